@@ -1,0 +1,5 @@
+#include "app/install.h"
+
+namespace app {
+void install_drawer(scene::Catalog&, Shell&) {}
+}  // namespace app

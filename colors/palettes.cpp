@@ -1,0 +1,5 @@
+#include "app/install.h"
+
+namespace colors {
+void install(scene::Catalog&) {}
+}  // namespace colors

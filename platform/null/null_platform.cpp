@@ -1,0 +1,162 @@
+#include "platform/null/null_platform.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "scene/clip.h"
+
+namespace platform::null {
+
+NullTimer::~NullTimer() { std::erase(clock_->timers_, this); }
+
+void NullTimer::start() {
+  if (running_) return;
+  running_ = true;
+  next_due_ = clock_->now_ + period_;
+}
+
+void NullTimer::on_tick(const std::string& name, std::function<void()> fn) {
+  for (const auto& h : handlers_)
+    if (h.first == name) return;
+  handlers_.emplace_back(name, std::move(fn));
+}
+
+void NullTimer::off_tick(const std::string& name) {
+  std::erase_if(handlers_, [&](const auto& h) { return h.first == name; });
+}
+
+void NullTimer::fire() {
+  next_due_ += period_;
+  auto run = handlers_;  // a handler may unregister itself
+  for (auto& [name, fn] : run) fn();
+}
+
+std::unique_ptr<Timer> NullClock::make_timer(int period_ms) {
+  if (period_ms <= 0) throw std::invalid_argument("a timer needs a period above 0 ms");
+  auto t = std::make_unique<NullTimer>(*this, period_ms);
+  timers_.push_back(t.get());
+  return t;
+}
+
+void NullClock::post_after(int delay_ms, std::function<void()> fn) {
+  delayed_.emplace(std::make_pair(now_ + std::max(delay_ms, 0), seq_++), std::move(fn));
+}
+
+void NullClock::run_pending() {
+  while (!posted_.empty()) {
+    auto fn = std::move(posted_.front());
+    posted_.pop_front();
+    fn();
+  }
+}
+
+void NullClock::advance(int64_t ms) {
+  const int64_t target = now_ + std::max<int64_t>(ms, 0);
+  run_pending();
+  for (;;) {
+    NullTimer* timer = nullptr;
+    for (auto* t : timers_)
+      if (t->running_ && t->next_due_ <= target && (!timer || t->next_due_ < timer->next_due_)) timer = t;
+    const bool task_due = !delayed_.empty() && delayed_.begin()->first.first <= target;
+    if (!timer && !task_due) break;
+    if (task_due && (!timer || delayed_.begin()->first.first <= timer->next_due_)) {
+      auto it = delayed_.begin();
+      now_ = it->first.first;
+      auto fn = std::move(it->second);
+      delayed_.erase(it);
+      fn();
+    } else {
+      now_ = timer->next_due_;
+      timer->fire();
+    }
+    run_pending();
+  }
+  now_ = target;
+}
+
+std::shared_ptr<Channel> NullAudio::play_music(const std::string& asset, int start_ms, int loops) {
+  auto c = std::make_shared<NullChannel>();
+  c->asset = asset;
+  c->start_ms = start_ms;
+  c->loops = loops;
+  channels.push_back(c);
+  return c;
+}
+
+std::unique_ptr<AdClient> NullAdNetwork::make_client(AdKind kind) {
+  auto c = std::make_unique<NullAdClient>(kind);
+  clients.push_back(c.get());
+  return c;
+}
+
+NullAdClient* NullAdNetwork::client(AdKind kind) const {
+  for (auto* c : clients)
+    if (c->kind == kind) return c;
+  return nullptr;
+}
+
+namespace {
+
+class NullFileHandle : public FileHandle {
+ public:
+  NullFileHandle(NullStorage& s, NullClock& c, std::string path) : storage_(&s), clock_(&c), path_(std::move(path)) {}
+  [[nodiscard]] std::string url() const override { return "file://" + path_; }
+  void request_permission() override {
+    ++storage_->requests;
+    if (storage_->fail_requests > 0) {
+      --storage_->fail_requests;
+      throw std::runtime_error("permission request failed");
+    }
+    Permission answer = storage_->fallback;
+    if (!storage_->answers.empty()) {
+      answer = storage_->answers.front();
+      storage_->answers.pop_front();
+    }
+    clock_->post([this, answer] {
+      if (handler_) handler_(answer);
+    });
+  }
+  void on_permission(std::function<void(Permission)> fn) override { handler_ = std::move(fn); }
+
+ private:
+  NullStorage* storage_;
+  NullClock* clock_;
+  std::string path_;
+  std::function<void(Permission)> handler_;
+};
+
+class NullSaveDialog : public SaveDialog {
+ public:
+  explicit NullSaveDialog(NullStorage& s) : storage_(&s) {}
+  void save(std::vector<uint8_t> bytes, const std::string& default_name) override {
+    storage_->saved.push_back({std::move(bytes), default_name});
+  }
+
+ private:
+  NullStorage* storage_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileHandle> NullStorage::documents_file(const std::string& name) {
+  return std::make_unique<NullFileHandle>(*this, *clock_, documents_dir + "/" + name);
+}
+
+std::unique_ptr<SaveDialog> NullStorage::make_save_dialog() { return std::make_unique<NullSaveDialog>(*this); }
+
+double NullRandom::next() {
+  if (sequence.empty()) return 0.0;
+  return sequence[drawn++ % sequence.size()];
+}
+
+std::vector<uint8_t> NullPicture::capture_jpeg(const scene::Clip& clip, int, int, int) {
+  captured.push_back(clip.path());
+  return {};
+}
+
+Platform NullPlatform::view(Picture* real_picture) {
+  return Platform{log, clock, audio, lifecycle, ads, storage, browser, random,
+                  real_picture ? *real_picture : static_cast<Picture&>(picture)};
+}
+
+}  // namespace platform::null

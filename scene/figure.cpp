@@ -1,0 +1,5 @@
+#include "app/install.h"
+
+namespace scene {
+void install_figure(Catalog&) {}
+}  // namespace scene

@@ -1,0 +1,5 @@
+#include "app/install.h"
+
+namespace styles {
+void install(scene::Catalog&) {}
+}  // namespace styles
