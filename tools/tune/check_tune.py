@@ -6,13 +6,16 @@ Usage: python3 tools/tune/check_tune.py [assets/sound/title.ogg]
 The file is decoded with `oggdec` (vorbis-tools) and judged as a player that loops
 it will hear it: the last samples followed directly by the first ones.
 
-- length: 30 to 60 seconds;
+- length: exactly the score's loop (24 bars at 128 bpm), so the beat never stumbles
+  at the join;
 - clipping: no sample at full scale;
-- the join: the jump from the last sample to the first is no bigger than the
-  biggest sample-to-sample jump anywhere inside the tune, and the high-frequency
-  energy of a short window across the join (where a click would show) is no more
-  than twice that of the windows just before and just after it, nor more than
-  that of the busiest window inside the tune.
+- the join: the step from the last sample to the first must be an ordinary one,
+  no bigger than the 99th percentile of the sample steps within JOIN_SPAN samples
+  on either side of it. A loop whose note tails were cut off instead of wrapped,
+  or whose end was trimmed by even a couple of milliseconds, fails this; the hats
+  make big steps common, which is why the join is judged against its own
+  neighbourhood and not against silence.
+The energy of the windows either side of the join is printed for comparison.
 
 Exits 1 if any check fails.
 """
@@ -25,8 +28,10 @@ import tempfile
 import wave
 from array import array
 
-WINDOW = 256  # samples; a click is a few samples wide, a note attack far wider
-NEIGHBOURS = 6  # windows each side of the join that it is compared with
+from make_tune import LOOP_SAMPLES
+
+JOIN_SPAN = 2048  # samples each side of the join (46 ms): a beat's worth of context
+ENERGY_WINDOW = 1024
 
 
 def decode(ogg_path, tmp):
@@ -43,29 +48,21 @@ def decode(ogg_path, tmp):
     return rate, [pcm[c::channels] for c in range(channels)]
 
 
-def hf_energy(x, start):
-    """Energy of the second difference over WINDOW samples: ~0 for smooth audio."""
-    total = 0
-    for i in range(start, start + WINDOW):
-        d = x[i + 1] - 2 * x[i] + x[i - 1]
-        total += d * d
-    return total
+def rms(samples):
+    return math.sqrt(sum(v * v for v in samples) / len(samples))
 
 
 def check_channel(x):
     n = len(x)
-    inner_jump = max(abs(x[i + 1] - x[i]) for i in range(n - 1))
-    join_jump = abs(x[0] - x[n - 1])
-    # The end, then the start, as a looping player plays them; the join is at `span`.
-    span = (NEIGHBOURS + 1) * WINDOW
-    looped = x[n - span:] + x[:span]
-    join_hf = hf_energy(looped, span - WINDOW // 2)
-    around = [hf_energy(looped, span - WINDOW // 2 + k * WINDOW) for k in range(-NEIGHBOURS, NEIGHBOURS + 1) if k]
-    busiest_hf = max(hf_energy(x, s) for s in range(1, n - WINDOW - 1, WINDOW // 2))
+    looped = x[n - JOIN_SPAN:] + x[:JOIN_SPAN]  # the end, then the start, as a loop plays
+    steps = [abs(looped[i + 1] - looped[i]) for i in range(len(looped) - 1)]
+    join = steps[JOIN_SPAN - 1]
+    others = sorted(steps[: JOIN_SPAN - 1] + steps[JOIN_SPAN:])
+    p99 = others[int(0.99 * len(others))]
     return {
-        "last": x[n - 1], "first": x[0], "join_jump": join_jump, "inner_jump": inner_jump,
-        "join_hf": join_hf, "around_hf": max(around), "busiest_hf": busiest_hf,
-        "ok": join_jump <= inner_jump and join_hf <= 2 * max(around) and join_hf <= busiest_hf,
+        "last": x[n - 1], "first": x[0], "join": join, "p99": p99,
+        "rms_end": rms(x[n - ENERGY_WINDOW:]), "rms_start": rms(x[:ENERGY_WINDOW]),
+        "ok": join <= p99,
     }
 
 
@@ -78,6 +75,8 @@ def main():
     peak = max(max(abs(v) for v in ch) for ch in channels)
     failures = []
     print(f"{ogg_path}: {len(channels)} channel(s), {rate} Hz, {frames} frames = {seconds:.3f} s")
+    if frames != LOOP_SAMPLES:
+        failures.append(f"{frames} frames, the loop is {LOOP_SAMPLES}")
     if not 30.0 <= seconds <= 60.0:
         failures.append("length outside 30..60 s")
     print(f"peak: {peak} of 32767 ({20 * math.log10(max(peak, 1) / 32767):.2f} dBFS)")
@@ -86,9 +85,9 @@ def main():
     for c, x in enumerate(channels):
         r = check_channel(x)
         print(
-            f"channel {c}: last {r['last']} -> first {r['first']}: jump {r['join_jump']} "
-            f"(largest inside {r['inner_jump']}); HF energy across the join {r['join_hf']}, "
-            f"around it up to {r['around_hf']}, busiest window {r['busiest_hf']}"
+            f"channel {c}: last {r['last']} -> first {r['first']}: step {r['join']} "
+            f"(99th percentile nearby {r['p99']}); RMS of last/first {ENERGY_WINDOW} "
+            f"samples {r['rms_end']:.0f}/{r['rms_start']:.0f}"
         )
         if not r["ok"]:
             failures.append(f"channel {c}: loop join not smooth")
