@@ -60,6 +60,7 @@ struct ClipClass {
   std::string name;
   int frame_count = 1;
   bool autoplay = false;
+  bool stop_at_end = false;  ///< a playing clip stops on its last frame instead of starting over
   std::map<std::string, int> labels;
   std::vector<Placement> placements;  ///< bottom first
   std::map<int, FrameScript> scripts;

@@ -80,6 +80,7 @@ void Clip::play() { playing_ = frame_count() > 1; }
 
 void Clip::advance() {
   if (!playing_) return;
+  if (current_ >= frame_count() && class_ && class_->stop_at_end) return stop();
   go(current_ >= frame_count() ? 1 : current_ + 1, true);
 }
 

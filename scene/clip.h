@@ -74,7 +74,8 @@ class Clip : public std::enable_shared_from_this<Clip> {
   void stop();
   /// Plays on from the current frame (a single-frame clip never plays).
   void play();
-  /// Advances a playing clip by one frame, from the last frame back to the first.
+  /// Advances a playing clip by one frame, from the last frame back to the first (or, for a
+  /// class that stops at its end, stops on the last frame).
   void advance();
 
   // Looks.

@@ -188,6 +188,10 @@ Catalog parse_manifest(const std::string& text_in, const std::string& file, cons
       if (!c["autoplay"].is_boolean()) ctx.fail(where, "'autoplay' is not true or false");
       cls.autoplay = c["autoplay"].get<bool>();
     }
+    if (c.contains("stop_at_end")) {
+      if (!c["stop_at_end"].is_boolean()) ctx.fail(where, "'stop_at_end' is not true or false");
+      cls.stop_at_end = c["stop_at_end"].get<bool>();
+    }
     if (c.contains("labels")) {
       if (!c["labels"].is_object()) ctx.fail(where, "'labels' is not an object");
       for (const auto& [label, f] : c["labels"].items()) {

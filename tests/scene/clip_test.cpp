@@ -30,6 +30,7 @@ const char* kTree = R"({
       {"name": "btn", "drawing": "dot"}
     ]},
     "leaf": {"frames": 2, "autoplay": true},
+    "once": {"frames": 3, "autoplay": true, "stop_at_end": true},
     "one": {"frames": 1, "autoplay": true}
   }
 })";
@@ -202,6 +203,18 @@ TEST_F(Fixture, SingleFrameClipsNeverPlay) {
   s1.root().play();
   EXPECT_FALSE(s1.root().playing());
   EXPECT_FALSE(s1.animating());
+}
+
+TEST_F(Fixture, AnAnimationThatEndsByItselfStopsOnItsLastFrame) {
+  scene::ClipClass root = *cat.find_class("root");
+  root.placements.push_back({.name = "logo", .clip_class = "once", .from = 1, .to = 3});
+  cat.add_class(root);
+  build();
+  Clip& logo = s->root().at("logo");
+  for (int i = 0; i < 5; ++i) s->tick();
+  EXPECT_EQ(logo.current_frame(), 3);
+  EXPECT_FALSE(logo.playing());
+  EXPECT_EQ(s->root().at("box.inner").current_frame(), 2) << "a looping clip goes round: 1,2,1,2,1,2";
 }
 
 TEST(ColorSettings, TintKeepsAlphaAndClearsToIdentity) {

@@ -31,11 +31,13 @@ def fmt(v):
 
 
 class ClassBuilder:
-    def __init__(self, name, frames, autoplay, labels):
+    def __init__(self, name, frames, autoplay, labels, stop_at_end=False):
         self.name = name
         self.data = {"frames": frames}
         if autoplay:
             self.data["autoplay"] = True
+        if stop_at_end:
+            self.data["stop_at_end"] = True
         if labels:
             self.data["labels"] = dict(labels)
         self.data["items"] = []
@@ -85,11 +87,13 @@ class Manifest:
         self.drawings = {}
         self.svg = {}  # file -> list of (id, fragment)
 
-    def clip_class(self, name, frames=1, autoplay=False, labels=None):
-        """A new clip class; names are unique."""
+    def clip_class(self, name, frames=1, autoplay=False, labels=None, stop_at_end=False):
+        """A new clip class; names are unique. autoplay: plays from frame 1 when made;
+        stop_at_end: a playing clip stops on its last frame instead of starting over (an
+        animation that ends by itself, so an idle game does no work)."""
         if name in self.classes:
             raise ValueError("clip class defined twice: " + name)
-        cb = ClassBuilder(name, frames, autoplay, labels)
+        cb = ClassBuilder(name, frames, autoplay, labels, stop_at_end)
         self.classes[name] = cb
         return cb
 
