@@ -7,7 +7,7 @@ namespace app {
 
 Game::Game(scene::Catalog catalog, const platform::Platform& platform)
     : catalog_(std::move(catalog)), shell_(std::make_unique<Shell>(platform)) {
-  auto install = [this](auto&& fn) {
+  auto install = [](auto&& fn) {
     try {
       fn();
     } catch (const std::invalid_argument& e) {

@@ -1,12 +1,15 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "scene/catalog.h"
 #include "scene/clip.h"
 
 namespace app {
+
+struct SaveClip;  // app/save.cpp
 
 /// The state the `app_root` holds for the whole run, and the platform it reaches the device
 /// through. Fields keep the names the game's art and logic use for them.
@@ -28,6 +31,10 @@ struct Shell {
   bool _initOK = false, _cacheOK = false, _isShow = false;
   int cdDec = 1, ts = 2, cds = 2;
   std::unique_ptr<platform::Timer> adTimer;
+
+  // Saving: what the save button and the permission dialog make when they are built. Kept for
+  // the whole run: a permission answer arrives later, on the handle that asked.
+  std::vector<std::shared_ptr<SaveClip>> save_clips;
 
   /// The app_root; throws std::logic_error before it is built.
   [[nodiscard]] scene::Clip& root() const;

@@ -122,6 +122,22 @@ void check_cycles(const Ctx& ctx, const Catalog& cat) {
     if (state[name] == 0) visit(c);
 }
 
+// Bounds the clips one instance of each class can grow into (all its placements at once, an
+// upper bound over its frames): a small file must not be able to build an enormous tree.
+void check_sizes(const Ctx& ctx, const Catalog& cat) {
+  constexpr double kMaxClips = 2'000'000;
+  std::map<std::string, double> size;
+  std::function<double(const ClipClass&)> measure = [&](const ClipClass& c) -> double {
+    auto it = size.find(c.name);
+    if (it != size.end()) return it->second;
+    double n = 1;
+    for (const auto& p : c.placements) n += p.clip_class.empty() ? 1 : measure(*cat.find_class(p.clip_class));
+    if (n > kMaxClips) ctx.fail("clip class '" + c.name + "'", "would grow into more than 2000000 clips");
+    return size[c.name] = n;
+  };
+  for (const auto& [name, c] : cat.classes()) measure(c);
+}
+
 }  // namespace
 
 Catalog parse_manifest(const std::string& text_in, const std::string& file, const std::filesystem::path& assets_dir) {
@@ -129,7 +145,7 @@ Catalog parse_manifest(const std::string& text_in, const std::string& file, cons
   json doc;
   try {
     doc = json::parse(text_in);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // parse errors, and numbers too large for any type
     ctx.fail("", std::string("is not valid JSON (") + e.what() + ")");
   }
   if (!doc.is_object()) ctx.fail("", "is not a JSON object");
@@ -218,6 +234,7 @@ Catalog parse_manifest(const std::string& text_in, const std::string& file, cons
     }
   if (!cat.find_class(cat.root_class)) ctx.fail("", "the root clip class '" + cat.root_class + "' is missing");
   check_cycles(ctx, cat);
+  check_sizes(ctx, cat);
   return cat;
 }
 

@@ -1,0 +1,123 @@
+#include "render/svg_library.h"
+
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace render {
+
+namespace {
+
+// Far beyond any screen; keeps a mistaken scale from asking cairo for an impossible surface.
+constexpr int kMaxSide = 16384;
+
+std::string take_message(GError* err) {
+  std::string m = err && err->message ? err->message : "unknown error";
+  if (err) g_error_free(err);
+  return m;
+}
+
+}  // namespace
+
+PixelRect device_bounds(const Box& ink, double sx, double sy, double px, double py) {
+  if (ink.w <= 0 || ink.h <= 0) return {};
+  const double ax = ink.x * sx + px, bx = (ink.x + ink.w) * sx + px;
+  const double ay = ink.y * sy + py, by = (ink.y + ink.h) * sy + py;
+  auto lo = [](double a, double b) { return std::floor(std::min(a, b)) - 1; };
+  auto hi = [](double a, double b) { return std::ceil(std::max(a, b)) + 1; };
+  auto clamp = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+  return {clamp(lo(ax, bx)), clamp(lo(ay, by)), clamp(hi(ax, bx)), clamp(hi(ay, by))};
+}
+
+SvgLibrary::~SvgLibrary() {
+  for (auto& [name, f] : files_)
+    if (f.handle) g_object_unref(f.handle);
+}
+
+SvgLibrary::File& SvgLibrary::open(const std::string& file) {
+  auto [it, fresh] = files_.try_emplace(file);
+  File& f = it->second;
+  if (!fresh) return f;
+  const auto path = assets_dir_ / file;
+  GError* err = nullptr;
+  f.handle = rsvg_handle_new_from_file(path.c_str(), &err);
+  if (!f.handle) {
+    f.error = "art file '" + file + "' cannot be read: " + take_message(err);
+    return f;
+  }
+  rsvg_handle_set_dpi(f.handle, 96);
+  gdouble w = 0, h = 0;
+  if (!rsvg_handle_get_intrinsic_size_in_pixels(f.handle, &w, &h) || w <= 0 || h <= 0) {
+    // Without a size of its own the document is laid out on the screen's logical size.
+    w = 540;
+    h = 960;
+  }
+  f.width = w;
+  f.height = h;
+  return f;
+}
+
+SvgLibrary::File& SvgLibrary::usable(const std::string& file, const std::string& id) {
+  File& f = open(file);
+  if (!f.error.empty()) throw std::runtime_error(f.error);
+  if (id.empty() || !rsvg_handle_has_sub(f.handle, ("#" + id).c_str()))
+    throw std::runtime_error("art file '" + file + "' has no drawing '" + id + "'");
+  return f;
+}
+
+std::optional<std::string> SvgLibrary::check(const std::string& file, const std::string& id) {
+  try {
+    usable(file, id);
+    return std::nullopt;
+  } catch (const std::runtime_error& e) {
+    return std::string(e.what());
+  }
+}
+
+const Box& SvgLibrary::ink(const std::string& file, const std::string& id) {
+  File& f = open(file);
+  if (auto it = f.inks.find(id); it != f.inks.end()) return it->second;
+  usable(file, id);
+  RsvgRectangle viewport{0, 0, f.width, f.height};
+  RsvgRectangle ink{}, logical{};
+  GError* err = nullptr;
+  if (!rsvg_handle_get_geometry_for_layer(f.handle, ("#" + id).c_str(), &viewport, &ink, &logical, &err))
+    throw std::runtime_error("art file '" + file + "': drawing '" + id + "' cannot be measured: " + take_message(err));
+  Box b{ink.x, ink.y, ink.width, ink.height};
+  if (!std::isfinite(b.x) || !std::isfinite(b.y) || !std::isfinite(b.w) || !std::isfinite(b.h)) b = {};
+  return f.inks.emplace(id, b).first->second;
+}
+
+Raster SvgLibrary::rasterize(const std::string& file, const std::string& id, double sx, double sy, double px,
+                             double py, const PixelRect* window) {
+  const Box& box = ink(file, id);
+  PixelRect r = device_bounds(box, sx, sy, px, py);
+  if (window) r = {std::max(r.x0, window->x0), std::max(r.y0, window->y0), std::min(r.x1, window->x1),
+                   std::min(r.y1, window->y1)};
+  if (r.empty()) return {};
+  if (r.x1 - r.x0 > kMaxSide || r.y1 - r.y0 > kMaxSide)
+    throw std::runtime_error("drawing '" + id + "' of '" + file + "' is too large at this scale");
+  File& f = files_.at(file);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r.x1 - r.x0, r.y1 - r.y0);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    throw std::runtime_error("no memory for a raster of drawing '" + id + "'");
+  }
+  cairo_t* cr = cairo_create(s);
+  cairo_translate(cr, px - r.x0, py - r.y0);
+  cairo_scale(cr, sx, sy);
+  RsvgRectangle viewport{0, 0, f.width, f.height};
+  GError* err = nullptr;
+  const bool ok = rsvg_handle_render_layer(f.handle, cr, ("#" + id).c_str(), &viewport, &err);
+  cairo_destroy(cr);
+  if (!ok) {
+    cairo_surface_destroy(s);
+    throw std::runtime_error("art file '" + file + "': drawing '" + id + "' cannot be drawn: " + take_message(err));
+  }
+  cairo_surface_flush(s);
+  return {s, r.x0, r.y0};
+}
+
+}  // namespace render

@@ -1,0 +1,73 @@
+#pragma once
+#include <cairo.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+typedef struct _RsvgHandle RsvgHandle;
+
+namespace render {
+
+/// A rectangle of drawing coordinates.
+struct Box {
+  double x = 0, y = 0, w = 0, h = 0;
+};
+
+/// Whole device pixels [x0, x1) x [y0, y1).
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  [[nodiscard]] bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+/// The pixels that the ink box covers when drawn at scale (sx, sy) from the phase (px, py),
+/// widened by one pixel for antialiasing.
+PixelRect device_bounds(const Box& ink, double sx, double sy, double px, double py);
+
+/// A raster of one drawing and where it lands: its top-left pixel goes to (placement + left, top).
+struct Raster {
+  cairo_surface_t* surface = nullptr;  ///< nullptr when the drawing has no ink
+  int left = 0, top = 0;
+};
+
+/// The SVG files of the art, each parsed once on first use, and the drawings inside them.
+///
+/// A drawing is a `<g id>` of a file, in the coordinates of the clip it is placed in. It is
+/// rendered as a layer of the whole document (so the root's coordinates stand) through a
+/// translation and scale of our own; the root element lets content overflow, so negative
+/// coordinates render too.
+class SvgLibrary {
+ public:
+  explicit SvgLibrary(std::filesystem::path assets_dir) : assets_dir_(std::move(assets_dir)) {}
+  ~SvgLibrary();
+  SvgLibrary(const SvgLibrary&) = delete;
+  SvgLibrary& operator=(const SvgLibrary&) = delete;
+
+  /// The ink bounds of a drawing in its own coordinates (empty when it draws nothing); throws
+  /// std::runtime_error naming the file for an unreadable file or a missing id.
+  const Box& ink(const std::string& file, const std::string& id);
+  /// Renders a drawing at scale (sx, sy), its origin at the sub-pixel phase (px, py) of the
+  /// placement pixel, covering its ink, or only the part of it inside `window` (pixels relative
+  /// to the placement pixel) when given. The surface is new (the caller owns it). Throws like ink().
+  Raster rasterize(const std::string& file, const std::string& id, double sx, double sy, double px, double py,
+                   const PixelRect* window = nullptr);
+  /// Whether the file can be read and holds the id; otherwise a message naming both.
+  std::optional<std::string> check(const std::string& file, const std::string& id);
+
+ private:
+  struct File {
+    RsvgHandle* handle = nullptr;
+    std::string error;  // set when the file cannot be used
+    double width = 0, height = 0;
+    std::map<std::string, Box> inks;
+  };
+  File& open(const std::string& file);
+  File& usable(const std::string& file, const std::string& id);
+
+  std::filesystem::path assets_dir_;
+  std::map<std::string, File> files_;
+};
+
+}  // namespace render

@@ -1,0 +1,153 @@
+"""The figure's body and head, and the anatomy every garment is fitted to.
+
+Coordinates are the doll's own: x = 0 on the figure's centre line, y down, the top of the head
+near y = 10 and the soles near y = 478. The doll stands at (270, 40) on the stage, so the full
+figure fits the 540x540 stage at scale 1 and head and chest fill it at scale 2.
+"""
+from figure_geom import (shape, shapes, ellipse, circle, ring, offset, sym, mirrored, moved,
+                         stroke_shape, clipped, SHADOW, DEEP, LINE, LIGHT)
+
+SKIN = "#f7d3bc"
+SKIN_LINE = (120, 60, 50, 0.45)
+SKIN_SHADOW = (150, 70, 60, 0.18)
+
+# Landmarks.
+HEAD_CY = 88
+CHIN_Y = 152
+EYE_Y = 104
+EYE_DX = 27
+BROW_Y = 76
+MOUTH_Y = 135
+NECK_TOP, NECK_BOT = 140, 172
+SHOULDER_Y = 174
+WAIST_Y = 252
+HIP_Y = 290
+CROTCH_Y = 306
+KNEE_Y = 386
+ANKLE_Y = 452
+SOLE_Y = 478
+HAND = (64, 314)  # centre of the right hand (the figure's left hand mirrors it)
+
+
+def face_outline():
+    """The head's skin silhouette (without ears): a round cranium narrowing to a soft chin."""
+    half = [(0, 24), (40, 30), (60, 58), (63, 96), (56, 124), (36, 146), (14, 154, ), (0, 155)]
+    return sym(half)
+
+
+def ear(side):
+    pts = [(58, 96), (68, 92), (72, 104), (66, 118), (56, 120)]
+    return pts if side > 0 else mirrored(pts)
+
+
+def neck():
+    return [(-11, NECK_TOP), (11, NECK_TOP), (12, NECK_BOT + 4), (-12, NECK_BOT + 4)]
+
+
+def torso():
+    """Shoulders to hips, arms not included."""
+    half = [(0, NECK_BOT - 4), (16, NECK_BOT - 2), (38, SHOULDER_Y + 2), (46, SHOULDER_Y + 12),
+            (44, 214), (36, 236), (32, WAIST_Y), (36, 272), (42, HIP_Y), (40, CROTCH_Y - 4),
+            (20, CROTCH_Y + 4), (0, CROTCH_Y + 6)]
+    return sym(half)
+
+
+def arm(side):
+    """An arm from shoulder to wrist, hanging a little away from the body."""
+    pts = [(38, SHOULDER_Y), (50, SHOULDER_Y + 4), (56, 200), (62, 246), (70, 296), (72, 306),
+           (56, 306), (52, 270), (44, 236), (40, 206)]
+    return pts if side > 0 else mirrored(pts)
+
+
+def hand(side):
+    pts = [(56, 302), (72, 300), (77, 312), (74, 326), (64, 332), (55, 324), (53, 312)]
+    return pts if side > 0 else mirrored(pts)
+
+
+def leg(side):
+    pts = [(2, CROTCH_Y), (20, 286), (42, HIP_Y - 4), (41, 330), (35, KNEE_Y), (31, 420),
+           (28, ANKLE_Y), (11, ANKLE_Y), (9, 420), (8, KNEE_Y), (5, 340)]
+    return pts if side > 0 else mirrored(pts)
+
+
+def foot(side):
+    pts = [(11, ANKLE_Y - 6), (28, ANKLE_Y - 6), (31, 464), (34, 474), (30, SOLE_Y), (12, SOLE_Y),
+           (9, 468)]
+    return pts if side > 0 else mirrored(pts)
+
+
+def body_shapes():
+    out = [torso(), neck()]
+    for s in (1, -1):
+        out += [arm(s), hand(s), leg(s), foot(s)]
+    return out
+
+
+def draw_body(style):
+    """body_color: the whole skin below the head, in one colour so that a tint dyes it."""
+    return {"body_color": shapes(body_shapes(), SKIN)}
+
+
+def body_shading():
+    """Untinted shading over the skin: soft shadows under the chin and along the limbs, and
+    thin dark edges, translucent so that any skin tone shows through."""
+    parts = []
+    # Shadow of the head on the neck.
+    parts.append(shape([(-12, NECK_TOP), (12, NECK_TOP), (12, 160), (0, 166), (-12, 160)],
+                       SKIN_SHADOW))
+    for s in (1, -1):
+        a = arm(s)
+        parts.append(clipped("body_arm_sh%d" % (s + 1), [a],
+                             shape(moved(a, -6 * s, 0), (255, 255, 255, 0.0)) +
+                             shapes([[(-200, 0), (200, 0), (200, 400), (-200, 400)],
+                                     moved(a, -5 * s, -2)], SKIN_SHADOW, evenodd=True)))
+        lg = leg(s)
+        parts.append(clipped("body_leg_sh%d" % (s + 1), [lg],
+                             shapes([[(-200, 250), (200, 250), (200, 500), (-200, 500)],
+                                     moved(lg, -5 * s, 0)], SKIN_SHADOW, evenodd=True)))
+        parts.append(ring(a, 1.6, SKIN_LINE))
+        parts.append(ring(hand(s), 1.6, SKIN_LINE))
+        parts.append(ring(lg, 1.6, SKIN_LINE))
+        parts.append(ring(foot(s), 1.6, SKIN_LINE))
+        # Knee and knuckle marks.
+        parts.append(shape(stroke_shape([(18 * s, KNEE_Y - 2), (24 * s, KNEE_Y + 2),
+                                         (30 * s, KNEE_Y - 1)], 2.0), SKIN_LINE))
+        parts.append(shape(stroke_shape([(60 * s, 318), (66 * s, 322), (72 * s, 318)], 1.6),
+                           SKIN_LINE))
+    parts.append(ring(torso(), 1.6, SKIN_LINE))
+    # Collarbones and navel.
+    for s in (1, -1):
+        parts.append(shape(stroke_shape([(6 * s, 182), (16 * s, 180), (28 * s, 182)], 1.6),
+                           SKIN_LINE))
+    parts.append(ellipse(0, 262, 1.8, 3, SKIN_LINE))
+    parts.append(shape(stroke_shape([(-12, 206), (-4, 212), (0, 210)], 1.4), SKIN_SHADOW))
+    parts.append(shape(stroke_shape([(12, 206), (4, 212), (0, 210)], 1.4), SKIN_SHADOW))
+    return "".join(parts)
+
+
+def head_shapes():
+    return [face_outline(), ear(1), ear(-1)]
+
+
+def draw_head(style):
+    return {"head_color": shapes(head_shapes(), SKIN)}
+
+
+def head_shading():
+    parts = []
+    f = face_outline()
+    parts.append(clipped("head_face_sh", [f],
+                         shapes([[(-100, 0), (100, 0), (100, 200), (-100, 200)],
+                                 moved(f, 4, -5)], SKIN_SHADOW, evenodd=True)))
+    for s in (1, -1):
+        e = ear(s)
+        parts.append(ring(e, 1.6, SKIN_LINE))
+        parts.append(shape(stroke_shape([(60 * s, 100), (65 * s, 104), (62 * s, 112)], 2.2),
+                           SKIN_SHADOW))
+        # Cheeks.
+        parts.append(ellipse(38 * s, 126, 11, 6, (255, 120, 130, 0.28)))
+        parts.append(ellipse(38 * s + 3, 124, 2.5, 1.5, (255, 255, 255, 0.5)))
+    parts.append(ring(f, 1.8, SKIN_LINE))
+    # Nose.
+    parts.append(shape(stroke_shape([(1, 118), (3, 123), (-1, 126)], 2.0), SKIN_LINE))
+    return "".join(parts)
