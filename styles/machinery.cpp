@@ -44,23 +44,23 @@ std::string option_handler(int k) { return "opt00" + std::to_string(k); }
 std::string arrow_button(int n) { return two_digits("opt_btn_", n); }
 std::string arrow_handler(int n) { return two_digits("optbtn_", n); }
 
-void enter_page(scene::Clip& panel, const PanelSpec& spec, int page) {
+void enter_page(scene::Clip& panel, const PanelRow& row, int page) {
   if (page == 1) panel.stop();
-  if (spec.pages > 1) {
+  if (row.pages > 1) {
     for (bool forward : {false, true}) {
       const int n = 2 * page - (forward ? 0 : 1);
-      wire(panel, arrow_button(n), arrow_handler(n), [&spec, page, forward](scene::Clip& b) {
-        if (b.parent() && b.in_tree()) turn_page(*b.parent(), spec.paging, page, forward);
+      wire(panel, arrow_button(n), arrow_handler(n), [&row, page, forward](scene::Clip& b) {
+        if (b.parent() && b.in_tree()) turn_page(*b.parent(), row.paging, page, forward);
       });
     }
   }
   if (page == 1)
-    wire(panel, "trash_btn", "reset_trash", [&spec](scene::Clip& b) {
-      if (auto* root = root_of(b)) spec.clear(*root);
+    wire(panel, "trash_btn", "reset_trash", [&row](scene::Clip& b) {
+      if (auto* root = root_of(b)) row.clear(*root);
     });
-  for (int k = 3 * page - 2; k <= std::min(3 * page, spec.options); ++k)
-    wire(panel, option_button(k), option_handler(k), [&spec, k](scene::Clip& b) {
-      if (auto* root = root_of(b)) spec.option(*root, k);
+  for (int k = 3 * page - 2; k <= std::min(3 * page, row.options); ++k)
+    wire(panel, option_button(k), option_handler(k), [&row, k](scene::Clip& b) {
+      if (auto* root = root_of(b)) row.option(*root, k);
     });
 }
 

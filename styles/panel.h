@@ -37,7 +37,7 @@ struct Drive {
 };
 
 /// One row of the panel table.
-struct PanelSpec {
+struct PanelRow {
   std::string cls;  ///< the panel's clip class, also its instance name on `options_menu`
   int menu_frame;   ///< the frame of `options_menu` that holds it
   int pages;        ///< its frame count
@@ -49,7 +49,7 @@ struct PanelSpec {
 };
 
 /// The 21 panels, in `options_menu` frame order.
-const std::vector<PanelSpec>& panel_table();
+const std::vector<PanelRow>& panel_table();
 
 /// Instance name of option button k: `opt01`, `opt27`.
 std::string option_button(int k);
@@ -62,7 +62,7 @@ std::string arrow_handler(int n);
 
 /// The page-entry script of a panel: stop on page 1, bind the page's arrows, `trash_btn` on
 /// page 1, then the page's options in ascending order.
-void enter_page(scene::Clip& panel, const PanelSpec& spec, int page);
+void enter_page(scene::Clip& panel, const PanelRow& row, int page);
 
 // Behaviours the table is made of. Paths below are parts of the `doll`.
 
