@@ -1,6 +1,7 @@
 #pragma once
 #include "scene/catalog.h"
 #include "scene/clip.h"
+#include "styles/install.h"
 
 // Each subsystem registers its frame scripts on the clip classes it owns and declares what it
 // relies on of the art. They meet only through clip names and frame numbers.
@@ -28,10 +29,6 @@ namespace scene {
 void install_figure(Catalog& catalog);
 }  // namespace scene
 
-namespace styles {
-/// The 21 style panels of `options_menu`.
-void install(scene::Catalog& catalog);
-}  // namespace styles
 
 namespace colors {
 /// `all_colors_menu`, its palettes, pagers and colour-layer switches.

@@ -1,4 +1,4 @@
-#include "app/install.h"
+#include "styles/install.h"
 
 namespace styles {
 void install(scene::Catalog&) {}
