@@ -1,4 +1,5 @@
 #pragma once
+#include "colors/install.h"
 #include "scene/catalog.h"
 #include "scene/clip.h"
 #include "styles/install.h"
@@ -29,8 +30,3 @@ namespace scene {
 void install_figure(Catalog& catalog);
 }  // namespace scene
 
-
-namespace colors {
-/// `all_colors_menu`, its palettes, pagers and colour-layer switches.
-void install(scene::Catalog& catalog);
-}  // namespace colors

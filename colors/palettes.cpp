@@ -5,12 +5,12 @@
 //   - holders: the skin holder opens its palette on its last page;
 //   - colour-layer switches: one frame on or back on `all_colors_menu`;
 //   - what all of this relies on of the art, checked before the game starts.
-#include "scene/scene.h"
 #include <cstdio>
 #include <stdexcept>
 
-#include "app/install.h"
+#include "colors/install.h"
 #include "colors/palette_table.h"
+#include "scene/scene.h"
 
 namespace colors {
 
@@ -39,30 +39,37 @@ void press_swatch(Clip& app_root, const PaletteRow& row, int k) {
 void enter_page(Clip& palette, const PaletteRow& row, int page) {
   if (page == 1) palette.stop();
   for (int k = kSwatchesPerPage * (page - 1) + 1; k <= kSwatchesPerPage * page; ++k)
-    palette.at(swatch_name(k)).on(Event::kPress, handler_name(row.handler_prefix, k),
-                                  [&row, k](Clip& swatch) { press_swatch(swatch.scene().root(), row, k); });
+    palette.at(swatch_name(k))
+        .on(Event::kPress, handler_name(row.handler_prefix, k),
+            [&row, k](Clip& swatch) { press_swatch(swatch.scene().root(), row, k); });
 }
 
 // A pager whose palette is not shown has nothing to page.
 void page_back(Clip& app_root, const PaletteRow& row) {
   Clip* palette = app_root.find(palette_path(row));
   if (!palette) return;
-  if (palette->current_frame() == 1) palette->show_frame(kLastPage);
-  else palette->prev_frame();
+  if (palette->current_frame() == 1)
+    palette->show_frame(kLastPage);
+  else
+    palette->prev_frame();
 }
 
 void page_forward(Clip& app_root, const PaletteRow& row) {
   Clip* palette = app_root.find(palette_path(row));
   if (!palette) return;
-  if (palette->current_frame() == palette->frame_count()) palette->show_frame(1);
-  else palette->next_frame();
+  if (palette->current_frame() == palette->frame_count())
+    palette->show_frame(1);
+  else
+    palette->next_frame();
 }
 
 void wire_pager(Clip& pager, const PaletteRow& row) {
-  pager.at("opt_btn_01").on(Event::kPress, "optbtn_01",
-                            [&row](Clip& b) { page_back(b.scene().root(), row); });
-  pager.at("opt_btn_02").on(Event::kPress, "optbtn_02",
-                            [&row](Clip& b) { page_forward(b.scene().root(), row); });
+  pager.at("opt_btn_01").on(Event::kPress, "optbtn_01", [&row](Clip& b) {
+    page_back(b.scene().root(), row);
+  });
+  pager.at("opt_btn_02").on(Event::kPress, "optbtn_02", [&row](Clip& b) {
+    page_forward(b.scene().root(), row);
+  });
 }
 
 struct Switch {
@@ -77,8 +84,10 @@ const Switch kSwitches[] = {
 void wire_switch(Clip& sw, const Switch& s) {
   sw.at(s.button).on(Event::kPress, s.handler, [forward = s.forward](Clip& b) {
     Clip& menu = b.scene().root().at(kMenu);
-    if (forward) menu.next_frame();
-    else menu.prev_frame();
+    if (forward)
+      menu.next_frame();
+    else
+      menu.prev_frame();
   });
 }
 
@@ -105,8 +114,8 @@ std::vector<std::string> placement_faults(const scene::Catalog& catalog) {
   auto span_fault = [&](const std::string& cls, const std::string& what, const scene::Placement* p, int from,
                         int to) {
     if (p && (p->from != from || p->to != to))
-      faults.push_back("clip class '" + cls + "' shows '" + what + "' on frames " + std::to_string(p->from) + "-" +
-                       std::to_string(p->to) + "; it belongs on frames " + std::to_string(from) + "-" +
+      faults.push_back("clip class '" + cls + "' shows '" + what + "' on frames " + std::to_string(p->from) +
+                       "-" + std::to_string(p->to) + "; it belongs on frames " + std::to_string(from) + "-" +
                        std::to_string(to) + " alone");
   };
   for (const auto& row : palette_table()) {
@@ -125,8 +134,9 @@ std::vector<std::string> placement_faults(const scene::Catalog& catalog) {
         for (const auto& row : palette_table())
           allowed |= row.frame == f && row.layer == (s.forward ? Layer::kFirst : Layer::kSecond);
         if (!allowed)
-          faults.push_back("clip class '" + kMenu + "' shows '" + s.clip_class + "' on frame " + std::to_string(f) +
-                           ", which is not a " + (s.forward ? "first" : "second") + "-layer frame");
+          faults.push_back("clip class '" + kMenu + "' shows '" + s.clip_class + "' on frame " +
+                           std::to_string(f) + ", which is not a " + (s.forward ? "first" : "second") +
+                           "-layer frame");
       }
     }
   return faults;
@@ -159,8 +169,9 @@ void install(scene::Catalog& catalog) {
                         [&row, page](Clip& palette) { enter_page(palette, row, page); });
     script_if_present(catalog, row.pager_class, 1, [&row](Clip& pager) { wire_pager(pager, row); });
     if (row.opening_page != 1)
-      script_if_present(catalog, row.holder, 1,
-                        [page = row.opening_page](Clip& holder) { holder.at("color_menu").show_frame(page); });
+      script_if_present(catalog, row.holder, 1, [page = row.opening_page](Clip& holder) {
+        holder.at("color_menu").show_frame(page);
+      });
   }
   for (const auto& s : kSwitches)
     script_if_present(catalog, s.clip_class, 1, [&s](Clip& sw) { wire_switch(sw, s); });
