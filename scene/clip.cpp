@@ -48,11 +48,17 @@ std::string Clip::path() const {
   return up + "." + (name_.empty() ? std::string("(unnamed)") : name_);
 }
 
-int Clip::frame_count() const { return class_ ? class_->frame_count : 1; }
+int Clip::frame_count() const {
+  return class_ ? class_->frame_count : 1;
+}
 
-void Clip::touch() const { scene_->touch(); }
+void Clip::touch() const {
+  scene_->touch();
+}
 
-void Clip::show_frame(int n) { go(n, false); }
+void Clip::show_frame(int n) {
+  go(n, false);
+}
 
 void Clip::show_frame(std::string_view label) {
   if (class_) {
@@ -62,21 +68,31 @@ void Clip::show_frame(std::string_view label) {
   throw std::out_of_range("clip '" + path() + "' has no frame labelled '" + std::string(label) + "'");
 }
 
-void Clip::play_from(int n) { go(n, true); }
+void Clip::play_from(int n) {
+  go(n, true);
+}
 
 void Clip::next_frame() {
-  if (current_ < frame_count()) go(current_ + 1, false);
-  else stop();
+  if (current_ < frame_count())
+    go(current_ + 1, false);
+  else
+    stop();
 }
 
 void Clip::prev_frame() {
-  if (current_ > 1) go(current_ - 1, false);
-  else stop();
+  if (current_ > 1)
+    go(current_ - 1, false);
+  else
+    stop();
 }
 
-void Clip::stop() { playing_ = false; }
+void Clip::stop() {
+  playing_ = false;
+}
 
-void Clip::play() { playing_ = frame_count() > 1; }
+void Clip::play() {
+  playing_ = frame_count() > 1;
+}
 
 void Clip::advance() {
   if (!playing_) return;
@@ -242,10 +258,13 @@ std::vector<std::string> Clip::handler_names(Event e) const {
 void Clip::fire(Event e) {
   auto keep_alive = shared_from_this();
   // Handlers may register or remove handlers; run those present when the event came.
-  std::vector<Handler> run;
+  std::vector<std::pair<std::string, Handler>> run;
   for (const auto& l : listeners_)
-    if (l.event == e) run.push_back(l.fn);
-  for (auto& fn : run) fn(*this);
+    if (l.event == e) run.emplace_back(l.name, l.fn);
+  for (auto& [name, fn] : run) {
+    scene_->handler_ran(*this, e, name);
+    fn(*this);
+  }
 }
 
 }  // namespace scene

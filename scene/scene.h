@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "scene/catalog.h"
 #include "scene/clip.h"
@@ -44,12 +46,21 @@ class Scene {
   [[nodiscard]] uint64_t revision() const { return revision_; }
   void touch() { ++revision_; }
 
+  /// Sees every handler as it runs: the clip, the event and the handler's name. For checks and
+  /// diagnostics; nothing of the game relies on it.
+  using HandlerObserver = std::function<void(const Clip&, Event, const std::string&)>;
+  void set_handler_observer(HandlerObserver fn) { observer_ = std::move(fn); }
+  void handler_ran(const Clip& clip, Event e, const std::string& name) const {
+    if (observer_) observer_(clip, e, name);
+  }
+
  private:
   const Catalog* catalog_;
   std::shared_ptr<Clip> root_;
   std::weak_ptr<Clip> held_;
   std::weak_ptr<Clip> click_target_;
   uint64_t revision_ = 0;
+  HandlerObserver observer_;
 };
 
 }  // namespace scene
