@@ -10,6 +10,11 @@ size_t RasterKeyHash::operator()(const RasterKey& k) const {
   mix(std::hash<double>{}(k.sx));
   mix(std::hash<double>{}(k.sy));
   mix(static_cast<size_t>(k.phase_x) * 31 + static_cast<size_t>(k.phase_y));
+  mix(static_cast<size_t>(k.form));
+  if (k.form == RasterForm::kRecolored)
+    for (double v : {k.color.red_mul, k.color.green_mul, k.color.blue_mul, k.color.alpha_mul, k.color.red_off,
+                     k.color.green_off, k.color.blue_off, k.color.alpha_off})
+      mix(std::hash<double>{}(v));
   return h;
 }
 

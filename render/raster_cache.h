@@ -5,14 +5,22 @@
 #include <unordered_map>
 
 #include "render/svg_library.h"
+#include "scene/color_settings.h"
 
 namespace render {
 
-/// What a raster was made for: the drawing, its device scale and its sub-pixel phase (in steps).
+/// What a cached surface holds: the drawing's own colours (also the mask a tint is painted
+/// through), or its pixels with general colour settings applied.
+enum class RasterForm : unsigned char { kColor, kRecolored };
+
+/// What a raster was made for: the drawing, its device scale and its sub-pixel phase (in steps);
+/// for a recoloured raster also the colour settings.
 struct RasterKey {
   std::string id;
   double sx = 1, sy = 1;
   int phase_x = 0, phase_y = 0;
+  RasterForm form = RasterForm::kColor;
+  scene::ColorSettings color;
   bool operator==(const RasterKey&) const = default;
 };
 

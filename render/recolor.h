@@ -7,10 +7,10 @@ namespace render {
 
 /// The ways a raster is drawn with colour settings, fastest first.
 enum class ColorPath {
-  kSkip,      ///< nothing shows (alpha 0)
-  kPlain,     ///< the raster as it is, at an alpha
-  kTint,      ///< one colour through the raster's alpha, at an alpha
-  kGeneral,   ///< per-pixel multipliers and offsets
+  kSkip,     ///< nothing shows (alpha 0)
+  kPlain,    ///< the raster as it is, at an alpha
+  kTint,     ///< one colour through the raster's alpha, at an alpha
+  kGeneral,  ///< per-pixel multipliers and offsets
 };
 
 /// Which path draws a raster with these settings exactly.

@@ -10,11 +10,25 @@
 #include "platform/picture.h"
 #include "scene/catalog.h"
 #include "scene/clip.h"
+#include "scene/scene.h"
 
 namespace render {
 
+/// Where a clip's coordinates land on a device target: (x, y) goes to device pixel
+/// (offset_x + x * scale, offset_y + y * scale).
+struct Viewport {
+  double scale = 1, offset_x = 0, offset_y = 0;
+  bool operator==(const Viewport&) const = default;
+};
+
 /// Draws clip trees from their vector art: each drawing is rasterised by librsvg at the device
 /// scale it is shown at, cached (bounded by bytes), and composited 1:1 at whole device pixels.
+///
+/// Offsets are snapped to a quarter of a device pixel: the quarter becomes the raster's
+/// sub-pixel phase (part of its cache key), the whole pixels its placement, so no raster is
+/// ever resampled. Colour settings take the cheapest exact path: the raster as it is (with an
+/// alpha), a tint painted through the raster's alpha as a mask, or, for any other multipliers
+/// and offsets, a recoloured copy of the raster, cached beside it.
 class Renderer {
  public:
   /// Opens the drawings' SVG files lazily; throws std::runtime_error naming a file that cannot
@@ -24,24 +38,73 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  /// Draws `clip` and everything visible inside it onto target: a point (x, y) of the clip's own
-  /// coordinates lands on device pixel (offset_x + x * scale, offset_y + y * scale). The clip's
-  /// own pose, visibility and colour settings are not applied. `held`, if inside, draws pressed.
-  void draw(const scene::Clip& clip, cairo_surface_t* target, double scale, double offset_x, double offset_y,
+  /// Draws `clip` and everything visible inside it onto target (an ARGB32 image surface) at vp.
+  /// The clip's own pose, visibility and colour settings are not applied; what falls outside the
+  /// target is cut. `held`, if inside, draws pressed (a little darker).
+  void draw(const scene::Clip& clip, cairo_surface_t* target, const Viewport& vp,
             const scene::Clip* held = nullptr);
+  /// The same, with the viewport spelled out.
+  void draw(const scene::Clip& clip, cairo_surface_t* target, double scale, double offset_x, double offset_y,
+            const scene::Clip* held = nullptr) {
+    draw(clip, target, Viewport{scale, offset_x, offset_y}, held);
+  }
 
   /// Checks that every drawing of the catalog can be found in its file; one message per fault.
   [[nodiscard]] std::vector<std::string> verify_drawings();
 
   /// Bytes held by cached rasters now.
   [[nodiscard]] size_t cache_bytes() const;
+  /// Rasters made by librsvg so far (cache misses), for tests and benchmarks.
+  [[nodiscard]] size_t rasterized() const;
+  /// Drops every cached raster.
+  void clear_cache();
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
 
-/// Encodes an ARGB32 surface as baseline JPEG (4:4:4) at the given quality.
+/// The whole screen (a scene's root) composed into pixels the caller owns, redrawn only when
+/// something drawn has changed, so an idle game costs nothing.
+///
+/// A frame is stale when the scene's revision, the held control, the target's size or the
+/// viewport differ from the last composed frame. The pixels are assumed to keep what was last
+/// composed into them; call invalidate() when they did not.
+class ScreenCompositor {
+ public:
+  ScreenCompositor(Renderer& renderer, const scene::Scene& scene) : renderer_(&renderer), scene_(&scene) {}
+
+  /// Centres the logical screen in a width x height target at the largest whole-pixel-placed scale.
+  [[nodiscard]] static Viewport fit(int width, int height, int logical_width, int logical_height);
+  /// fit() for this scene's logical screen size.
+  [[nodiscard]] Viewport fit(int width, int height) const;
+  /// Whether compose() into a target of this size at vp would draw.
+  [[nodiscard]] bool stale(int width, int height, const Viewport& vp) const;
+  /// Draws the screen into premultiplied ARGB32 pixels (stride in bytes) if stale: black
+  /// outside the game's area, white inside it under the root. Returns whether it drew.
+  bool compose(uint8_t* pixels, int width, int height, int stride, const Viewport& vp);
+  /// The same into an ARGB32 image surface.
+  bool compose(cairo_surface_t* target, const Viewport& vp);
+  /// Makes the next compose() draw.
+  void invalidate() { valid_ = false; }
+
+ private:
+  Renderer* renderer_;
+  const scene::Scene* scene_;
+  bool valid_ = false;
+  uint64_t revision_ = 0;
+  const scene::Clip* held_ = nullptr;
+  int width_ = 0, height_ = 0;
+  Viewport vp_;
+};
+
+/// Draws a clip in its own coordinates (none of its own pose, visibility or colour settings)
+/// over a width x height surface of opaque white, cut at the surface's edges. The caller owns
+/// the surface; throws std::invalid_argument for a size outside 1..16384.
+cairo_surface_t* draw_on_white(Renderer& renderer, const scene::Clip& clip, int width, int height);
+
+/// Encodes an opaque ARGB32 surface as baseline JPEG (4:4:4) at a quality of 1..100; alpha is
+/// dropped. Throws std::invalid_argument for another quality, std::runtime_error on failure.
 std::vector<uint8_t> encode_jpeg(cairo_surface_t* surface, int quality);
 
 /// The picture service on top of a renderer: white background, clip in its own coordinates.

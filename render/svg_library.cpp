@@ -84,7 +84,8 @@ const Box& SvgLibrary::ink(const std::string& file, const std::string& id) {
   RsvgRectangle ink{}, logical{};
   GError* err = nullptr;
   if (!rsvg_handle_get_geometry_for_layer(f.handle, ("#" + id).c_str(), &viewport, &ink, &logical, &err))
-    throw std::runtime_error("art file '" + file + "': drawing '" + id + "' cannot be measured: " + take_message(err));
+    throw std::runtime_error("art file '" + file + "': drawing '" + id +
+                             "' cannot be measured: " + take_message(err));
   Box b{ink.x, ink.y, ink.width, ink.height};
   if (!std::isfinite(b.x) || !std::isfinite(b.y) || !std::isfinite(b.w) || !std::isfinite(b.h)) b = {};
   return f.inks.emplace(id, b).first->second;
@@ -94,8 +95,9 @@ Raster SvgLibrary::rasterize(const std::string& file, const std::string& id, dou
                              double py, const PixelRect* window) {
   const Box& box = ink(file, id);
   PixelRect r = device_bounds(box, sx, sy, px, py);
-  if (window) r = {std::max(r.x0, window->x0), std::max(r.y0, window->y0), std::min(r.x1, window->x1),
-                   std::min(r.y1, window->y1)};
+  if (window)
+    r = {std::max(r.x0, window->x0), std::max(r.y0, window->y0), std::min(r.x1, window->x1),
+         std::min(r.y1, window->y1)};
   if (r.empty()) return {};
   if (r.x1 - r.x0 > kMaxSide || r.y1 - r.y0 > kMaxSide)
     throw std::runtime_error("drawing '" + id + "' of '" + file + "' is too large at this scale");
@@ -114,7 +116,8 @@ Raster SvgLibrary::rasterize(const std::string& file, const std::string& id, dou
   cairo_destroy(cr);
   if (!ok) {
     cairo_surface_destroy(s);
-    throw std::runtime_error("art file '" + file + "': drawing '" + id + "' cannot be drawn: " + take_message(err));
+    throw std::runtime_error("art file '" + file + "': drawing '" + id +
+                             "' cannot be drawn: " + take_message(err));
   }
   cairo_surface_flush(s);
   return {s, r.x0, r.y0};

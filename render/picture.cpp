@@ -1,0 +1,43 @@
+#include <stdexcept>
+
+#include "render/renderer.h"
+
+namespace render {
+
+namespace {
+// Far beyond any picture the game saves; keeps a mistaken size from asking for gigabytes.
+constexpr int kMaxPictureSide = 16384;
+}  // namespace
+
+cairo_surface_t* draw_on_white(Renderer& renderer, const scene::Clip& clip, int width, int height) {
+  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide)
+    throw std::invalid_argument("a picture must be 1 to 16384 pixels wide and high");
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    throw std::runtime_error("no memory for a picture");
+  }
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  try {
+    renderer.draw(clip, s, Viewport{});
+  } catch (...) {
+    cairo_surface_destroy(s);
+    throw;
+  }
+  return s;
+}
+
+std::vector<uint8_t> RendererPicture::capture_jpeg(const scene::Clip& clip, int width, int height,
+                                                   int quality) {
+  cairo_surface_t* s = draw_on_white(*renderer_, clip, width, height);
+  struct Release {
+    cairo_surface_t* s;
+    ~Release() { cairo_surface_destroy(s); }
+  } release{s};
+  return encode_jpeg(s, quality);
+}
+
+}  // namespace render

@@ -1,0 +1,270 @@
+// Pixel probes of composited images.
+#include <cmath>
+
+#include "tests/render/render_fixture.h"
+
+namespace render_test {
+namespace {
+
+using render::Viewport;
+
+// The art's own colour of square and disc.
+constexpr Pixel kArt{255, 0x33, 0x66, 0xcc};
+constexpr Pixel kWhite{255, 255, 255, 255};
+
+void expect_near(const Pixel& got, const Pixel& want, int tol, const std::string& where) {
+  EXPECT_NEAR(got.a, want.a, tol) << where;
+  EXPECT_NEAR(got.r, want.r, tol) << where;
+  EXPECT_NEAR(got.g, want.g, tol) << where;
+  EXPECT_NEAR(got.b, want.b, tol) << where;
+}
+
+scene::ColorSettings tint(uint32_t rgb, double alpha_mul = 1) {
+  scene::ColorSettings c;
+  c.set_tint(rgb);
+  c.alpha_mul = alpha_mul;
+  return c;
+}
+
+using Compositor = Stage;
+
+TEST_F(Compositor, TintFillsTheLayersShapeAndNothingElse) {
+  build({{"layer", "disc", 100, 100}});
+  clip("layer").set_color(tint(0x00ff00));
+  Surface s(draw_root(200, 200));
+  expect_near(pixel_at(s, 110, 110), {255, 0, 255, 0}, 0, "centre");
+  expect_near(pixel_at(s, 102, 110), {255, 0, 255, 0}, 0, "inside the left edge");
+  expect_near(pixel_at(s, 100, 100), kWhite, 0, "box corner outside the circle");
+  expect_near(pixel_at(s, 90, 90), kWhite, 0, "beyond the box");
+  // The soft edge keeps the circle's coverage: only green mixes with the white there.
+  const Pixel edge = pixel_at(s, 110, 100);
+  EXPECT_EQ(edge.g, 255);
+  EXPECT_EQ(edge.r, edge.b);
+  EXPECT_GT(edge.r, 0);
+  EXPECT_LT(edge.r, 255);
+
+  clip("layer").clear_color();
+  Surface cleared(draw_root(200, 200));
+  expect_near(pixel_at(cleared, 110, 110), kArt, 0, "no tint shows the art's own colour");
+}
+
+TEST_F(Compositor, TintKeepsTheArtsAlphaAndTakesTheAlphaMultiplier) {
+  // half is red at 50%; a blue tint over white gives half blue, and an alpha multiplier halves it again.
+  struct Case {
+    double alpha_mul;
+    Pixel want;
+  };
+  for (const Case& c : {Case{1, {255, 128, 128, 255}}, Case{0.5, {255, 191, 191, 255}}, Case{0, kWhite}}) {
+    build({{"layer", "half", 0, 0}});
+    clip("layer").set_color(tint(0x0000ff, c.alpha_mul));
+    Surface s(draw_root(40, 40));
+    expect_near(pixel_at(s, 10, 10), c.want, 1, "alpha_mul " + std::to_string(c.alpha_mul));
+  }
+}
+
+TEST_F(Compositor, GeneralColourSettingsAreExact) {
+  struct Case {
+    const char* what;
+    scene::ColorSettings color;
+    Pixel want;
+  };
+  scene::ColorSettings mixed;
+  mixed.red_mul = 0.5;
+  mixed.green_off = 100;
+  mixed.blue_mul = 0.5;
+  mixed.blue_off = 10;
+  scene::ColorSettings inverted;
+  inverted.red_mul = inverted.green_mul = inverted.blue_mul = -1;
+  inverted.red_off = inverted.green_off = inverted.blue_off = 255;
+  scene::ColorSettings faded;  // half alpha by offset: over white each channel moves halfway up
+  faded.alpha_off = -127.5;
+  scene::ColorSettings clamped;
+  clamped.red_mul = 4;
+  clamped.blue_off = -300;
+  const Case cases[] = {
+      {"multipliers and offsets", mixed, {255, 26, 202, 112}},
+      {"negative multipliers", inverted, {255, 0xcc, 0x99, 0x33}},
+      {"alpha offset", faded, {255, 153, 178, 230}},
+      {"held in 0..255", clamped, {255, 204, 102, 0}},
+  };
+  for (const Case& c : cases) {
+    build({{"layer", "square", 0, 0}});
+    clip("layer").set_color(c.color);
+    Surface s(draw_root(40, 40));
+    expect_near(pixel_at(s, 10, 10), c.want, 1, c.what);
+  }
+}
+
+TEST_F(Compositor, ColourSettingsConcatenateDownTheTree) {
+  // The group's tint applies after the inner layer's own settings: a tint above anything wins,
+  // but the inner alpha multiplier still counts.
+  build({{"outer", "square", 0, 0, 1, true}});
+  scene::ColorSettings inner;
+  inner.red_mul = 0.5;
+  inner.alpha_mul = 0.5;
+  clip("outer.inner").set_color(inner);
+  clip("outer").set_color(tint(0x000000));
+  Surface s(draw_root(40, 40));
+  expect_near(pixel_at(s, 10, 10), {255, 128, 128, 128}, 1, "black at half alpha over white");
+}
+
+TEST_F(Compositor, HiddenSubtreesAreNotDrawn) {
+  struct Case {
+    const char* hide;
+    bool drawn;
+  };
+  for (const Case& c : {Case{"", true}, Case{"outer", false}, Case{"outer.inner", false}}) {
+    build({{"outer", "square", 10, 10, 1, true}});
+    if (*c.hide) clip(c.hide).set_visible(false);
+    Surface s(draw_root(40, 40));
+    expect_near(pixel_at(s, 20, 20), c.drawn ? kArt : kWhite, 0, std::string("hidden: ") + c.hide);
+  }
+  // Hiding the parent keeps the child's own flag: shown again, the child draws again.
+  clip("outer.inner").set_visible(true);
+  clip("outer").set_visible(false);
+  clip("outer").set_visible(true);
+  Surface s(draw_root(40, 40));
+  expect_near(pixel_at(s, 20, 20), kArt, 0, "shown again");
+}
+
+TEST_F(Compositor, ZoomTwoIsDrawnFromTheVectors) {
+  // A half-pixel bar at x 3: half coverage of pixel 3 at scale 1; at scale 2 it covers pixel 6
+  // fully and leaves pixel 7 clean. An enlarged 1x raster would smear both to half.
+  build({{"bar", "sliver", 0, 0}});
+  Surface one(draw_root(20, 20));
+  EXPECT_NEAR(pixel_at(one, 3, 5).r, 128, 2);
+  clip("bar").set_scale(2, 2);
+  Surface two(draw_root(20, 20));
+  EXPECT_EQ(pixel_at(two, 6, 10).r, 0);
+  EXPECT_EQ(pixel_at(two, 7, 10).r, 255);
+  EXPECT_EQ(pixel_at(two, 5, 10).r, 255);
+  // The same through the device scale instead of the clip's scale.
+  clip("bar").set_scale(1, 1);
+  Surface dev(draw_root(20, 20, Viewport{2, 0, 0}));
+  EXPECT_EQ(pixel_at(dev, 6, 10).r, 0);
+  EXPECT_EQ(pixel_at(dev, 7, 10).r, 255);
+}
+
+TEST_F(Compositor, RastersLandOnWholeDevicePixels) {
+  // square is 20 wide: at an offset on the pixel grid its edges are hard, with no resampling blur.
+  struct Case {
+    double x, scale, offset;
+    int first, last;  // first and last fully covered device column
+  };
+  const Case cases[] = {
+      {10, 1, 0, 10, 29},
+      {10, 1.5, 0, 15, 44},
+      {7, 2, 3, 17, 56},
+      {10.5, 2, 0, 21, 60},
+  };
+  for (const Case& c : cases) {
+    build({{"layer", "square", c.x, 0}});
+    Surface s(draw_root(80, 40, Viewport{c.scale, c.offset, 0}));
+    const std::string where = "x " + std::to_string(c.x) + " scale " + std::to_string(c.scale);
+    expect_near(pixel_at(s, c.first - 1, 5), kWhite, 0, where + " left of the edge");
+    expect_near(pixel_at(s, c.first, 5), kArt, 0, where + " first column");
+    expect_near(pixel_at(s, c.last, 5), kArt, 0, where + " last column");
+    expect_near(pixel_at(s, c.last + 1, 5), kWhite, 0, where + " right of the edge");
+  }
+}
+
+TEST_F(Compositor, QuarterPixelOffsetsAreRasterisedAtTheirPhase) {
+  // At x 10.5 the square's left column is half covered and the next one full: the raster was
+  // made for that phase, not moved by resampling a whole-pixel one.
+  build({{"layer", "square", 10.5, 0}});
+  Surface s(draw_root(40, 40));
+  EXPECT_NEAR(pixel_at(s, 10, 5).b, (255 + 0xcc) / 2, 2);
+  expect_near(pixel_at(s, 11, 5), kArt, 0, "first full column");
+  expect_near(pixel_at(s, 30, 5), {255, (255 + 0x33) / 2, (255 + 0x66) / 2, (255 + 0xcc) / 2}, 2,
+              "right edge");
+}
+
+TEST_F(Compositor, PoseAlphaFadesTheSubtree) {
+  build({{"outer", "square", 0, 0, 1, true}});
+  // Alpha comes from placements and key frames; set through a placement of our own.
+  scene::ClipClass root = *catalog_.find_class("app_root");
+  root.placements[0].pose.alpha = 0.5;
+  catalog_.add_class(root);
+  scene_ = std::make_unique<scene::Scene>(catalog_);
+  scene_->start();
+  Surface s(draw_root(40, 40));
+  expect_near(pixel_at(s, 10, 10), {255, (255 + 0x33 + 1) / 2, (255 + 0x66 + 1) / 2, (255 + 0xcc + 1) / 2}, 1,
+              "half alpha");
+}
+
+TEST_F(Compositor, HeldControlDrawsDarker) {
+  build({{"button", "square", 0, 0}});
+  clip("button").on(scene::Event::kPress, "noop", [](scene::Clip&) {});
+  Surface up(draw_root(40, 40));
+  scene_->pointer_down(10, 10);
+  ASSERT_EQ(scene_->held(), &clip("button"));
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 40);
+  Surface down(s);
+  renderer_->draw(scene_->root(), down, Viewport{}, scene_->held());
+  EXPECT_LT(pixel_at(down, 10, 10).b, pixel_at(up, 10, 10).b);
+  EXPECT_EQ(pixel_at(down, 10, 10).a, 255);
+}
+
+TEST_F(Compositor, CacheKeepsRastersWithinItsBoundAndReusesThem) {
+  build({{"a", "square", 0, 0}, {"b", "disc", 30, 0}});
+  Surface first(draw_root(80, 40));
+  const size_t made = renderer_->rasterized();
+  EXPECT_EQ(made, 2u);
+  Surface again(draw_root(80, 40));
+  EXPECT_EQ(renderer_->rasterized(), made) << "a second frame draws from the cache";
+  clip("a").set_color(tint(0xff0000));
+  Surface tinted(draw_root(80, 40));
+  EXPECT_EQ(renderer_->rasterized(), made) << "a tint draws through the cached raster";
+  Surface zoomed(draw_root(160, 80, Viewport{2, 0, 0}));
+  EXPECT_EQ(renderer_->rasterized(), made + 2) << "a new scale is rasterised anew";
+
+  // A bound smaller than one raster: nothing is kept, yet everything is still drawn.
+  build({{"a", "square", 0, 0}}, 64);
+  Surface tiny(draw_root(40, 40));
+  EXPECT_EQ(renderer_->cache_bytes(), 0u);
+  expect_near(pixel_at(tiny, 10, 10), kArt, 0, "drawn without the cache");
+  // A bound of about one raster: drawing many scales never holds more than the bound.
+  const size_t bound = 6000;  // one raster of scale 1.75 (37 x 37 pixels), not two
+  build({{"a", "square", 0, 0}}, bound);
+  for (double scale : {1.0, 1.25, 1.5, 1.75}) {
+    Surface s(draw_root(40, 40, Viewport{scale, 0, 0}));
+    EXPECT_LE(renderer_->cache_bytes(), bound);
+    expect_near(pixel_at(s, 5, 5), kArt, 0, "scale " + std::to_string(scale));
+  }
+}
+
+TEST_F(Compositor, OffTargetDrawingsAreNotRasterised) {
+  build({{"far", "square", 500, 500}, {"near", "square", 0, 0}});
+  Surface s(draw_root(40, 40));
+  EXPECT_EQ(renderer_->rasterized(), 1u);
+}
+
+TEST_F(Compositor, MissingArtIsReportedByName) {
+  build({{"a", "square", 0, 0}});
+  for (auto [id, file] : {std::pair{"ghost", "art/shapes.svg"}, std::pair{"lost", "art/missing.svg"}}) {
+    scene::Drawing d;
+    d.id = id;
+    d.file = file;
+    catalog_.add_drawing(d);
+  }
+  const auto faults = renderer_->verify_drawings();
+  ASSERT_EQ(faults.size(), 2u);
+  EXPECT_NE(faults[0].find("ghost"), std::string::npos) << faults[0];
+  EXPECT_NE(faults[0].find("art/shapes.svg"), std::string::npos) << faults[0];
+  EXPECT_NE(faults[1].find("art/missing.svg"), std::string::npos) << faults[1];
+
+  // Drawing a clip whose art is missing throws rather than drawing a wrong picture.
+  scene::ClipClass root = *catalog_.find_class("app_root");
+  scene::Placement p;
+  p.drawing = "ghost";
+  root.placements.push_back(p);
+  catalog_.add_class(root);
+  scene_ = std::make_unique<scene::Scene>(catalog_);
+  scene_->start();
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 40);
+  Surface target(s);
+  EXPECT_THROW(renderer_->draw(scene_->root(), target, Viewport{}), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace render_test
