@@ -27,7 +27,8 @@ constexpr int kPictureQuality = 100;
 // Both clips save the same picture through this one routine; each passes its own dialog.
 void saveScreenShot(Shell& shell, scene::Clip& root, SaveClip& own) {
   root.at("scenario.plumvex_logo").show_frame(1);
-  auto jpeg = shell.platform.picture.capture_jpeg(root.at("scenario"), kPictureSize, kPictureSize, kPictureQuality);
+  auto jpeg =
+      shell.platform.picture.capture_jpeg(root.at("scenario"), kPictureSize, kPictureSize, kPictureQuality);
   own.fr->save(std::move(jpeg), kPictureName);
 }
 
@@ -46,6 +47,16 @@ void make_file(Shell& shell, scene::Scene& scene, SaveClip& own) {
   });
 }
 
+// A request that raises is only logged: the player can press again.
+template <typename Steps>
+void asking(Shell& shell, Steps steps) {
+  try {
+    steps();
+  } catch (const std::exception&) {
+    shell.platform.log.line("request error...");
+  }
+}
+
 SaveClip& new_save_clip(Shell& shell) {
   shell.save_clips.push_back(std::make_shared<SaveClip>());
   return *shell.save_clips.back();
@@ -56,11 +67,7 @@ void build_save_button(Shell& shell, scene::Clip& button) {
   make_file(shell, button.scene(), own);
   own.fr = shell.platform.storage.make_save_dialog();
   button.at("save_bt").on(scene::Event::kPress, "savebt", [&shell, self = &own](scene::Clip&) {
-    try {
-      self->file->request_permission();
-    } catch (const std::exception&) {
-      shell.platform.log.line("request error...");
-    }
+    asking(shell, [self] { self->file->request_permission(); });
   });
 }
 
@@ -69,14 +76,13 @@ void build_permission_dialog(Shell& shell, scene::Clip& dialog) {
   SaveClip& own = new_save_clip(shell);
   own.fr = shell.platform.storage.make_save_dialog();
   make_file(shell, dialog.scene(), own);
-  dialog.at("okaybtn").on(scene::Event::kPress, "grantPermission_fnc", [&shell, self = &own](scene::Clip& btn) {
-    try {
-      btn.scene().root().at("dialogBox").set_visible(false);
-      self->file->request_permission();
-    } catch (const std::exception&) {
-      shell.platform.log.line("request error...");
-    }
-  });
+  dialog.at("okaybtn").on(scene::Event::kPress, "grantPermission_fnc",
+                          [&shell, self = &own](scene::Clip& btn) {
+                            asking(shell, [&btn, self] {
+                              btn.scene().root().at("dialogBox").set_visible(false);
+                              self->file->request_permission();
+                            });
+                          });
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 namespace platform::null {
 
-NullTimer::~NullTimer() { std::erase(clock_->timers_, this); }
+NullTimer::~NullTimer() {
+  std::erase(clock_->timers_, this);
+}
 
 void NullTimer::start() {
   if (running_) return;
@@ -99,10 +101,12 @@ namespace {
 
 class NullFileHandle : public FileHandle {
  public:
-  NullFileHandle(NullStorage& s, NullClock& c, std::string path) : storage_(&s), clock_(&c), path_(std::move(path)) {}
+  NullFileHandle(NullStorage& s, NullClock& c, std::string path, int id)
+      : storage_(&s), clock_(&c), path_(std::move(path)), id_(id) {}
   [[nodiscard]] std::string url() const override { return "file://" + path_; }
   void request_permission() override {
     ++storage_->requests;
+    storage_->requested_by.push_back(id_);
     if (storage_->fail_requests > 0) {
       --storage_->fail_requests;
       throw std::runtime_error("permission request failed");
@@ -122,27 +126,31 @@ class NullFileHandle : public FileHandle {
   NullStorage* storage_;
   NullClock* clock_;
   std::string path_;
+  int id_;
   std::function<void(Permission)> handler_;
 };
 
 class NullSaveDialog : public SaveDialog {
  public:
-  explicit NullSaveDialog(NullStorage& s) : storage_(&s) {}
+  NullSaveDialog(NullStorage& s, int id) : storage_(&s), id_(id) {}
   void save(std::vector<uint8_t> bytes, const std::string& default_name) override {
-    storage_->saved.push_back({std::move(bytes), default_name});
+    storage_->saved.push_back({std::move(bytes), default_name, id_});
   }
 
  private:
   NullStorage* storage_;
+  int id_;
 };
 
 }  // namespace
 
 std::unique_ptr<FileHandle> NullStorage::documents_file(const std::string& name) {
-  return std::make_unique<NullFileHandle>(*this, *clock_, documents_dir + "/" + name);
+  return std::make_unique<NullFileHandle>(*this, *clock_, documents_dir + "/" + name, handles_made_++);
 }
 
-std::unique_ptr<SaveDialog> NullStorage::make_save_dialog() { return std::make_unique<NullSaveDialog>(*this); }
+std::unique_ptr<SaveDialog> NullStorage::make_save_dialog() {
+  return std::make_unique<NullSaveDialog>(*this, dialogs_made_++);
+}
 
 double NullRandom::next() {
   if (sequence.empty()) return 0.0;
@@ -155,8 +163,9 @@ std::vector<uint8_t> NullPicture::capture_jpeg(const scene::Clip& clip, int, int
 }
 
 Platform NullPlatform::view(Picture* real_picture) {
-  return Platform{log, clock, audio, lifecycle, ads, storage, browser, random,
-                  real_picture ? *real_picture : static_cast<Picture&>(picture)};
+  return Platform{log,       clock,  audio,
+                  lifecycle, ads,    storage,
+                  browser,   random, real_picture ? *real_picture : static_cast<Picture&>(picture)};
 }
 
 }  // namespace platform::null

@@ -150,6 +150,7 @@ class NullAdNetwork : public AdNetwork {
 struct SavedFile {
   std::vector<uint8_t> bytes;
   std::string name;
+  int dialog = 0;  ///< which save-dialog object offered it, counted from 0 in the order made
 };
 
 class NullStorage : public Storage {
@@ -165,15 +166,21 @@ class NullStorage : public Storage {
   /// The next requests raise an error while this is above zero (counts down).
   int fail_requests = 0;
   int requests = 0;
+  /// The handle behind each request, counted from 0 in the order the handles were made.
+  std::vector<int> requested_by;
   std::vector<SavedFile> saved;
 
  private:
   NullClock* clock_;
+  int handles_made_ = 0;
+  int dialogs_made_ = 0;
 };
 
 class NullBrowser : public Browser {
  public:
-  void open_url(const std::string& url, const std::string& target) override { opened.emplace_back(url, target); }
+  void open_url(const std::string& url, const std::string& target) override {
+    opened.emplace_back(url, target);
+  }
   std::vector<std::pair<std::string, std::string>> opened;
 };
 
