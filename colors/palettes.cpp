@@ -104,13 +104,37 @@ const scene::Placement* placement_named(const scene::ClipClass& cls, const std::
   return nullptr;
 }
 
+bool places_class(const scene::ClipClass& cls, const std::string& child_class, int frame) {
+  for (const auto& p : cls.placements)
+    if (p.clip_class == child_class && p.covers(frame)) return true;
+  return false;
+}
+
 // Where things stand matters as much as that they exist: a holder on another frame would open
 // another category's palette, a swatch on another page would never be wired, a switch on a frame
-// the table does not allow would lead out of its category.
+// the table does not allow would lead out of its category, one missing from its frame would
+// strand the second layer, and a palette of more pages than the back arrow's fixed last page
+// would have pages the ring never reaches.
 std::vector<std::string> placement_faults(const scene::Catalog& catalog) {
   std::vector<std::string> faults;
   const scene::ClipClass* menu = catalog.find_class(kMenu);
   if (!menu) return faults;
+  for (const auto& row : palette_table()) {
+    const scene::ClipClass* palette = catalog.find_class(row.palette_class);
+    if (palette && palette->frame_count != kPageCount)
+      faults.push_back("clip class '" + row.palette_class + "' has " + std::to_string(palette->frame_count) +
+                       " frames; a palette has exactly " + std::to_string(kPageCount) + " pages");
+    const scene::ClipClass* holder = catalog.find_class(row.holder);
+    if (holder && !places_class(*holder, row.pager_class, 1) &&
+        !places_class(*menu, row.pager_class, row.frame))
+      faults.push_back("the pager '" + row.pager_class + "' stands neither in '" + row.holder +
+                       "' nor beside it on frame " + std::to_string(row.frame) + " of '" + kMenu + "'");
+    if (row.layer == Layer::kOnly) continue;
+    const std::string& wanted = kSwitches[row.layer == Layer::kFirst ? 0 : 1].clip_class;
+    if (!places_class(*menu, wanted, row.frame))
+      faults.push_back("clip class '" + kMenu + "' shows no '" + wanted + "' on frame " +
+                       std::to_string(row.frame));
+  }
   auto span_fault = [&](const std::string& cls, const std::string& what, const scene::Placement* p, int from,
                         int to) {
     if (p && (p->from != from || p->to != to))

@@ -1,0 +1,60 @@
+#pragma once
+// The colour menu over the real art, on its own: the app root on its game frame with only the
+// colour menu's scripts installed, so that these tests answer for the palettes whatever state the
+// other subsystems are in. Every child of the app root but the stage and the colour menu is
+// hidden, so a routed press meets only what the stage and the colour menu draw.
+//
+// Moving the menu to a frame is what the category bar and the highlights panel do to it; the
+// meetings with those controls themselves are tested over the whole game.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "colors/palette_table.h"
+#include "scene/catalog.h"
+#include "scene/scene.h"
+
+namespace colors_test {
+
+class ColorMenu {
+ public:
+  /// Loads the real art, installs the colour menu, checks what it needs and shows the game frame.
+  ColorMenu();
+
+  [[nodiscard]] scene::Clip& root() const { return scene_->root(); }
+  /// The clip at a dotted path from the app_root; throws naming the path.
+  [[nodiscard]] scene::Clip& clip(std::string_view path) const { return root().at(path); }
+  [[nodiscard]] scene::Clip& menu() const { return clip("all_colors_menu"); }
+  /// The palette of a row, or nullptr while its frame is not shown.
+  [[nodiscard]] scene::Clip* palette(const colors::PaletteRow& row) const;
+  /// The page a row's palette shows; fails the caller's expectations with 0 when it is absent.
+  [[nodiscard]] int page(const colors::PaletteRow& row) const;
+
+  /// Moves the menu as a category button does.
+  void show(int frame) const { menu().show_frame(frame); }
+  /// A press through the pointer routing at the centre of the clip's hit shape; throws when the
+  /// clip is hidden, deaf, or covered there by another listener.
+  void press(scene::Clip& c) const;
+  /// The back (forward = false) or forward arrow of the row's pager.
+  void press_arrow(const colors::PaletteRow& row, bool forward) const;
+  /// Swatch k of the row's palette, which must show its page.
+  void press_swatch(const colors::PaletteRow& row, int k) const;
+  /// The button of the colour-layer switch of that class on the menu's frame.
+  void press_switch(const std::string& switch_class) const;
+  /// A clip of that class on the menu's current frame, or nullptr.
+  [[nodiscard]] scene::Clip* on_menu(const std::string& clip_class) const;
+
+  [[nodiscard]] scene::Catalog& catalog() { return catalog_; }
+
+ private:
+  scene::Catalog catalog_;
+  std::unique_ptr<scene::Scene> scene_;
+};
+
+/// The first clip of a class at or below c, depth first, or nullptr.
+scene::Clip* find_class(scene::Clip& c, const std::string& clip_class);
+
+/// The colour as six hex digits, for messages.
+std::string hex(uint32_t rgb);
+
+}  // namespace colors_test
