@@ -6,8 +6,9 @@
 
 #include "scene/manifest.h"
 #include "scene/scene.h"
+#include "tests/fuzz/fuzz_targets.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int fuzz_manifest(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   scene::Catalog cat;
   try {
@@ -26,3 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& k : s.root().children()) k->show_frame(k->current_frame() + 1);
   return 0;
 }
+
+#ifdef DRESSUP_FUZZ_ENTRY
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return fuzz_manifest(data, size);
+}
+#endif
