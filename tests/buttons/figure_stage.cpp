@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <vector>
 
 #include "app/install.h"
+#include "render/renderer.h"
 #include "scene/manifest.h"
 
 namespace buttons_test {
@@ -30,6 +35,30 @@ json item(const std::string& name, const std::string& cls, bool visible = true) 
   return j;
 }
 
+// Drawings of the small scene, in the layer's own coordinates (the doll stands at the scenario's
+// origin, so at zoom 1 these are stage coordinates too).
+const std::map<std::string, std::string> kDrawings = {
+    {"body_color", R"(<rect x="60" y="60" width="40" height="100" fill="#c08060"/>)"},
+    {"tops_color01", R"(<rect x="300" y="300" width="60" height="60" fill="#f0f0f0"/>)"},
+    {"skirt_color01", R"(<rect x="300" y="100" width="50" height="50" fill="#000000"/>)"},
+    {"bg02_color", R"(<rect x="400" y="40" width="40" height="40" fill="#f0f0f0"/>)"},
+    {"past_the_edge", R"(<rect x="500" y="500" width="300" height="300" fill="#202080"/>)"},
+};
+
+std::filesystem::path art_dir() {
+  static const std::filesystem::path dir = [] {
+    auto d = std::filesystem::temp_directory_path() / ("figure_stage_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(d / "art");
+    std::ofstream svg(d / "art" / "figure_stage.svg");
+    svg << R"(<svg xmlns="http://www.w3.org/2000/svg" width="540" height="960" overflow="visible">)"
+        << "\n";
+    for (const auto& [id, body] : kDrawings) svg << "<g id=\"" << id << "\">" << body << "</g>\n";
+    svg << "</svg>\n";
+    return d;
+  }();
+  return dir;
+}
+
 json clip_class(int frames, json items = json::array(), bool autoplay = false) {
   json j = {{"frames", frames}, {"items", std::move(items)}};
   if (autoplay) j["autoplay"] = true;
@@ -43,7 +72,9 @@ void add_part(json& classes, json& doll_items, const std::string& part,
   const int frames = kPartFrames.at(part);
   json items = json::array();
   for (const auto& layer : layers) {
-    classes["layer_" + layer] = clip_class(frames);
+    json drawn = json::array();
+    if (kDrawings.count(layer)) drawn.push_back({{"drawing", layer}, {"from", 1}, {"to", frames}});
+    classes["layer_" + layer] = clip_class(frames, drawn);
     bool shown = std::find(hidden.begin(), hidden.end(), layer) == hidden.end();
     items.push_back(item(layer, "layer_" + layer, shown));
   }
@@ -76,12 +107,14 @@ std::string small_scene() {
     // At the start the items are off; the glasses' part clips are hidden with their layers as placed.
     add_part(classes, doll, part, layers, glasses ? std::vector<std::string>{} : layers, !glasses);
   }
+  doll.push_back({{"drawing", "past_the_edge"}, {"from", 1}, {"to", 1}});
   classes["doll"] = clip_class(1, doll);
 
   classes["bg01"] = clip_class(9);
   classes["bg02_layer"] = clip_class(3);
+  classes["bg02_color"] = clip_class(3, json::array({{{"drawing", "bg02_color"}, {"from", 1}, {"to", 3}}}));
   classes["bg02"] =
-      clip_class(1, json::array({item("bg02_color", "bg02_layer"), item("bg02_shades", "bg02_layer")}));
+      clip_class(1, json::array({item("bg02_color", "bg02_color"), item("bg02_shades", "bg02_layer")}));
   classes["plumvex_logo"] = clip_class(40, json::array(), true);
   classes["scenario"] =
       clip_class(1, json::array({item("bg01", "bg01"), item("bg02", "bg02", false), item("doll", "doll"),
@@ -98,18 +131,25 @@ std::string small_scene() {
                                  item("shuffle_btn_mc", "shuffle_btn_mc"), item("save_btn_mc", "save_btn_mc"),
                                  item("dialogBox", "access_external_memory_screen")}));
 
+  json drawings = json::object();
+  for (const auto& [id, body] : kDrawings) drawings[id] = {{"file", "art/figure_stage.svg"}};
   json doc = {{"version", 1},
               {"stage", {{"width", 540}, {"height", 960}, {"fps", 60}}},
               {"root", "app_root"},
-              {"drawings", json::object()},
+              {"drawings", drawings},
               {"classes", classes}};
   return doc.dump();
 }
 
 }  // namespace
 
-FigureStage::FigureStage() : catalog_(scene::parse_manifest(small_scene(), "figure_stage.json")) {
-  shell_ = std::make_unique<app::Shell>(platform_.view());
+FigureStage::FigureStage(bool real_picture)
+    : catalog_(scene::parse_manifest(small_scene(), "figure_stage.json", art_dir())) {
+  if (real_picture) {
+    renderer_ = std::make_unique<render::Renderer>(catalog_, art_dir());
+    picture_ = std::make_unique<render::RendererPicture>(*renderer_);
+  }
+  shell_ = std::make_unique<app::Shell>(platform_.view(picture_.get()));
   app::install_save(catalog_, *shell_);
   app::install_reset(catalog_);
   app::install_shuffle(catalog_, *shell_);
@@ -119,6 +159,8 @@ FigureStage::FigureStage() : catalog_(scene::parse_manifest(small_scene(), "figu
   scene_->start([this](scene::Clip& root) { shell_->app_root = &root; });
   run_pending();
 }
+
+FigureStage::~FigureStage() = default;
 
 void FigureStage::press(std::string_view path) {
   scene::Clip& c = clip(path);

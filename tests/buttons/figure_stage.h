@@ -14,6 +14,11 @@
 #include "scene/catalog.h"
 #include "scene/scene.h"
 
+namespace render {
+class Renderer;
+class RendererPicture;
+}  // namespace render
+
 namespace buttons_test {
 
 /// Frames each layer of a part has in the small scene.
@@ -21,7 +26,9 @@ extern const std::map<std::string, int> kPartFrames;
 
 class FigureStage {
  public:
-  FigureStage();
+  /// real_picture: saves draw through the renderer, else the null platform only records them.
+  explicit FigureStage(bool real_picture = false);
+  ~FigureStage();
   FigureStage(const FigureStage&) = delete;
   FigureStage& operator=(const FigureStage&) = delete;
 
@@ -41,6 +48,8 @@ class FigureStage {
  private:
   platform::null::NullPlatform platform_;
   scene::Catalog catalog_;
+  std::unique_ptr<render::Renderer> renderer_;
+  std::unique_ptr<render::RendererPicture> picture_;
   std::unique_ptr<app::Shell> shell_;
   std::unique_ptr<scene::Scene> scene_;
 };
