@@ -1,6 +1,7 @@
 #include "scene/catalog.h"
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -28,8 +29,8 @@ Pose Placement::pose_at(int frame) const {
     const auto& [f0, p0] = full[i - 1];
     const double t = f1 == f0 ? 1.0 : double(frame - f0) / double(f1 - f0);
     auto mix = [t](double a, double b) { return a + (b - a) * t; };
-    return {mix(p0.x, p1.x), mix(p0.y, p1.y), mix(p0.scale_x, p1.scale_x),
-            mix(p0.scale_y, p1.scale_y), mix(p0.alpha, p1.alpha)};
+    return {mix(p0.x, p1.x), mix(p0.y, p1.y), mix(p0.scale_x, p1.scale_x), mix(p0.scale_y, p1.scale_y),
+            mix(p0.alpha, p1.alpha)};
   }
   return full.back().second;
 }
@@ -75,7 +76,9 @@ void Catalog::set_script(const std::string& clip_class, int frame, FrameScript s
   it->second.scripts[frame] = std::move(script);
 }
 
-void Catalog::require(Requirement r) { requirements_.push_back(std::move(r)); }
+void Catalog::require(Requirement r) {
+  requirements_.push_back(std::move(r));
+}
 
 namespace {
 
@@ -107,20 +110,53 @@ const ClipClass* find_named(const Catalog& cat, const ClipClass& cls, const std:
 
 }  // namespace
 
-std::vector<std::string> Catalog::validate() const {
+const ClipClass* Catalog::class_at(const std::string& clip_class, const std::string& path) const {
+  const ClipClass* cls = find_class(clip_class);
+  if (!cls) return nullptr;
+  std::string why;
+  return path.empty() ? cls : find_named(*this, *cls, path, why);
+}
+
+std::vector<std::string> Catalog::validate_since(size_t first) const {
   std::vector<std::string> faults;
-  for (const auto& r : requirements_) {
+  for (size_t i = first; i < requirements_.size(); ++i) {
+    const Requirement& r = requirements_[i];
     const ClipClass* cls = find_class(r.clip_class);
     if (!cls) {
       faults.push_back("clip class '" + r.clip_class + "' is missing");
       continue;
     }
+    const std::string owner = "clip class '" + r.clip_class + "' ";
     if (cls->frame_count < r.min_frames)
-      faults.push_back("clip class '" + r.clip_class + "' has " + std::to_string(cls->frame_count) +
-                       " frames; at least " + std::to_string(r.min_frames) + " are needed");
+      faults.push_back(owner + "has " + std::to_string(cls->frame_count) + " frames; at least " +
+                       std::to_string(r.min_frames) + " are needed");
     for (const auto& c : r.children) {
       std::string why;
-      if (!find_named(*this, *cls, c, why)) faults.push_back("clip class '" + r.clip_class + "' " + why);
+      if (!find_named(*this, *cls, c, why)) faults.push_back(owner + why);
+    }
+    for (const auto& [c, frames] : r.child_frames) {
+      std::string why;
+      const ClipClass* k = find_named(*this, *cls, c, why);
+      if (!k) {
+        faults.push_back(owner + why);
+      } else if (k->frame_count < frames) {
+        faults.push_back(owner + "child '" + c + "' (clip class '" + k->name + "') has " +
+                         std::to_string(k->frame_count) + " frames; at least " + std::to_string(frames) +
+                         " are needed");
+      }
+    }
+    for (const auto& group : r.same_frames) {
+      std::string counts;
+      std::set<int> distinct;
+      for (const auto& c : group) {
+        std::string why;
+        const ClipClass* k = find_named(*this, *cls, c, why);
+        if (!k) continue;  // reported as a missing child where it is required
+        distinct.insert(k->frame_count);
+        counts += (counts.empty() ? "" : ", ") + c + " " + std::to_string(k->frame_count);
+      }
+      if (distinct.size() > 1)
+        faults.push_back(owner + "children that show one style number differ in frames: " + counts);
     }
   }
   return faults;

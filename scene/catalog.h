@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scene/color_settings.h"
@@ -72,6 +73,10 @@ struct Requirement {
   std::string clip_class;
   int min_frames = 1;
   std::vector<std::string> children;
+  /// Children (paths as above) of clip classes with at least so many frames.
+  std::vector<std::pair<std::string, int>> child_frames = {};
+  /// Groups of children (paths as above) whose classes must have one frame count between them.
+  std::vector<std::vector<std::string>> same_frames = {};
 };
 
 /// The clip classes and drawings of the game, and the scripts registered on them.
@@ -89,10 +94,19 @@ class Catalog {
   void set_script(const std::string& clip_class, int frame, FrameScript script);
   /// Records what a subsystem relies on, for validate().
   void require(Requirement r);
+  /// The class of the named child at a dotted path below a class ("scenario.doll" below the
+  /// root class), through the named placements of any frame; nullptr when any step is missing.
+  [[nodiscard]] const ClipClass* class_at(const std::string& clip_class, const std::string& path) const;
   /// Checks every recorded requirement; returns one message per fault, empty when all hold.
-  [[nodiscard]] std::vector<std::string> validate() const;
+  [[nodiscard]] std::vector<std::string> validate() const { return validate_since(0); }
+  /// Checks the requirements recorded from the first-th on (see requirement_count()).
+  [[nodiscard]] std::vector<std::string> validate_since(size_t first) const;
+  /// How many requirements are recorded so far.
+  [[nodiscard]] size_t requirement_count() const { return requirements_.size(); }
 
   std::string root_class = "app_root";
+  /// Where the catalog was read from (the manifest's file), for messages; empty when built in code.
+  std::string source;
   int stage_width = 540, stage_height = 960, fps = 60;
   [[nodiscard]] const std::map<std::string, ClipClass>& classes() const { return classes_; }
   [[nodiscard]] const std::map<std::string, Drawing>& drawings() const { return drawings_; }

@@ -64,12 +64,13 @@ Placement placement(const Ctx& ctx, const json& j, const ClipClass& owner, size_
   p.name = text(ctx, j, "name", where);
   p.clip_class = text(ctx, j, "class", where);
   p.drawing = text(ctx, j, "drawing", where);
-  if (p.clip_class.empty() == p.drawing.empty()) ctx.fail(where, "needs exactly one of 'class' and 'drawing'");
+  if (p.clip_class.empty() == p.drawing.empty())
+    ctx.fail(where, "needs exactly one of 'class' and 'drawing'");
   p.from = integer(ctx, j, "from", 1, where);
   p.to = integer(ctx, j, "to", owner.frame_count, where);
   if (p.from < 1 || p.to < p.from || p.to > owner.frame_count)
-    ctx.fail(where, "span " + std::to_string(p.from) + "-" + std::to_string(p.to) + " lies outside frames 1-" +
-                        std::to_string(owner.frame_count));
+    ctx.fail(where, "span " + std::to_string(p.from) + "-" + std::to_string(p.to) +
+                        " lies outside frames 1-" + std::to_string(owner.frame_count));
   p.pose.x = number(ctx, j, "x", 0, where);
   p.pose.y = number(ctx, j, "y", 0, where);
   p.pose.scale_x = number(ctx, j, "sx", 1, where);
@@ -88,7 +89,8 @@ Placement placement(const Ctx& ctx, const json& j, const ClipClass& owner, size_
       KeyFrame kf;
       kf.frame = integer(ctx, k, "frame", 0, where);
       if (kf.frame <= last || kf.frame > owner.frame_count)
-        ctx.fail(where, "key frame " + std::to_string(kf.frame) + " is out of order or outside the class's frames");
+        ctx.fail(where,
+                 "key frame " + std::to_string(kf.frame) + " is out of order or outside the class's frames");
       last = kf.frame;
       auto opt = [&](const char* key) -> std::optional<double> {
         if (!k.contains(key)) return std::nullopt;
@@ -140,7 +142,8 @@ void check_sizes(const Ctx& ctx, const Catalog& cat) {
 
 }  // namespace
 
-Catalog parse_manifest(const std::string& text_in, const std::string& file, const std::filesystem::path& assets_dir) {
+Catalog parse_manifest(const std::string& text_in, const std::string& file,
+                       const std::filesystem::path& assets_dir) {
   Ctx ctx{file};
   json doc;
   try {
@@ -150,6 +153,7 @@ Catalog parse_manifest(const std::string& text_in, const std::string& file, cons
   }
   if (!doc.is_object()) ctx.fail("", "is not a JSON object");
   Catalog cat;
+  cat.source = file;
   if (doc.contains("stage")) {
     const auto& s = doc["stage"];
     if (!s.is_object()) ctx.fail("stage", "is not an object");
@@ -173,7 +177,8 @@ Catalog parse_manifest(const std::string& text_in, const std::string& file, cons
     if (dr.file.empty()) ctx.fail(where, "names no file");
     if (dr.file.find("..") != std::string::npos || dr.file.front() == '/')
       ctx.fail(where, "file '" + dr.file + "' lies outside the assets folder");
-    if (!assets_dir.empty() && checked_files.insert(dr.file).second && !std::filesystem::exists(assets_dir / dr.file))
+    if (!assets_dir.empty() && checked_files.insert(dr.file).second &&
+        !std::filesystem::exists(assets_dir / dr.file))
       ctx.fail(where, "file '" + dr.file + "' is missing");
     if (d.contains("hit")) {
       const auto& h = d["hit"];
@@ -187,8 +192,10 @@ Catalog parse_manifest(const std::string& text_in, const std::string& file, cons
       dr.hit_h = h[3].get<double>();
     }
     std::string shape = text(ctx, d, "shape", where);
-    if (shape == "ellipse") dr.shape = HitShape::kEllipse;
-    else if (!shape.empty() && shape != "rect") ctx.fail(where, "unknown hit shape '" + shape + "'");
+    if (shape == "ellipse")
+      dr.shape = HitShape::kEllipse;
+    else if (!shape.empty() && shape != "rect")
+      ctx.fail(where, "unknown hit shape '" + shape + "'");
     cat.add_drawing(std::move(dr));
   }
 
@@ -232,7 +239,8 @@ Catalog parse_manifest(const std::string& text_in, const std::string& file, cons
       if (!p.drawing.empty() && !cat.find_drawing(p.drawing))
         ctx.fail(where, "names the unknown drawing id '" + p.drawing + "'");
     }
-  if (!cat.find_class(cat.root_class)) ctx.fail("", "the root clip class '" + cat.root_class + "' is missing");
+  if (!cat.find_class(cat.root_class))
+    ctx.fail("", "the root clip class '" + cat.root_class + "' is missing");
   check_cycles(ctx, cat);
   check_sizes(ctx, cat);
   return cat;

@@ -29,7 +29,9 @@ const scene::Clip* find_hittable(const scene::Clip& c) {
   return nullptr;
 }
 
-const char* event_name(scene::Event e) { return e == scene::Event::kPress ? "press" : "click"; }
+const char* event_name(scene::Event e) {
+  return e == scene::Event::kPress ? "press" : "click";
+}
 
 }  // namespace
 
@@ -59,7 +61,7 @@ Harness::Harness(Options options) : options_(std::move(options)) {
     throw HarnessError("a real picture needs the renderer, which this build lacks");
 #endif
   }
-  game_ = std::make_unique<app::Game>(std::move(catalog), platform_.view(picture));
+  game_ = std::make_unique<app::Game>(std::move(catalog), platform_.view(picture), options_.art_check);
 }
 
 Harness::~Harness() = default;
@@ -75,7 +77,8 @@ void Harness::to_title() {
   start();
   for (int i = 0; i < kMaxLogoFrames && root().current_frame() != 2; ++i) advance_frames(1);
   if (root().current_frame() != 2)
-    throw HarnessError("the app_root did not reach frame 2 within " + std::to_string(kMaxLogoFrames) + " frames");
+    throw HarnessError("the app_root did not reach frame 2 within " + std::to_string(kMaxLogoFrames) +
+                       " frames");
 }
 
 void Harness::to_stage() {
@@ -106,9 +109,13 @@ void Harness::fire(std::string_view path, scene::Event e) {
   scene().pointer_up(x, y);
 }
 
-void Harness::press(std::string_view path) { fire(path, scene::Event::kPress); }
+void Harness::press(std::string_view path) {
+  fire(path, scene::Event::kPress);
+}
 
-void Harness::click(std::string_view path) { fire(path, scene::Event::kClick); }
+void Harness::click(std::string_view path) {
+  fire(path, scene::Event::kClick);
+}
 
 void Harness::tap(double x, double y) {
   scene().pointer_down(x, y);
@@ -122,17 +129,25 @@ void Harness::advance_frames(int n) {
   }
 }
 
-void Harness::advance_ms(int64_t ms) { platform_.clock.advance(ms); }
+void Harness::advance_ms(int64_t ms) {
+  platform_.clock.advance(ms);
+}
 
-void Harness::run_pending() { platform_.clock.run_pending(); }
+void Harness::run_pending() {
+  platform_.clock.run_pending();
+}
 
 scene::Clip& Harness::root() {
   if (!started_) throw HarnessError("the game is not started: call start() or to_stage() first");
   return game_->scene().root();
 }
 
-scene::Clip& Harness::clip(std::string_view path) { return root().at(path); }
+scene::Clip& Harness::clip(std::string_view path) {
+  return root().at(path);
+}
 
-scene::Clip* Harness::find(std::string_view path) { return root().find(path); }
+scene::Clip* Harness::find(std::string_view path) {
+  return root().find(path);
+}
 
 }  // namespace testing_support

@@ -13,7 +13,9 @@
 //   h.platform().ads.client(platform::AdKind::kInterstitial)->report(...);
 //
 // Options: architecture (what the device reports, set before start), assets (another folder),
-// real_picture (save through render::RendererPicture; needs DRESSUP_HAVE_RENDER).
+// real_picture (save through render::RendererPicture; needs DRESSUP_HAVE_RENDER), art_check
+// (kReport by default while the art is being drawn: a subsystem whose clips are not drawn yet
+// is left out and art_faults() lists why; kStrict throws scene::ManifestError as the game does).
 //
 // press/click go through the Scene's pointer routing when the clip has a hittable drawing
 // inside it: the pointer goes down (and up) at the centre of the first such drawing's hit box,
@@ -49,6 +51,7 @@ struct HarnessOptions {
   std::string architecture = "x86_64";
   std::filesystem::path assets = assets_dir();
   bool real_picture = false;
+  app::ArtCheck art_check = app::ArtCheck::kReport;
 };
 
 class Harness {
@@ -92,13 +95,17 @@ class Harness {
   [[nodiscard]] scene::Clip* find(std::string_view path);
   /// The debug log so far.
   [[nodiscard]] const std::vector<std::string>& log() const { return platform_.log.lines; }
+  /// What of the art did not fit the subsystems (empty under ArtCheck::kStrict).
+  [[nodiscard]] const std::vector<std::string>& art_faults() const { return game_->art_faults(); }
   [[nodiscard]] platform::null::NullPlatform& platform() { return platform_; }
   [[nodiscard]] app::Game& game() { return *game_; }
   [[nodiscard]] app::Shell& shell() { return game_->shell(); }
   [[nodiscard]] scene::Scene& scene() { return game_->scene(); }
 #ifdef DRESSUP_HAVE_RENDER
   /// The renderer behind the real picture; nullptr unless Options::real_picture.
-  [[nodiscard]] render::Renderer* renderer() { return renderer_.get(); }
+  [[nodiscard]] render::Renderer* renderer() {
+    return renderer_.get();
+  }
 #endif
 
  private:

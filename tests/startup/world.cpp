@@ -1,0 +1,98 @@
+#include "tests/startup/world.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "scene/figure_parts.h"
+#include "tests/support/paths.h"
+
+namespace startup_test {
+
+namespace {
+
+using nlohmann::json;
+
+// Parts and layers the start script changes from how the art places them, so that a script
+// that skips a step leaves a visible difference.
+bool placed_unlike_start(const std::string& name) {
+  return name == "bra" || name == "panties" || name == "glasses_front" || name == "glasses_back";
+}
+bool placed_hidden(const std::string& name) {
+  return name == "bra" || name == "panties";
+}
+
+}  // namespace
+
+const std::vector<TablePart>& figure_table() {
+  static const std::vector<TablePart> kTable = [] {
+    std::vector<TablePart> t = {
+        {"hairs", {"hair_color", "hair_hl", "hair_stripes", "hair_shades"}, 27},
+        {"bangs", {"bang_color", "bang_hl", "bang_stripes", "bang_shades"}, 27},
+        {"eyes", {"eyes_color", "eyes_white", "eyes_shades"}, 12},
+        {"eyebrows", {"eyebrows_color", "eyebrows_shades"}, 6},
+        {"lips", {}, 18},
+        {"body", {"body_color"}, 1},
+        {"head", {"head_color"}, 1},
+        {"bra", {}, 1},
+        {"panties", {}, 1},
+    };
+    const std::vector<std::pair<std::string, int>> items = {
+        {"tops", 33},        {"bottoms", 15},     {"skirt", 6},         {"shoes", 15},       {"socks", 3},
+        {"gloves_front", 6}, {"gloves_back", 6},  {"glasses_front", 2}, {"glasses_back", 1}, {"hat", 3},
+        {"ribbon", 3},       {"masks", 3},        {"wings", 3},         {"bag", 3},          {"gem", 6},
+        {"gem_nose", 1},     {"gem_forehead", 6}, {"weapon", 6},
+    };
+    for (const auto& [part, frames] : items)
+      t.push_back({part, {part + "_color01", part + "_color02", part + "_shades"}, frames});
+    return t;
+  }();
+  return kTable;
+}
+
+std::filesystem::path world_dir() {
+  static const std::filesystem::path kDir = [] {
+    const auto real = testing_support::assets_dir();
+    std::ifstream in(real / "manifest.json");
+    json doc = json::parse(in);
+    json& classes = doc["classes"];
+    json doll_items = json::array();
+    for (const auto& p : figure_table()) {
+      const std::string cls = "world_" + p.part;
+      json items = json::array();
+      for (const auto& l : p.layers) {
+        classes["world_" + l] = {{"frames", p.frames}};
+        // Every layer is placed shown (the highlights and stripes too): the start script hides.
+        items.push_back({{"name", l}, {"class", "world_" + l}});
+      }
+      classes[cls] = {{"frames", p.layers.empty() ? p.frames : 1}, {"items", items}};
+      json part = {{"name", p.part}, {"class", cls}};
+      if (placed_unlike_start(p.part)) part["visible"] = !placed_hidden(p.part);
+      doll_items.push_back(part);
+    }
+    classes["world_doll"] = {{"frames", 1}, {"items", doll_items}};
+    classes["world_bg01"] = {{"frames", 9}};
+    classes["world_bg02_layer"] = {{"frames", 3}};
+    classes["world_bg02"] = {
+        {"frames", 3},
+        {"items", json::array({{{"name", "bg02_color"}, {"class", "world_bg02_layer"}},
+                               {{"name", "bg02_shades"}, {"class", "world_bg02_layer"}}})}};
+    classes["world_logo"] = {{"frames", 2}};
+    classes["scenario"] = {
+        {"frames", 1},
+        {"items", json::array({{{"name", "bg01"}, {"class", "world_bg01"}, {"visible", false}},
+                               {{"name", "bg02"}, {"class", "world_bg02"}},
+                               {{"name", "doll"}, {"class", "world_doll"}, {"x", 270}, {"y", 540}},
+                               {{"name", "plumvex_logo"}, {"class", "world_logo"}}})}};
+    auto dir = std::filesystem::temp_directory_path() / ("dressup_world_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::create_directory_symlink(std::filesystem::absolute(real / "art"), dir / "art");
+    std::ofstream(dir / "manifest.json") << doc.dump(1);
+    return dir;
+  }();
+  return kDir;
+}
+
+}  // namespace startup_test
