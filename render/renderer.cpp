@@ -71,6 +71,7 @@ struct Renderer::Impl {
   SvgLibrary library;
   RasterCache cache;
   size_t rasterized = 0;
+  size_t painted = 0, painted_area = 0;
 
   // One walk.
   cairo_t* cr = nullptr;
@@ -141,6 +142,9 @@ void Renderer::Impl::draw_drawing(const scene::Drawing& d, const Xform& t,
   Spare spare_base, spare_recoloured;
   const Raster* r = colour_raster(d, key, spare_base);
   if (r->surface) {
+    ++painted;
+    painted_area += static_cast<size_t>(cairo_image_surface_get_width(r->surface)) *
+                    static_cast<size_t>(cairo_image_surface_get_height(r->surface));
     const double x = ix + r->left, y = iy + r->top;
     switch (path) {
       case ColorPath::kPlain:
@@ -185,6 +189,7 @@ void Renderer::draw(const scene::Clip& clip, cairo_surface_t* target, const View
   m.target_w = cairo_image_surface_get_width(target);
   m.target_h = cairo_image_surface_get_height(target);
   m.held = held;
+  m.painted = m.painted_area = 0;
   struct Done {
     Impl& m;
     ~Done() {
@@ -210,6 +215,14 @@ size_t Renderer::cache_bytes() const {
 
 size_t Renderer::rasterized() const {
   return impl_->rasterized;
+}
+
+size_t Renderer::painted() const {
+  return impl_->painted;
+}
+
+size_t Renderer::painted_area() const {
+  return impl_->painted_area;
 }
 
 void Renderer::clear_cache() {

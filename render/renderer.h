@@ -56,6 +56,10 @@ class Renderer {
   [[nodiscard]] size_t cache_bytes() const;
   /// Rasters made by librsvg so far (cache misses), for tests and benchmarks.
   [[nodiscard]] size_t rasterized() const;
+  /// Rasters painted by the last draw().
+  [[nodiscard]] size_t painted() const;
+  /// Device pixels covered by the rasters painted by the last draw() (overlaps counted again).
+  [[nodiscard]] size_t painted_area() const;
   /// Drops every cached raster.
   void clear_cache();
 

@@ -237,6 +237,8 @@ TEST_F(Compositor, OffTargetDrawingsAreNotRasterised) {
   build({{"far", "square", 500, 500}, {"near", "square", 0, 0}});
   Surface s(draw_root(40, 40));
   EXPECT_EQ(renderer_->rasterized(), 1u);
+  EXPECT_EQ(renderer_->painted(), 1u);
+  EXPECT_EQ(renderer_->painted_area(), 22u * 22u) << "20x20 and one pixel of antialiasing around it";
 }
 
 TEST_F(Compositor, MissingArtIsReportedByName) {
