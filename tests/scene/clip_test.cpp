@@ -115,8 +115,12 @@ TEST_F(Fixture, PlacementSpansKeepMakeAndDropChildren) {
 TEST_F(Fixture, ChildrenAreMadeBeforeTheParentsScript) {
   std::vector<std::string> order;
   cat.set_script("leaf", 1, [&](Clip& c) { order.push_back("leaf of " + c.parent()->name()); });
-  cat.set_script("box", 1, [&](Clip& c) { order.push_back("box " + c.name() + (c.child("inner") ? " sees inner" : "")); });
-  cat.set_script("root", 1, [&](Clip& c) { order.push_back(std::string("root") + (c.find("box.inner") ? " sees box.inner" : "")); });
+  cat.set_script("box", 1, [&](Clip& c) {
+    order.push_back("box " + c.name() + (c.child("inner") ? " sees inner" : ""));
+  });
+  cat.set_script("root", 1, [&](Clip& c) {
+    order.push_back(std::string("root") + (c.find("box.inner") ? " sees box.inner" : ""));
+  });
   build();
   EXPECT_EQ(order, (std::vector<std::string>{"leaf of box", "box box sees inner", "root sees box.inner"}));
 }
@@ -196,7 +200,8 @@ TEST_F(Fixture, PointerRouting) {
 
 TEST_F(Fixture, SingleFrameClipsNeverPlay) {
   build();
-  scene::Catalog one = scene::parse_manifest(R"({"root":"one","drawings":{},"classes":{"one":{"frames":1,"autoplay":true}}})", "t");
+  scene::Catalog one = scene::parse_manifest(
+      R"({"root":"one","drawings":{},"classes":{"one":{"frames":1,"autoplay":true}}})", "t");
   scene::Scene s1(one);
   s1.start();
   EXPECT_FALSE(s1.root().playing());

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "app/install.h"
+#include "app/shell.h"
+#include "platform/null/null_platform.h"
+#include "scene/manifest.h"
+#include "tests/support/paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One small manifest per fault; each must stop loading with a message that names the file, the
+// clip class (where there is one) and what is wrong.
+TEST(Manifest, BrokenFilesStopWithOneClearMessage) {
+  struct Case {
+    const char* what;
+    const char* text;
+    std::vector<std::string> message;  // every piece must appear
+  };
+  const std::vector<Case> cases = {
+      {"malformed JSON", R"({"drawings": {}, "classes": {"app_root": {"frames": 2,)", {"is not valid JSON"}},
+      {"not an object", R"([1, 2])", {"is not a JSON object"}},
+      {"missing clip class",
+       R"({"drawings": {}, "classes": {"app_root": {"frames": 2, "items": [{"name": "logo", "class": "logo_screen"}]}}})",
+       {"clip class 'app_root', item 1", "names the missing clip class 'logo_screen'"}},
+      {"unknown drawing id",
+       R"({"drawings": {"a": {"file": "art/a.svg"}}, "classes": {"app_root": {"frames": 1, "items": [{"drawing": "play_face"}]}}})",
+       {"clip class 'app_root', item 1", "unknown drawing id 'play_face'"}},
+      {"span outside the parent's frames",
+       R"({"drawings": {}, "classes": {"app_root": {"frames": 2, "items": [{"name": "t", "class": "t", "from": 2, "to": 3}]}, "t": {"frames": 1}}})",
+       {"clip class 'app_root', item 1", "span 2-3 lies outside frames 1-2"}},
+      {"span that starts before frame 1",
+       R"({"drawings": {}, "classes": {"app_root": {"frames": 2, "items": [{"class": "t", "from": 0, "to": 1}]}, "t": {"frames": 1}}})",
+       {"clip class 'app_root', item 1", "span 0-1"}},
+      {"no frames",
+       R"({"drawings": {}, "classes": {"app_root": {"frames": 0}}})",
+       {"clip class 'app_root'", "'frames'"}},
+      {"label past the last frame",
+       R"({"drawings": {}, "classes": {"app_root": {"frames": 1, "labels": {"Scene 2": 2}}}})",
+       {"clip class 'app_root'", "label 'Scene 2' names no frame"}},
+      {"no root class",
+       R"({"drawings": {}, "classes": {"other": {"frames": 1}}})",
+       {"root clip class 'app_root' is missing"}},
+      {"a class inside itself",
+       R"({"drawings": {}, "classes": {"app_root": {"frames": 1, "items": [{"class": "app_root"}]}}})",
+       {"clip class 'app_root'", "contains itself"}},
+      {"drawing outside the assets",
+       R"({"drawings": {"a": {"file": "../secret.svg"}}, "classes": {"app_root": {"frames": 1}}})",
+       {"drawing 'a'", "lies outside the assets folder"}},
+  };
+  for (const auto& c : cases) {
+    try {
+      (void)scene::parse_manifest(c.text, "assets/manifest.json");
+      ADD_FAILURE() << c.what << ": loaded";
+    } catch (const scene::ManifestError& e) {
+      const std::string msg = e.what();
+      EXPECT_EQ(msg.rfind("assets/manifest.json: ", 0), 0u) << c.what << ": " << msg;
+      for (const auto& piece : c.message)
+        EXPECT_NE(msg.find(piece), std::string::npos) << c.what << ": " << msg;
+      EXPECT_EQ(msg.find('\n'), std::string::npos) << c.what << ": one line";
+    }
+  }
+}
+
+struct TempAssets {
+  fs::path dir = fs::temp_directory_path() / ("dressup_manifest_" + std::to_string(::getpid()));
+  TempAssets() { fs::create_directories(dir / "art"); }
+  ~TempAssets() { fs::remove_all(dir); }
+  void write(const std::string& name, const std::string& text) const { std::ofstream(dir / name) << text; }
+};
+
+TEST(Manifest, LoadingNamesTheFileAndChecksTheDrawingsFilesExist) {
+  TempAssets t;
+  EXPECT_THROW(
+      {
+        try {
+          (void)scene::load_manifest(t.dir);
+        } catch (const scene::ManifestError& e) {
+          EXPECT_NE(std::string(e.what()).find((t.dir / "manifest.json").string() + ": cannot be read"),
+                    std::string::npos);
+          throw;
+        }
+      },
+      scene::ManifestError);
+  t.write(
+      "manifest.json",
+      R"({"drawings": {"face": {"file": "art/shell.svg"}}, "classes": {"app_root": {"frames": 1, "items": [{"drawing": "face"}]}}})");
+  try {
+    (void)scene::load_manifest(t.dir);
+    ADD_FAILURE() << "loaded with a missing drawing file";
+  } catch (const scene::ManifestError& e) {
+    EXPECT_NE(std::string(e.what()).find("drawing 'face': file 'art/shell.svg' is missing"),
+              std::string::npos)
+        << e.what();
+  }
+  t.write("art/shell.svg", "<svg/>");
+  EXPECT_EQ(scene::load_manifest(t.dir).source, (t.dir / "manifest.json").string());
+}
+
+// The shipped manifest with one thing broken that the start-up relies on: the fault names the
+// clip class and what is wrong.
+TEST(Manifest, ArtThatDoesNotFitTheStartUpIsNamed) {
+  const scene::Catalog shipped = scene::load_manifest(testing_support::assets_dir());
+  auto with = [&](const std::string& cls, auto change) {
+    scene::Catalog c = shipped;
+    scene::ClipClass k = *c.find_class(cls);
+    change(k);
+    c.add_class(k);
+    return c;
+  };
+  struct Case {
+    const char* what;
+    scene::Catalog catalog;
+    std::vector<std::string> message;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"short logo",
+                   with("logo_screen", [](scene::ClipClass& k) { k.frame_count = 200; }),
+                   {"clip class 'logo_screen'", "215"}});
+  cases.push_back({"no game scene label",
+                   with("app_root", [](scene::ClipClass& k) { k.labels.clear(); }),
+                   {"clip class 'app_root'", "'Scene 2'"}});
+  cases.push_back({"title without its dismissed frame",
+                   with("intro_screen",
+                        [](scene::ClipClass& k) {
+                          k.frame_count = 1;
+                          k.placements.clear();
+                        }),
+                   {"clip class 'intro_screen'", "frame 2"}});
+  cases.push_back({"title without a play button",
+                   with("intro_screen", [](scene::ClipClass& k) { k.placements.clear(); }),
+                   {"clip class 'intro_screen'", "has no child 'play_btn'"}});
+  cases.push_back({"no zoom button",
+                   with("app_root",
+                        [](scene::ClipClass& k) {
+                          std::erase_if(k.placements,
+                                        [](const auto& p) { return p.name == "half_body_btn"; });
+                        }),
+                   {"clip class 'app_root'", "has no child 'half_body_btn'"}});
+  {
+    scene::Catalog c = shipped;
+    platform::null::NullPlatform null;
+    app::Shell shell(null.view());
+    const size_t first = c.requirement_count();
+    app::install_shell(c, shell);
+    for (const auto& f : c.validate_since(first))
+      EXPECT_NE(f.find("doll"), std::string::npos) << "the shipped start-up art fits: " << f;
+  }
+  for (auto& c : cases) {
+    platform::null::NullPlatform null;
+    app::Shell shell(null.view());
+    std::string all;
+    try {
+      const size_t first = c.catalog.requirement_count();
+      app::install_shell(c.catalog, shell);
+      for (const auto& f : c.catalog.validate_since(first)) all += f + "\n";
+    } catch (const std::invalid_argument& e) {
+      all = e.what();
+    }
+    for (const auto& piece : c.message)
+      EXPECT_NE(all.find(piece), std::string::npos) << c.what << ": " << all;
+  }
+}
+
+// Art that does not fit stops the game before anything is built, naming the manifest.
+TEST(Manifest, TheGameRefusesArtThatDoesNotFitBeforeBuildingAnything) {
+  const char* text = R"({"drawings": {}, "classes": {"app_root": {"frames": 2, "labels": {"Scene 2": 2}}}})";
+  platform::null::NullPlatform null;
+  try {
+    app::Game game(scene::parse_manifest(text, "small/manifest.json"), null.view());
+    ADD_FAILURE() << "the game was built";
+  } catch (const scene::ManifestError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("small/manifest.json: the art does not fit the game:", 0), 0u)
+        << e.what();
+  }
+  EXPECT_TRUE(null.audio.channels.empty() && null.ads.clients.empty() && null.log.lines.empty());
+  EXPECT_TRUE(null.lifecycle.accessibility_name.empty());
+}
+
+}  // namespace
