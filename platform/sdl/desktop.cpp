@@ -1,0 +1,513 @@
+// The desktop device. Sections: services (log, random, lifecycle, browser), the house ads
+// drawn over the game, the window and its drawing, input, the event loop.
+#include "platform/sdl/desktop.h"
+
+#include <SDL.h>
+#include <cairo.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <stdexcept>
+
+#include "platform/sdl/desktop_files.h"
+#include "platform/sdl/loop_clock.h"
+#include "platform/sdl/save_chain.h"
+#include "platform/sdl/sdl_audio.h"
+#include "render/renderer.h"
+#include "scene/scene.h"
+
+namespace platform::sdl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- Services ----
+
+class StderrLog : public Log {
+ public:
+  void line(std::string_view text) override {
+    std::lock_guard lock(mutex_);
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+    std::fflush(stderr);
+  }
+
+ private:
+  std::mutex mutex_;  // the save chain logs from its own thread
+};
+
+class DeviceRandom : public Random {
+ public:
+  DeviceRandom() : engine_(std::random_device{}()) {}
+  double next() override { return std::uniform_real_distribution<double>(0.0, 1.0)(engine_); }
+
+ private:
+  std::mt19937_64 engine_;
+};
+
+class SdlBrowser : public Browser {
+ public:
+  // The answer tells nothing (a browser may or may not have opened), so nothing waits on it.
+  void open_url(const std::string& url, const std::string&) override { SDL_OpenURL(url.c_str()); }
+};
+
+const char* compiled_architecture() {
+#if defined(__aarch64__) || defined(__arm__)
+  return "ARM";
+#elif defined(__x86_64__)
+  return "x86_64";
+#elif defined(__i386__)
+  return "x86";
+#elif defined(__riscv)
+  return "RISCV";
+#else
+  return "unknown";
+#endif
+}
+
+class SdlLifecycle : public Lifecycle {
+ public:
+  [[nodiscard]] std::string architecture() const override { return compiled_architecture(); }
+  void set_accessibility_name(const std::string& name) override {
+    name_ = name;
+    if (window) SDL_SetWindowTitle(window, name.c_str());
+  }
+  void on_activate(std::function<void()> fn) override { activate_ = std::move(fn); }
+  void on_deactivate(std::function<void()> fn) override { deactivate_ = std::move(fn); }
+  void on_key(std::function<void(Key)> fn) override { key_ = std::move(fn); }
+  void exit_app() override { quit = true; }
+
+  // Focus, minimising and the app events all say the same two things; each is told once
+  // per change.
+  void set_active(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    if (active && activate_) activate_();
+    if (!active && deactivate_) deactivate_();
+  }
+  void key(Key k) {
+    if (key_) key_(k);
+  }
+
+  SDL_Window* window = nullptr;
+  bool quit = false;
+
+ private:
+  std::string name_;
+  bool active_ = true;
+  std::function<void()> activate_, deactivate_;
+  std::function<void(Key)> key_;
+};
+
+fs::path home_dir() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return "/";
+}
+
+const char* env(const char* name) {
+  return std::getenv(name);
+}
+
+// ---- House ads over the game ----
+
+// One ad on the screen: its own little scene of the ad's art, standing at (x, y) of the game's
+// coordinates.
+struct Overlay {
+  std::unique_ptr<scene::Catalog> catalog;
+  std::unique_ptr<scene::Scene> scene;
+  double x = 0, y = 0, w = 0, h = 0;
+
+  [[nodiscard]] bool contains(double gx, double gy) const {
+    return gx >= x && gy >= y && gx < x + w && gy < y + h;
+  }
+};
+
+// The box of the hittable drawings a clip holds, in its own coordinates.
+void hit_bounds(const scene::Clip& c, double sx, double sy, double ox, double oy, double& w, double& h) {
+  if (const scene::Drawing* d = c.drawing(); d && d->hittable) {
+    w = std::max(w, ox + (d->hit_x + d->hit_w) * sx);
+    h = std::max(h, oy + (d->hit_y + d->hit_h) * sy);
+  }
+  for (const auto& kid : c.children()) {
+    const scene::Pose& p = kid->pose();
+    hit_bounds(*kid, sx * p.scale_x, sy * p.scale_y, ox + p.x * sx, oy + p.y * sy, w, h);
+  }
+}
+
+std::optional<Overlay> make_overlay(const scene::Catalog& game, const char* cls) {
+  if (!game.find_class(cls)) return std::nullopt;
+  Overlay o;
+  o.catalog = std::make_unique<scene::Catalog>(game);
+  o.catalog->root_class = cls;
+  o.scene = std::make_unique<scene::Scene>(*o.catalog);
+  o.scene->start();
+  hit_bounds(o.scene->root(), 1, 1, 0, 0, o.w, o.h);
+  return o;
+}
+
+}  // namespace
+
+// ---- The window ----
+
+struct Desktop::Impl : AdDisplay {
+  explicit Impl(DesktopOptions o);
+  ~Impl() override;
+
+  bool show_interstitial(std::function<void()> on_closed) override;
+  bool show_banner() override;
+
+  void run(scene::Scene& game, render::Renderer& renderer);
+  void draw();
+  void handle(const SDL_Event& e);
+  void pointer(bool down, double wx, double wy);
+  [[nodiscard]] bool animating() const;
+  void tick();
+
+  DesktopOptions options;
+  StderrLog log;
+  LoopClock clock;
+  SdlLifecycle lifecycle;
+  DeviceRandom random;
+  SdlBrowser browser;
+  FileOps file_ops;
+  SaveChain chain;
+  SaveWorker worker;
+  DesktopStorage storage;
+  HouseAdNetwork ads;
+  std::unique_ptr<SdlAudio> audio;
+
+  SDL_Window* window = nullptr;
+  SDL_Renderer* sdl_renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  cairo_surface_t* surface = nullptr;
+  int pixel_w = 0, pixel_h = 0;
+  Uint32 wake_event = 0;
+
+  scene::Scene* game = nullptr;
+  render::Renderer* renderer = nullptr;
+  std::unique_ptr<render::ScreenCompositor> compositor;
+  std::optional<Overlay> interstitial, banner;
+  std::function<void()> interstitial_closed;
+  bool close_interstitial = false;
+  scene::Scene* pressed = nullptr;  // the scene that took the pointer down
+  double pressed_dx = 0, pressed_dy = 0;
+  std::optional<SDL_FingerID> finger;
+  bool dirty = true;
+  uint64_t drawn_key = ~0ull;
+
+  // Where the game stands in the window's pixels.
+  double scale = 1, offset_x = 0, offset_y = 0;
+};
+
+Desktop::Impl::Impl(DesktopOptions o)
+    : options(std::move(o)),
+      chain(log, {{"portal", choose_with_portal}, {"zenity", choose_with_zenity}},
+            user_dir("XDG_PICTURES_DIR", "Pictures", env), file_ops),
+      worker(chain),
+      storage(
+          clock,
+          [] {
+            fs::path d = user_dir("XDG_DOCUMENTS_DIR", "Documents", env);
+            return d.empty() ? home_dir() / "Documents" : d;
+          }(),
+          worker),
+      ads(clock, *this, options.ads) {
+  // Touch is handled as touch; the mouse events SDL would make of it would press twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  audio = std::make_unique<SdlAudio>(options.assets, log);
+
+  // The game's portrait screen, as large as the display allows but no larger than 1:1.
+  int w = 540, h = 960;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+    const double fit = std::min({1.0, 0.92 * usable.w / w, 0.92 * usable.h / h});
+    w = static_cast<int>(std::lround(w * fit));
+    h = static_cast<int>(std::lround(h * fit));
+  }
+  window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  sdl_renderer = SDL_CreateRenderer(window, -1, 0);
+  if (!sdl_renderer) sdl_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdl_renderer) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+  lifecycle.window = window;
+  wake_event = SDL_RegisterEvents(1);
+  clock.set_waker([this] {
+    SDL_Event e{};
+    e.type = wake_event;
+    SDL_PushEvent(&e);
+  });
+}
+
+Desktop::Impl::~Impl() {
+  clock.set_waker({});
+  interstitial.reset();
+  banner.reset();
+  compositor.reset();
+  if (surface) cairo_surface_destroy(surface);
+  if (texture) SDL_DestroyTexture(texture);
+  if (sdl_renderer) SDL_DestroyRenderer(sdl_renderer);
+  if (window) SDL_DestroyWindow(window);
+  audio.reset();
+  SDL_Quit();
+}
+
+bool Desktop::Impl::show_interstitial(std::function<void()> on_closed) {
+  if (!game || interstitial) return false;
+  interstitial = make_overlay(game->catalog(), kInterstitialClass);
+  if (!interstitial) return false;
+  scene::Clip* close = interstitial->scene->root().find(kInterstitialClose);
+  if (!close) {
+    interstitial.reset();
+    return false;
+  }
+  // The scene must not be torn down inside its own click, so the loop closes it afterwards.
+  close->on(scene::Event::kClick, "close_ad", [this](scene::Clip&) { close_interstitial = true; });
+  interstitial->w = game->catalog().stage_width;
+  interstitial->h = game->catalog().stage_height;
+  interstitial_closed = std::move(on_closed);
+  // It takes all input from now on: whatever the player held on the game is let go.
+  if (pressed) pressed->pointer_cancel();
+  pressed = nullptr;
+  dirty = true;
+  return true;
+}
+
+bool Desktop::Impl::show_banner() {
+  if (!game) return false;
+  if (banner) return true;
+  banner = make_overlay(game->catalog(), kBannerClass);
+  if (!banner) return false;
+  banner->x = (game->catalog().stage_width - banner->w) / 2;
+  banner->y = game->catalog().stage_height - banner->h;
+  dirty = true;
+  return true;
+}
+
+void Desktop::Impl::draw() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl_renderer, &w, &h);
+  if (w <= 0 || h <= 0) return;
+  if (w != pixel_w || h != pixel_h || !surface) {
+    if (surface) cairo_surface_destroy(surface);
+    if (texture) SDL_DestroyTexture(texture);
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    texture = SDL_CreateTexture(sdl_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    pixel_w = w;
+    pixel_h = h;
+    compositor->invalidate();
+  }
+  const render::Viewport vp = compositor->fit(w, h);
+  scale = vp.scale;
+  offset_x = vp.offset_x;
+  offset_y = vp.offset_y;
+  // The ads are drawn over the composed game, so with one on screen the game is composed whole
+  // again under it whenever anything changes.
+  const bool overlays = banner || interstitial;
+  const uint64_t key = (banner ? banner->scene->revision() * 7919u : 0) +
+                       (interstitial ? interstitial->scene->revision() * 104729u + 1 : 0) +
+                       (interstitial ? reinterpret_cast<uintptr_t>(interstitial->scene->held()) : 0);
+  const bool changed = dirty || key != drawn_key || compositor->stale(w, h, vp);
+  if (!changed) return;
+  if (overlays || dirty) compositor->invalidate();
+  compositor->compose(surface, vp);
+  if (banner)
+    renderer->draw(banner->scene->root(), surface, scale, std::round(offset_x + banner->x * scale),
+                   std::round(offset_y + banner->y * scale), banner->scene->held());
+  if (interstitial)
+    renderer->draw(interstitial->scene->root(), surface, scale, offset_x, offset_y,
+                   interstitial->scene->held());
+  cairo_surface_flush(surface);
+  SDL_UpdateTexture(texture, nullptr, cairo_image_surface_get_data(surface),
+                    cairo_image_surface_get_stride(surface));
+  SDL_RenderClear(sdl_renderer);
+  SDL_RenderCopy(sdl_renderer, texture, nullptr, nullptr);
+  SDL_RenderPresent(sdl_renderer);
+  drawn_key = key;
+  dirty = false;
+}
+
+// ---- Input ----
+
+void Desktop::Impl::pointer(bool down, double wx, double wy) {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window, &ww, &wh);
+  if (ww <= 0 || wh <= 0 || scale <= 0) return;
+  const double px = wx * pixel_w / ww, py = wy * pixel_h / wh;
+  const double gx = (px - offset_x) / scale, gy = (py - offset_y) / scale;
+  const bool inside =
+      gx >= 0 && gy >= 0 && gx < game->catalog().stage_width && gy < game->catalog().stage_height;
+  if (down) {
+    if (!inside) return;
+    if (interstitial) {
+      pressed = interstitial->scene.get();
+      pressed_dx = pressed_dy = 0;
+    } else if (banner && banner->contains(gx, gy)) {
+      pressed = banner->scene.get();
+      pressed_dx = banner->x;
+      pressed_dy = banner->y;
+    } else {
+      pressed = game;
+      pressed_dx = pressed_dy = 0;
+    }
+    pressed->pointer_down(gx - pressed_dx, gy - pressed_dy);
+    return;
+  }
+  if (!pressed) return;
+  scene::Scene* target = pressed;
+  pressed = nullptr;
+  if (inside)
+    target->pointer_up(gx - pressed_dx, gy - pressed_dy);
+  else
+    target->pointer_cancel();
+}
+
+void Desktop::Impl::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+      lifecycle.quit = true;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      pointer(e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
+      break;
+    case SDL_FINGERDOWN: {
+      if (finger) break;  // one finger plays; the others rest
+      finger = e.tfinger.fingerId;
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(window, &ww, &wh);
+      pointer(true, e.tfinger.x * ww, e.tfinger.y * wh);
+      break;
+    }
+    case SDL_FINGERUP: {
+      if (!finger || *finger != e.tfinger.fingerId) break;
+      finger.reset();
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(window, &ww, &wh);
+      pointer(false, e.tfinger.x * ww, e.tfinger.y * wh);
+      break;
+    }
+    case SDL_KEYDOWN:
+      if (e.key.repeat) break;
+      lifecycle.key(e.key.keysym.scancode == SDL_SCANCODE_AC_BACK ? Key::kBack : Key::kOther);
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      lifecycle.set_active(false);
+      break;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+      lifecycle.set_active(true);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          lifecycle.set_active(false);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+          lifecycle.set_active(true);
+          break;
+        case SDL_WINDOWEVENT_LEAVE:
+          break;
+        default:
+          dirty = true;  // exposed, resized, moved to another screen: draw again
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- The loop ----
+
+bool Desktop::Impl::animating() const {
+  return game->animating() || (interstitial && interstitial->scene->animating()) ||
+         (banner && banner->scene->animating());
+}
+
+void Desktop::Impl::tick() {
+  game->tick();
+  if (interstitial) interstitial->scene->tick();
+  if (banner) banner->scene->tick();
+}
+
+void Desktop::Impl::run(scene::Scene& scene, render::Renderer& r) {
+  using Ms = std::chrono::duration<double, std::milli>;
+  auto now = [] { return Ms(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+  game = &scene;
+  renderer = &r;
+  compositor = std::make_unique<render::ScreenCompositor>(r, scene);
+  const double frame_ms = 1000.0 / std::max(1, scene.catalog().fps);
+  double next_tick = now() + frame_ms;
+  bool was_animating = false;
+  while (!lifecycle.quit) {
+    clock.run_due();
+    if (close_interstitial) {
+      close_interstitial = false;
+      interstitial.reset();
+      dirty = true;
+      if (auto closed = std::move(interstitial_closed)) closed();
+    }
+    const bool anim = animating();
+    if (anim && !was_animating) next_tick = now() + frame_ms;
+    was_animating = anim;
+    if (anim && now() >= next_tick) {
+      tick();
+      clock.run_posted();
+      next_tick += frame_ms;
+      if (next_tick < now()) next_tick = now() + frame_ms;  // fell behind: no burst of frames
+    }
+    if (lifecycle.quit) break;
+    draw();
+
+    std::optional<double> deadline;
+    if (animating()) deadline = next_tick;
+    if (auto due = clock.next_due()) {
+      const double at = now() + static_cast<double>(*due - clock.now_ms());
+      deadline = deadline ? std::min(*deadline, at) : at;
+    }
+    SDL_Event e;
+    bool got = false;
+    if (!deadline)
+      got = SDL_WaitEvent(&e) == 1;
+    else
+      got = SDL_WaitEventTimeout(&e, static_cast<int>(std::max(0.0, std::ceil(*deadline - now())))) == 1;
+    if (!got) continue;
+    do {
+      if (e.type != wake_event) handle(e);
+    } while (!lifecycle.quit && SDL_PollEvent(&e));
+  }
+}
+
+Desktop::Desktop(DesktopOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+Desktop::~Desktop() = default;
+
+Platform Desktop::platform(Picture& picture) {
+  return Platform{impl_->log,     impl_->clock,   *impl_->audio, impl_->lifecycle, impl_->ads,
+                  impl_->storage, impl_->browser, impl_->random, picture};
+}
+
+void Desktop::run(scene::Scene& scene, render::Renderer& renderer) {
+  impl_->run(scene, renderer);
+}
+
+}  // namespace platform::sdl

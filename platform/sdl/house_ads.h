@@ -1,0 +1,48 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/ads.h"
+#include "platform/clock.h"
+
+namespace platform::sdl {
+
+// The house ads' art: full-screen interstitial with its close button, and the banner strip.
+constexpr const char* kInterstitialClass = "house_interstitial";
+constexpr const char* kInterstitialClose = "close_btn";
+constexpr const char* kBannerClass = "house_banner";
+
+/// How long the house network takes for each step; a delay of 0 still answers on a later turn.
+struct HouseAdSettings {
+  int init_delay_ms = 400;   ///< start -> kInitialized
+  int cache_delay_ms = 900;  ///< cache request (once initialised) -> kCached
+  int show_delay_ms = 0;     ///< show -> kShown / kShowFailed
+};
+
+/// Where house ads appear: the window draws them over the game.
+class AdDisplay {
+ public:
+  virtual ~AdDisplay() = default;
+  /// Shows the full-screen interstitial; on_closed runs (on the event thread) when the player
+  /// closes it. Returns false when it cannot be shown.
+  virtual bool show_interstitial(std::function<void()> on_closed) = 0;
+  /// Shows the banner at the bottom centre, where it stays. Returns false when it cannot.
+  virtual bool show_banner() = 0;
+};
+
+/// The stand-in ad network: no network can be reached, so it serves the game's own house ads.
+/// Every report arrives later on the event thread, never inside the call that caused it.
+class HouseAdNetwork : public AdNetwork {
+ public:
+  HouseAdNetwork(Clock& clock, AdDisplay& display, HouseAdSettings settings = {});
+  std::unique_ptr<AdClient> make_client(AdKind kind) override;
+
+ private:
+  Clock* clock_;
+  AdDisplay* display_;
+  HouseAdSettings settings_;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,224 @@
+#include "platform/sdl/save_chain.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform::sdl {
+
+namespace fs = std::filesystem;
+
+int FileOps::make_temp(std::string& path_template) {
+  int fd = ::mkstemp(path_template.data());
+  // mkstemp makes the file private to its owner; a picture is for sharing like any other.
+  if (fd >= 0) ::fchmod(fd, 0644);
+  return fd;
+}
+
+ssize_t FileOps::write(int fd, const void* data, size_t size) {
+  return ::write(fd, data, size);
+}
+
+int FileOps::sync(int fd) {
+  return ::fsync(fd);
+}
+
+int FileOps::close(int fd) {
+  return ::close(fd);
+}
+
+int FileOps::rename(const std::string& from, const std::string& to, bool replace) {
+  if (replace) return ::rename(from.c_str(), to.c_str());
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // A file system without no-replace renames: a hard link fails just as well when the name is
+  // taken.
+  if (::link(from.c_str(), to.c_str()) != 0) return -1;
+  ::unlink(from.c_str());
+  return 0;
+}
+
+int FileOps::remove(const std::string& path) {
+  return ::unlink(path.c_str());
+}
+
+std::string numbered_name(const std::string& name, int n) {
+  if (n <= 1) return name;
+  const auto dot = name.rfind('.');
+  const bool has_ext = dot != std::string::npos && dot > 0;
+  const std::string stem = has_ext ? name.substr(0, dot) : name;
+  const std::string ext = has_ext ? name.substr(dot) : "";
+  return stem + "-" + std::to_string(n) + ext;
+}
+
+namespace {
+
+constexpr int kMaxNumbered = 9999;
+
+std::string error_text(int err) {
+  return std::strerror(err);
+}
+
+// Removes the temporary file after a failure and says what became of it.
+std::string discard(FileOps& ops, const std::string& tmp) {
+  if (ops.remove(tmp) == 0) return "; the partial file was removed and nothing else was changed";
+  return "; the partial file " + tmp + " could not be removed: " + error_text(errno);
+}
+
+bool write_all(FileOps& ops, int fd, const std::vector<uint8_t>& bytes, int& err) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ops.write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno : ENOSPC;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+WriteOutcome write_picture(FileOps& ops, const fs::path& folder, const std::string& name,
+                           const std::vector<uint8_t>& bytes, Placing placing) {
+  WriteOutcome out;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    out.message = "picture not saved: the folder " + folder.string() + " does not exist; nothing was written";
+    return out;
+  }
+  std::string tmp = (folder / ("." + name + ".XXXXXX")).string();
+  const int fd = ops.make_temp(tmp);
+  if (fd < 0) {
+    out.message = "picture not saved: cannot create a file in " + folder.string() + ": " + error_text(errno) +
+                  "; nothing was written";
+    return out;
+  }
+  int err = 0;
+  bool written = write_all(ops, fd, bytes, err);
+  if (written && ops.sync(fd) != 0) {
+    err = errno;
+    written = false;
+  }
+  if (ops.close(fd) != 0 && written) {
+    err = errno;
+    written = false;
+  }
+  if (!written) {
+    out.message = "picture not saved: writing " + tmp + " failed: " + error_text(err) + discard(ops, tmp);
+    return out;
+  }
+  if (placing == Placing::kReplace) {
+    const fs::path target = folder / name;
+    if (ops.rename(tmp, target.string(), true) != 0) {
+      out.message = "picture not saved: cannot move it to " + target.string() + ": " + error_text(errno) +
+                    discard(ops, tmp);
+      return out;
+    }
+    out.ok = true;
+    out.path = target;
+    out.message = "picture saved: " + target.string();
+    return out;
+  }
+  for (int n = 1; n <= kMaxNumbered; ++n) {
+    const fs::path target = folder / numbered_name(name, n);
+    if (ops.rename(tmp, target.string(), false) == 0) {
+      out.ok = true;
+      out.path = target;
+      out.message = "picture saved: " + target.string();
+      if (n > 1) out.message += " (" + name + " is taken and was left as it was)";
+      return out;
+    }
+    if (errno != EEXIST) {
+      out.message = "picture not saved: cannot move it to " + target.string() + ": " + error_text(errno) +
+                    discard(ops, tmp);
+      return out;
+    }
+  }
+  out.message = "picture not saved: every name from " + name + " to " + numbered_name(name, kMaxNumbered) +
+                " is taken" + discard(ops, tmp);
+  return out;
+}
+
+SaveChain::SaveChain(Log& log, std::vector<NamedChooser> choosers, fs::path pictures, FileOps& ops)
+    : log_(&log), choosers_(std::move(choosers)), pictures_(std::move(pictures)), ops_(&ops) {}
+
+void SaveChain::save(const std::vector<uint8_t>& bytes, const std::string& suggested,
+                     const std::atomic<bool>& stop) {
+  for (const auto& chooser : choosers_) {
+    const Choice c = chooser.choose(suggested, pictures_, stop);
+    if (c.kind == Choice::kUnavailable) {
+      log_->line("save dialog " + chooser.name + " not used: " + c.why);
+      continue;
+    }
+    if (c.kind == Choice::kCancelled) {
+      log_->line("picture not saved: the save dialog was closed without a choice");
+      return;
+    }
+    if (!c.path.is_absolute() || !c.path.has_filename()) {
+      log_->line("picture not saved: the save dialog gave no usable file (" + c.path.string() + ")");
+      return;
+    }
+    log_->line("save dialog " + chooser.name + " chose " + c.path.string());
+    log_->line(
+        write_picture(*ops_, c.path.parent_path(), c.path.filename().string(), bytes, Placing::kReplace)
+            .message);
+    return;
+  }
+  if (pictures_.empty()) {
+    log_->line("picture not saved: no Pictures folder is known (HOME is not set); nothing was written");
+    return;
+  }
+  std::error_code ec;
+  if (!fs::exists(pictures_, ec) && fs::is_directory(pictures_.parent_path(), ec))
+    fs::create_directory(pictures_, ec);
+  log_->line(write_picture(*ops_, pictures_, suggested, bytes, Placing::kNumbered).message);
+}
+
+SaveWorker::SaveWorker(SaveChain& chain) : chain_(&chain), thread_([this] { run(); }) {}
+
+SaveWorker::~SaveWorker() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  cv_.notify_all();
+  thread_.join();
+}
+
+void SaveWorker::enqueue(std::vector<uint8_t> bytes, std::string suggested) {
+  {
+    std::lock_guard lock(mutex_);
+    jobs_.emplace_back(std::move(bytes), std::move(suggested));
+  }
+  cv_.notify_all();
+}
+
+void SaveWorker::drain() {
+  std::unique_lock lock(mutex_);
+  cv_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+}
+
+void SaveWorker::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    cv_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+    if (stop_) return;
+    auto job = std::move(jobs_.front());
+    jobs_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    chain_->save(job.first, job.second, stop_);
+    lock.lock();
+    busy_ = false;
+    cv_.notify_all();
+  }
+}
+
+}  // namespace platform::sdl

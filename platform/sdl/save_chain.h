@@ -1,0 +1,120 @@
+#pragma once
+#include <sys/types.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/log.h"
+
+// Saving a picture on the desktop: a dialog chooses where (the desktop portal, else zenity),
+// else the picture goes straight into the Pictures folder under a free numbered name. Every
+// write goes to a temporary file in the target folder that is renamed into place, so a failure
+// leaves no partial file and never touches a file that was there before.
+
+namespace platform::sdl {
+
+/// The few file-system calls a save makes; tests replace some of them to make them fail.
+class FileOps {
+ public:
+  virtual ~FileOps() = default;
+  /// Like mkstemp: replaces the template's trailing XXXXXX; -1 with errno on failure.
+  virtual int make_temp(std::string& path_template);
+  virtual ssize_t write(int fd, const void* data, size_t size);
+  virtual int sync(int fd);
+  virtual int close(int fd);
+  /// Moves from onto to; unless replace, fails with EEXIST when to exists (never overwrites).
+  virtual int rename(const std::string& from, const std::string& to, bool replace);
+  virtual int remove(const std::string& path);
+};
+
+/// How a picture may take its place in a folder.
+enum class Placing {
+  kReplace,   ///< the player chose this very name in a dialog that asked before overwriting
+  kNumbered,  ///< never overwrite: name, name-2, name-3 ... whichever is free first
+};
+
+struct WriteOutcome {
+  bool ok = false;
+  std::filesystem::path path;  ///< where the picture now is
+  std::string message;         ///< one log line telling what happened
+};
+
+/// Writes bytes as folder/name through a temporary file in folder renamed into place.
+WriteOutcome write_picture(FileOps& ops, const std::filesystem::path& folder, const std::string& name,
+                           const std::vector<uint8_t>& bytes, Placing placing);
+
+/// The nth name of the numbered series: "a.jpg", "a-2.jpg", "a-3.jpg" ...
+std::string numbered_name(const std::string& name, int n);
+
+/// What a save dialog answered.
+struct Choice {
+  enum Kind { kChosen, kCancelled, kUnavailable } kind = kUnavailable;
+  std::filesystem::path path;  ///< kChosen: the file the player chose
+  std::string why;             ///< kUnavailable: why this dialog could not be used
+};
+
+/// A save dialog: asks the player for a file, suggesting a name. `stop` turns true when the app
+/// ends; a dialog still open then gives up (answers kCancelled).
+using Chooser = std::function<Choice(const std::string& suggested, const std::filesystem::path& folder,
+                                     const std::atomic<bool>& stop)>;
+
+struct NamedChooser {
+  std::string name;
+  Chooser choose;
+};
+
+/// The desktop portal's file chooser over D-Bus; unavailable without a session bus or portal.
+Choice choose_with_portal(const std::string& suggested, const std::filesystem::path& folder,
+                          const std::atomic<bool>& stop);
+/// zenity's file selection; unavailable when zenity is not installed or cannot open.
+Choice choose_with_zenity(const std::string& suggested, const std::filesystem::path& folder,
+                          const std::atomic<bool>& stop);
+
+/// The whole chain: the first dialog that can be used decides; when none can, the picture goes
+/// into the Pictures folder. Logs where the picture went, or why it did not.
+class SaveChain {
+ public:
+  SaveChain(Log& log, std::vector<NamedChooser> choosers, std::filesystem::path pictures, FileOps& ops);
+  /// Saves bytes under a suggested name; blocks while a dialog is open.
+  void save(const std::vector<uint8_t>& bytes, const std::string& suggested, const std::atomic<bool>& stop);
+
+ private:
+  Log* log_;
+  std::vector<NamedChooser> choosers_;
+  std::filesystem::path pictures_;
+  FileOps* ops_;
+};
+
+/// Runs saves one after another on a thread of their own, so that an open dialog never holds up
+/// the event loop. Ending it closes an open dialog and waits for a write in progress.
+class SaveWorker {
+ public:
+  explicit SaveWorker(SaveChain& chain);
+  ~SaveWorker();
+  SaveWorker(const SaveWorker&) = delete;
+  SaveWorker& operator=(const SaveWorker&) = delete;
+  /// Queues one save.
+  void enqueue(std::vector<uint8_t> bytes, std::string suggested);
+  /// Waits until every queued save is done (for tests).
+  void drain();
+
+ private:
+  void run();
+  SaveChain* chain_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::deque<std::pair<std::vector<uint8_t>, std::string>> jobs_;
+  bool busy_ = false;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,312 @@
+// Saving under faults: a full disk, a read-only folder and a taken name leave no partial file and
+// no overwritten file, and the log says what happened.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/save_chain.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::sdl::Choice;
+using platform::sdl::FileOps;
+using platform::sdl::Placing;
+using platform::sdl::SaveChain;
+using platform::sdl::write_picture;
+
+constexpr const char* kName = "Plumvex_Quorvane.jpg";
+
+struct CaptureLog : platform::Log {
+  void line(std::string_view text) override {
+    std::lock_guard lock(mutex);
+    lines.emplace_back(text);
+  }
+  std::mutex mutex;
+  std::vector<std::string> lines;
+};
+
+// The real calls, with one of them made to fail the way a full disk or a read-only folder does.
+struct FaultyOps : FileOps {
+  int temp_error = 0;           // make_temp fails with this
+  size_t disk_left = SIZE_MAX;  // write fails with ENOSPC once this many bytes are written
+  int rename_error = 0;         // rename fails with this
+  size_t written = 0;
+
+  int make_temp(std::string& tmpl) override {
+    if (temp_error) {
+      errno = temp_error;
+      return -1;
+    }
+    return FileOps::make_temp(tmpl);
+  }
+  ssize_t write(int fd, const void* data, size_t size) override {
+    if (written >= disk_left) {
+      errno = ENOSPC;
+      return -1;
+    }
+    size = std::min(size, disk_left - written);
+    const ssize_t n = FileOps::write(fd, data, size);
+    if (n > 0) written += static_cast<size_t>(n);
+    return n;
+  }
+  int rename(const std::string& from, const std::string& to, bool replace) override {
+    if (rename_error) {
+      errno = rename_error;
+      return -1;
+    }
+    return FileOps::rename(from, to, replace);
+  }
+};
+
+struct TempDir {
+  TempDir() {
+    std::string t = (fs::temp_directory_path() / "dressup-save-XXXXXX").string();
+    path = ::mkdtemp(t.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
+
+std::vector<uint8_t> picture_bytes(size_t n = 50000) {
+  std::vector<uint8_t> b(n);
+  for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 31 + 7);
+  return b;
+}
+
+void write_file(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::set<std::string> listing(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+struct Fault {
+  const char* name;
+  int temp_error;
+  size_t disk_left;
+  int rename_error;
+  const char* says;  // what the log line must name
+};
+
+class SaveFaults : public ::testing::TestWithParam<Fault> {};
+
+// Each fault, into a folder that already holds a picture of that name: the old picture stays
+// as it was, nothing else appears, and the message tells the cause.
+TEST_P(SaveFaults, LeaveNoPartialAndNoOverwrittenFile) {
+  const Fault& f = GetParam();
+  for (Placing placing : {Placing::kNumbered, Placing::kReplace}) {
+    TempDir dir;
+    write_file(dir.path / kName, "the player's earlier picture");
+    FaultyOps ops;
+    ops.temp_error = f.temp_error;
+    ops.disk_left = f.disk_left;
+    ops.rename_error = f.rename_error;
+    const auto out = write_picture(ops, dir.path, kName, picture_bytes(), placing);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(listing(dir.path), std::set<std::string>{kName});
+    EXPECT_EQ(read_file(dir.path / kName), "the player's earlier picture");
+    EXPECT_NE(out.message.find("picture not saved"), std::string::npos) << out.message;
+    EXPECT_NE(out.message.find(f.says), std::string::npos) << out.message;
+    const char* fate = f.temp_error ? "nothing was written" : "the partial file was removed";
+    EXPECT_NE(out.message.find(fate), std::string::npos) << out.message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SaveFaults,
+                         ::testing::Values(Fault{"FullDiskAtOnce", 0, 0, 0, "No space left on device"},
+                                           Fault{"FullDiskHalfWay", 0, 20000, 0, "No space left on device"},
+                                           Fault{"ReadOnlyFolder", EROFS, SIZE_MAX, 0,
+                                                 "Read-only file system"},
+                                           Fault{"NoPermission", EACCES, SIZE_MAX, 0, "Permission denied"},
+                                           Fault{"RenameFails", 0, SIZE_MAX, EIO, "Input/output error"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(SaveNames, TakenNamesAreNumberedAndLeftAsTheyWere) {
+  TempDir dir;
+  write_file(dir.path / kName, "first");
+  write_file(dir.path / "Plumvex_Quorvane-2.jpg", "second");
+  FileOps ops;
+  const auto bytes = picture_bytes();
+  const auto out = write_picture(ops, dir.path, kName, bytes, Placing::kNumbered);
+  ASSERT_TRUE(out.ok) << out.message;
+  EXPECT_EQ(out.path, dir.path / "Plumvex_Quorvane-3.jpg");
+  EXPECT_EQ(read_file(dir.path / kName), "first");
+  EXPECT_EQ(read_file(dir.path / "Plumvex_Quorvane-2.jpg"), "second");
+  EXPECT_EQ(read_file(out.path), std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(out.message,
+            "picture saved: " + out.path.string() + " (" + kName + " is taken and was left as it was)");
+  EXPECT_EQ(listing(dir.path).size(), 3u);  // no temporary file is left
+}
+
+TEST(SaveNames, NumberedSeries) {
+  EXPECT_EQ(platform::sdl::numbered_name("a.jpg", 1), "a.jpg");
+  EXPECT_EQ(platform::sdl::numbered_name("a.jpg", 12), "a-12.jpg");
+  EXPECT_EQ(platform::sdl::numbered_name("x.y.jpg", 2), "x.y-2.jpg");
+  EXPECT_EQ(platform::sdl::numbered_name("noext", 2), "noext-2");
+  EXPECT_EQ(platform::sdl::numbered_name(".hidden", 2), ".hidden-2");
+}
+
+TEST(SaveNames, AChosenFileIsReplacedWhole) {
+  TempDir dir;
+  write_file(dir.path / "mine.jpg", std::string(200000, 'x'));  // longer than the new picture
+  FileOps ops;
+  const auto bytes = picture_bytes();
+  const auto out = write_picture(ops, dir.path, "mine.jpg", bytes, Placing::kReplace);
+  ASSERT_TRUE(out.ok) << out.message;
+  EXPECT_EQ(read_file(dir.path / "mine.jpg"), std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(listing(dir.path), std::set<std::string>{"mine.jpg"});
+}
+
+// A real small file system, where the kernel itself reports the full disk and the read-only
+// folder. Needs the right to mount (root on Linux); skipped elsewhere.
+struct SmallDisk : ::testing::Test {
+  void SetUp() override {
+    if (::mount("tmpfs", dir.path.c_str(), "tmpfs", 0, "size=64k") != 0)
+      GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+    mounted = true;
+  }
+  void TearDown() override {
+    if (mounted) ::umount2(dir.path.c_str(), MNT_DETACH);
+  }
+  TempDir dir;
+  bool mounted = false;
+};
+
+TEST_F(SmallDisk, FullDiskLeavesNothingBehind) {
+  write_file(dir.path / kName, "earlier");
+  FileOps ops;
+  const auto out = write_picture(ops, dir.path, kName, picture_bytes(300000), Placing::kNumbered);
+  EXPECT_FALSE(out.ok);
+  EXPECT_NE(out.message.find("No space left on device"), std::string::npos) << out.message;
+  EXPECT_EQ(listing(dir.path), std::set<std::string>{kName});
+  EXPECT_EQ(read_file(dir.path / kName), "earlier");
+}
+
+TEST_F(SmallDisk, ReadOnlyFolderWritesNothing) {
+  write_file(dir.path / kName, "earlier");
+  ASSERT_EQ(::mount("tmpfs", dir.path.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0)
+      << std::strerror(errno);
+  FileOps ops;
+  const auto out = write_picture(ops, dir.path, kName, picture_bytes(), Placing::kNumbered);
+  EXPECT_FALSE(out.ok);
+  EXPECT_NE(out.message.find("Read-only file system"), std::string::npos) << out.message;
+  EXPECT_EQ(listing(dir.path), std::set<std::string>{kName});
+}
+
+// The chain: dialogs in order, the first usable one decides; none usable means Pictures.
+struct ChainCase {
+  const char* name;
+  std::vector<Choice::Kind> answers;  // what each dialog answers
+  bool into_pictures;                 // the picture lands in Pictures
+  bool into_chosen;                   // the picture lands where a dialog chose
+};
+
+class Chain : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(Chain, FirstUsableDialogDecides) {
+  const ChainCase& c = GetParam();
+  TempDir home;
+  const fs::path pictures = home.path / "Pictures";
+  const fs::path chosen_dir = home.path / "Elsewhere";
+  fs::create_directory(chosen_dir);
+  std::vector<platform::sdl::NamedChooser> choosers;
+  std::vector<std::string> asked;
+  for (size_t i = 0; i < c.answers.size(); ++i) {
+    const std::string name = "dialog" + std::to_string(i);
+    choosers.push_back(
+        {name, [&, kind = c.answers[i], name](const std::string& suggested, const fs::path& folder,
+                                              const std::atomic<bool>&) {
+           asked.push_back(name);
+           EXPECT_EQ(suggested, kName);
+           EXPECT_EQ(folder, pictures);
+           return Choice{kind, kind == Choice::kChosen ? chosen_dir / "picked.jpg" : fs::path(), "not here"};
+         }});
+  }
+  CaptureLog log;
+  FileOps ops;
+  SaveChain chain(log, choosers, pictures, ops);
+  std::atomic<bool> stop{false};
+  chain.save(picture_bytes(), kName, stop);
+  EXPECT_EQ(fs::exists(pictures / kName), c.into_pictures);
+  EXPECT_EQ(fs::exists(chosen_dir / "picked.jpg"), c.into_chosen);
+  ASSERT_FALSE(log.lines.empty());
+  if (c.into_pictures) {
+    EXPECT_EQ(log.lines.back(), "picture saved: " + (pictures / kName).string());
+  }
+  if (c.into_chosen) {
+    EXPECT_EQ(log.lines.back(), "picture saved: " + (chosen_dir / "picked.jpg").string());
+  }
+  if (!c.into_pictures && !c.into_chosen) {
+    EXPECT_EQ(log.lines.back(), "picture not saved: the save dialog was closed without a choice");
+    EXPECT_FALSE(fs::exists(pictures));
+  }
+  // Nothing is written anywhere but the one folder.
+  size_t files = 0;
+  for (const auto& e : fs::recursive_directory_iterator(home.path)) files += e.is_regular_file();
+  EXPECT_EQ(files, (c.into_pictures || c.into_chosen) ? 1u : 0u);
+  // Dialogs after the deciding one are never asked.
+  size_t deciding = c.answers.size();
+  for (size_t i = 0; i < c.answers.size(); ++i)
+    if (c.answers[i] != Choice::kUnavailable) {
+      deciding = i + 1;
+      break;
+    }
+  EXPECT_EQ(asked.size(), deciding);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, Chain,
+    ::testing::Values(ChainCase{"NoDialogs", {}, true, false},
+                      ChainCase{"NoneUsable", {Choice::kUnavailable, Choice::kUnavailable}, true, false},
+                      ChainCase{"PortalChooses", {Choice::kChosen, Choice::kChosen}, false, true},
+                      ChainCase{"ZenityChooses", {Choice::kUnavailable, Choice::kChosen}, false, true},
+                      ChainCase{"Cancelled", {Choice::kCancelled, Choice::kChosen}, false, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Chain, AMissingPicturesFolderIsMadeOnlyInsideAnExistingHome) {
+  TempDir home;
+  CaptureLog log;
+  FileOps ops;
+  std::atomic<bool> stop{false};
+  SaveChain into_missing_home(log, {}, home.path / "gone" / "Pictures", ops);
+  into_missing_home.save(picture_bytes(), kName, stop);
+  EXPECT_FALSE(fs::exists(home.path / "gone"));
+  EXPECT_NE(log.lines.back().find("does not exist; nothing was written"), std::string::npos)
+      << log.lines.back();
+}
+
+TEST(Worker, SavesOffTheCallersThreadInOrder) {
+  TempDir home;
+  CaptureLog log;
+  FileOps ops;
+  SaveChain chain(log, {}, home.path, ops);
+  platform::sdl::SaveWorker worker(chain);
+  worker.enqueue(picture_bytes(10), kName);
+  worker.enqueue(picture_bytes(20), kName);
+  worker.drain();
+  EXPECT_EQ(fs::file_size(home.path / kName), 10u);
+  EXPECT_EQ(fs::file_size(home.path / "Plumvex_Quorvane-2.jpg"), 20u);
+}
+
+}  // namespace
