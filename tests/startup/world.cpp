@@ -51,8 +51,21 @@ const std::vector<TablePart>& figure_table() {
   return kTable;
 }
 
+namespace {
+
+// The folder lives as long as the test program and goes with it.
+struct OwnedDir {
+  std::filesystem::path path;
+  ~OwnedDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+}  // namespace
+
 std::filesystem::path world_dir() {
-  static const std::filesystem::path kDir = [] {
+  static const OwnedDir kDir{[] {
     const auto real = testing_support::assets_dir();
     std::ifstream in(real / "manifest.json");
     json doc = json::parse(in);
@@ -91,8 +104,8 @@ std::filesystem::path world_dir() {
     std::filesystem::create_directory_symlink(std::filesystem::absolute(real / "art"), dir / "art");
     std::ofstream(dir / "manifest.json") << doc.dump(1);
     return dir;
-  }();
-  return kDir;
+  }()};
+  return kDir.path;
 }
 
 }  // namespace startup_test
