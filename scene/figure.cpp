@@ -113,10 +113,7 @@ void install_figure(Catalog& catalog) {
   Requirement r{catalog.root_class,
                 1,
                 {"scenario.plumvex_logo", "scenario.bg02.bg02_color", "scenario.bg02.bg02_shades"}};
-  r.child_frames = {{"scenario.bg01", 9},
-                    {"scenario.bg02", 3},
-                    {"scenario.bg02.bg02_color", 3},
-                    {"scenario.bg02.bg02_shades", 3}};
+  r.child_frames = {{"scenario.bg01", 9}, {"scenario.bg02.bg02_color", 3}, {"scenario.bg02.bg02_shades", 3}};
   r.same_frames.push_back({"scenario.bg02.bg02_color", "scenario.bg02.bg02_shades"});
   std::vector<std::string> hair;
   for (const auto& p : figure_art()) {
