@@ -1,35 +1,31 @@
 #pragma once
-// Reaching the figure's parts and layers from the `app_root`, by the paths the art names.
+// Reaching the clips the panels drive, by their paths from the `app_root`, and the few moves the
+// panels make on whole groups of them.
 
-#include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "scene/clip.h"
-#include "styles/panel.h"
+#include "scene/figure_parts.h"
 
 namespace styles {
 
-/// The layers of a two-colour item: first colour layer, second colour layer, shading.
-inline constexpr std::array<const char*, 3> kItemSuffixes = {"_color01", "_color02", "_shades"};
+/// Paths of clips from the `app_root`.
+using Paths = std::vector<std::string>;
 
-/// Path of a part of the `doll` from the `app_root`.
-inline std::string part_path(const std::string& part) { return "scenario.doll." + part; }
-/// Path of a layer of a part of the `doll` from the `app_root`.
-inline std::string layer_path(const std::string& part, const std::string& layer) {
-  return part_path(part) + "." + layer;
-}
-/// A part of the `doll`.
-inline scene::Clip& part(scene::Clip& root, const std::string& name) { return root.at(part_path(name)); }
-/// A layer of a part of the `doll`.
-inline scene::Clip& layer(scene::Clip& root, const std::string& part_name, const std::string& name) {
-  return root.at(layer_path(part_name, name));
-}
-/// The three layers of a two-colour item, in kItemSuffixes order.
-inline std::array<scene::Clip*, 3> item_layers(scene::Clip& root, const std::string& item) {
-  return {&layer(root, item, item + kItemSuffixes[0]), &layer(root, item, item + kItemSuffixes[1]),
-          &layer(root, item, item + kItemSuffixes[2])};
-}
-/// Shows and hides the extra parts.
-void apply(scene::Clip& root, const Extra& extra);
+/// Paths of clips of the `doll`, each named below it: "tops", "hairs.hair_hl".
+Paths in_doll(const std::vector<std::string_view>& below);
+/// The three layers of a two-colour item: first colour layer, second colour layer, shading.
+Paths item_layers(std::string_view item);
+/// The two colour layers of a two-colour item.
+Paths colour_layers(std::string_view item);
+
+/// Sets the own visibility flag of every clip.
+void set_visible(scene::Clip& root, const Paths& clips, bool visible);
+/// `show_frame` n on every clip, in order.
+void show_frame(scene::Clip& root, const Paths& clips, int n);
+/// Clears the tint of every clip, in order.
+void clear_tints(scene::Clip& root, const Paths& clips);
 
 }  // namespace styles

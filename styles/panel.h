@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/catalog.h"
 #include "scene/clip.h"
 
 namespace styles {
@@ -44,7 +45,7 @@ struct PanelRow {
   int options;      ///< option buttons `opt01`..; three to a page
   Paging paging;
   std::vector<Drive> drives;  ///< every clip its buttons touch
-  OptionFn option;
+  OptionFn option;            ///< empty on a panel without options
   ClearFn clear;
 };
 
@@ -59,12 +60,20 @@ std::string option_handler(int k);
 std::string arrow_button(int n);
 /// Handler name of arrow n: `optbtn_01`.
 std::string arrow_handler(int n);
+/// The page of a panel that holds option k.
+inline int page_of_option(int k) {
+  return (k + 2) / 3;
+}
 
 /// The page-entry script of a panel: stop on page 1, bind the page's arrows, `trash_btn` on
 /// page 1, then the page's options in ascending order.
 void enter_page(scene::Clip& panel, const PanelRow& row, int page);
 
-// Behaviours the table is made of. Paths below are parts of the `doll`.
+/// What a panel needs of the art, as faults (empty when the art fits): exactly one frame per
+/// page, each page's options and arrows placed on that page alone, `trash_btn` on every page.
+std::vector<std::string> art_faults(const scene::Catalog& catalog, const PanelRow& row);
+
+// Behaviours the table is made of. Parts are named as children of the `doll`.
 
 /// Parts shown or hidden besides an item (the underwear rules).
 struct Extra {
@@ -72,6 +81,8 @@ struct Extra {
 };
 /// The standard option on items (all shown, the extra applied, all put on style k).
 OptionFn standard_option(std::vector<std::string> items, Extra extra = {});
+/// The standard option on one item with a fixed style, whatever the option's number.
+void standard_option_on(scene::Clip& root, const std::string& item, int style);
 /// The standard clear on items (all hidden, the extra applied, style 1, colour layers untinted).
 ClearFn standard_clear(std::vector<std::string> items, Extra extra = {});
 /// The three layers of a two-colour item, with the frames they need.

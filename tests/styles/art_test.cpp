@@ -1,0 +1,61 @@
+// What the panels rely on of the art, checked before the game starts: one frame per page, each
+// page's buttons on that page alone, one clear button across all pages.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "scene/manifest.h"
+#include "styles/panel.h"
+#include "tests/support/paths.h"
+
+namespace {
+
+const styles::PanelRow& row(const std::string& cls) {
+  for (const auto& r : styles::panel_table())
+    if (r.cls == cls) return r;
+  throw std::invalid_argument(cls);
+}
+
+scene::Placement& placed(scene::ClipClass& cls, const std::string& name) {
+  for (auto& p : cls.placements)
+    if (p.name == name) return p;
+  throw std::invalid_argument(name);
+}
+
+TEST(PanelArt, TheShippedArtFitsEveryPanel) {
+  const scene::Catalog catalog = scene::load_manifest(testing_support::assets_dir());
+  ASSERT_EQ(styles::panel_table().size(), 21u);
+  for (const auto& r : styles::panel_table())
+    EXPECT_EQ(styles::art_faults(catalog, r), std::vector<std::string>{}) << r.cls;
+}
+
+TEST(PanelArt, FaultsNameThePanelAndWhatIsWrong) {
+  struct Case {
+    const char* what;
+    void (*spoil)(scene::ClipClass&);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a frame more than pages", [](scene::ClipClass& c) { ++c.frame_count; },
+       "has 12 frames; it needs one per page, 11"},
+      {"the clear button on page 1 only", [](scene::ClipClass& c) { placed(c, "trash_btn").to = 1; },
+       "places 'trash_btn' on frames 1 to 1; it must last across all pages"},
+      {"an option across two pages", [](scene::ClipClass& c) { placed(c, "opt04").to = 3; },
+       "places 'opt04' on frames 2 to 3; it belongs to page 2 alone"},
+      {"an arrow missing", [](scene::ClipClass& c) { placed(c, "opt_btn_03").name = "arrow"; },
+       "has no 'opt_btn_03' (page 2)"},
+  };
+  for (const auto& c : cases) {
+    scene::Catalog catalog = scene::load_manifest(testing_support::assets_dir());
+    scene::ClipClass tops = *catalog.find_class("tops_options");
+    c.spoil(tops);
+    catalog.add_class(tops);
+    const auto faults = styles::art_faults(catalog, row("tops_options"));
+    const std::string want = "the panel 'tops_options' " + std::string(c.message);
+    EXPECT_NE(std::find(faults.begin(), faults.end(), want), faults.end())
+        << c.what << ": " << ::testing::PrintToString(faults);
+  }
+}
+
+}  // namespace
