@@ -151,3 +151,26 @@ def head_shading():
     # Nose.
     parts.append(shape(stroke_shape([(1, 118), (3, 123), (-1, 126)], 2.0), SKIN_LINE))
     return "".join(parts)
+
+
+# Edges of the right half of the figure, as (y, x) tables; the left half mirrors them.
+TORSO_EDGE = [(168, 10), (172, 16), (176, 38), (186, 46), (214, 44), (236, 36), (252, 32),
+              (272, 36), (290, 42), (302, 40), (310, 20)]
+ARM_OUT = [(174, 38), (178, 50), (200, 56), (246, 62), (296, 70), (306, 72)]
+ARM_IN = [(206, 40), (236, 44), (270, 52), (306, 56)]
+LEG_OUT = [(286, 42), (330, 41), (386, 35), (420, 31), (452, 28)]
+LEG_IN = [(306, 2), (340, 5), (386, 8), (420, 9), (452, 11)]
+
+
+def body(style):
+    """The skin below the head. body_color is the whole skin in one colour (a tint dyes it
+    whole); the line work and soft shadows lie over it untinted."""
+    out = draw_body(style)
+    out["_over"] = body_shading()
+    return out
+
+
+def head(style):
+    out = draw_head(style)
+    out["_over"] = head_shading()
+    return out

@@ -236,3 +236,45 @@ DEEP = (40, 16, 56, 0.42)
 LINE = (38, 18, 48, 0.62)
 LIGHT = (255, 255, 255, 0.32)
 SHINE = (255, 255, 255, 0.7)
+
+
+# --- Shapes for garments --------------------------------------------------------------------
+
+def box_pts(x, y, w, h):
+    """A rectangle as sharp-cornered control points."""
+    return [(x, y, "c"), (x + w, y, "c"), (x + w, y + h, "c"), (x, y + h, "c")]
+
+
+def wound(pts):
+    """The outline turned so that it winds like every other (positive area), so that shapes of
+    one path add up instead of cutting holes into each other."""
+    return list(pts) if area(pts) > 0 else list(reversed(pts))
+
+
+def lerp_table(table, y):
+    """x at y on a polyline given as [(y, x), ...] sorted by y (held flat beyond its ends)."""
+    if y <= table[0][0]:
+        return table[0][1]
+    for (y0, x0), (y1, x1) in zip(table, table[1:]):
+        if y <= y1:
+            t = (y - y0) / float(y1 - y0) if y1 != y0 else 0.0
+            return x0 + (x1 - x0) * t
+    return table[-1][1]
+
+
+def soft_shade(cid, outlines, dx=5.0, dy=4.0, dark=SHADOW, light=LIGHT, line=LINE, line_w=1.6,
+               rim=True):
+    """Shading of a dyed surface made of the given outlines, translucent so that it reads over
+    any colour: a shadow on the side away from the light (upper left), a soft light on the
+    side towards it, and a thin dark outline."""
+    out = []
+    big = box_pts(-600, -600, 1800, 1800)
+    for i, o in enumerate(outlines):
+        o = wound(o)
+        body = shapes([big, moved(o, -dx, -dy)], dark, evenodd=True)
+        if light:
+            body += shapes([big, moved(o, dx * 0.6, dy * 0.6)], light, evenodd=True)
+        out.append(clipped("%s%d" % (cid, i), [o], body))
+        if rim:
+            out.append(ring(o, line_w, line))
+    return "".join(out)

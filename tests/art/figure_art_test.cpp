@@ -1,0 +1,295 @@
+// The figure's art as the rest of the game relies on it: every part and layer under its name,
+// enough frames for every panel and for shuffle, a real and distinct drawing on every frame,
+// the stacking that reads right, and a doll placed so that both zooms frame it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scene/catalog.h"
+#include "scene/figure_parts.h"
+#include "scene/manifest.h"
+#include "tests/support/paths.h"
+#ifdef DRESSUP_HAVE_RENDER
+#include "render/svg_library.h"
+#endif
+
+namespace {
+
+struct PartRow {
+  std::string part;
+  std::vector<std::string> layers;  // empty: the part is its own single drawing
+  int min_frames;
+};
+
+std::vector<std::string> item_layers(const std::string& p) {
+  return {p + "_color01", p + "_color02", p + "_shades"};
+}
+
+// Frames each part needs: the most that any panel offers (gem_forehead style 6 from the gem
+// panel; glasses_front style 2 from option 3).
+const std::vector<PartRow>& parts() {
+  static const std::vector<PartRow> rows = {
+      {"hairs", {"hair_color", "hair_hl", "hair_stripes", "hair_shades"}, 27},
+      {"bangs", {"bang_color", "bang_hl", "bang_stripes", "bang_shades"}, 27},
+      {"eyes", {"eyes_color", "eyes_white", "eyes_shades"}, 12},
+      {"eyebrows", {"eyebrows_color", "eyebrows_shades"}, 6},
+      {"lips", {}, 18},
+      {"body", {"body_color"}, 1},
+      {"head", {"head_color"}, 1},
+      {"bra", {}, 1},
+      {"panties", {}, 1},
+      {"tops", item_layers("tops"), 33},
+      {"bottoms", item_layers("bottoms"), 15},
+      {"skirt", item_layers("skirt"), 6},
+      {"shoes", item_layers("shoes"), 15},
+      {"socks", item_layers("socks"), 3},
+      {"gloves_front", item_layers("gloves_front"), 6},
+      {"gloves_back", item_layers("gloves_back"), 6},
+      {"glasses_front", item_layers("glasses_front"), 2},
+      {"glasses_back", item_layers("glasses_back"), 1},
+      {"hat", item_layers("hat"), 3},
+      {"ribbon", item_layers("ribbon"), 3},
+      {"masks", item_layers("masks"), 3},
+      {"wings", item_layers("wings"), 3},
+      {"bag", item_layers("bag"), 3},
+      {"gem", item_layers("gem"), 5},
+      {"gem_nose", item_layers("gem_nose"), 1},
+      {"gem_forehead", item_layers("gem_forehead"), 6},
+      {"weapon", item_layers("weapon"), 6},
+  };
+  return rows;
+}
+
+class FigureArt : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    catalog_ = new scene::Catalog(scene::load_manifest(testing_support::assets_dir()));
+  }
+  static void TearDownTestSuite() {
+    delete catalog_;
+    catalog_ = nullptr;
+  }
+
+  static const scene::Catalog& cat() { return *catalog_; }
+
+  static const scene::Placement* child(const scene::ClipClass& c, const std::string& name) {
+    for (const auto& p : c.placements)
+      if (p.name == name) return &p;
+    return nullptr;
+  }
+  static const scene::ClipClass& cls(const std::string& name) {
+    const auto* c = cat().find_class(name);
+    if (!c) throw std::runtime_error("no class " + name);
+    return *c;
+  }
+  static const scene::ClipClass& doll() { return cls(child(cls("scenario"), "doll")->clip_class); }
+  static const scene::ClipClass& part_class(const std::string& part) {
+    const auto* p = child(doll(), part);
+    if (!p) throw std::runtime_error("no part " + part);
+    return cls(p->clip_class);
+  }
+  // The classes whose frames are a part's styles: its layers, or the part itself.
+  static std::vector<std::pair<std::string, const scene::ClipClass*>> style_classes(const PartRow& row) {
+    std::vector<std::pair<std::string, const scene::ClipClass*>> out;
+    if (row.layers.empty()) {
+      out.emplace_back(row.part, &part_class(row.part));
+      return out;
+    }
+    for (const auto& l : row.layers) out.emplace_back(l, &cls(child(part_class(row.part), l)->clip_class));
+    return out;
+  }
+  // The drawings placed on one frame of a class.
+  static std::vector<std::string> drawings_on(const scene::ClipClass& c, int frame) {
+    std::vector<std::string> ids;
+    for (const auto& p : c.placements)
+      if (!p.drawing.empty() && p.covers(frame)) ids.push_back(p.drawing);
+    return ids;
+  }
+  static std::string svg_of(const std::string& id) {
+    const auto* d = cat().find_drawing(id);
+    if (!d) return {};
+    static std::map<std::string, std::map<std::string, std::string>> files;
+    auto& f = files[d->file];
+    if (f.empty()) {
+      std::ifstream in(testing_support::assets_dir() / d->file);
+      std::string line;
+      const std::string open = "<g id=\"", close = "</g>";
+      while (std::getline(in, line)) {
+        if (line.rfind(open, 0) != 0 || line.size() < open.size() + close.size()) continue;
+        const auto q = line.find("\">", open.size());
+        if (q == std::string::npos) continue;
+        f[line.substr(open.size(), q - open.size())] = line.substr(q + 2, line.size() - q - 2 - close.size());
+      }
+    }
+    auto it = f.find(id);
+    return it == f.end() ? std::string() : it->second;
+  }
+
+  // The text with every id and every reference to one left empty.
+  static std::string without_ids(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size();) {
+      bool cut = false;
+      for (const char* lead : {"id=\"", "url(#"}) {
+        const std::string l(lead);
+        if (s.compare(i, l.size(), l) == 0) {
+          out += l;
+          i += l.size();
+          while (i < s.size() && s[i] != '"' && s[i] != ')') ++i;
+          cut = true;
+          break;
+        }
+      }
+      if (!cut) out += s[i++];
+    }
+    return out;
+  }
+
+  static scene::Catalog* catalog_;
+};
+
+scene::Catalog* FigureArt::catalog_ = nullptr;
+
+TEST_F(FigureArt, EveryPartHasItsLayersWithOneFrameCountCoveringItsStyles) {
+  std::set<std::string> named;
+  for (const auto& p : doll().placements)
+    if (!p.name.empty()) named.insert(p.name);
+  EXPECT_EQ(named.size(), parts().size()) << "the doll's named children are exactly its parts";
+  for (const auto& row : parts()) {
+    SCOPED_TRACE(row.part);
+    ASSERT_NE(child(doll(), row.part), nullptr);
+    const auto layers = style_classes(row);
+    const int n = layers.front().second->frame_count;
+    EXPECT_GE(n, row.min_frames);
+    for (const auto& [layer, c] : layers) {
+      SCOPED_TRACE(layer);
+      EXPECT_EQ(c->frame_count, n) << "every layer of a part has the same frame count";
+      for (int k = 1; k <= c->frame_count; ++k) {
+        const auto ids = drawings_on(*c, k);
+        ASSERT_EQ(ids.size(), 1u) << "frame " << k;
+        EXPECT_FALSE(svg_of(ids[0]).empty()) << "frame " << k << " draws nothing: " << ids[0];
+      }
+    }
+  }
+}
+
+TEST_F(FigureArt, TheTintableLayersAllExistAndTheTwoColourItemsHaveTheirThree) {
+  for (auto path : scene::kTintableLayers) {
+    std::string p(path);
+    ASSERT_EQ(p.rfind("scenario.", 0), 0u);
+    p = p.substr(9);
+    const scene::ClipClass* c = &cls("scenario");
+    std::stringstream ss(p);
+    std::string name;
+    while (std::getline(ss, name, '.')) {
+      const auto* pl = child(*c, name);
+      ASSERT_NE(pl, nullptr) << path;
+      c = &cls(pl->clip_class);
+    }
+  }
+  for (auto item : scene::kTwoColourItems)
+    for (auto suffix : scene::kItemLayerSuffixes)
+      EXPECT_NE(child(part_class(std::string(item)), std::string(item) + std::string(suffix)), nullptr)
+          << item << suffix;
+}
+
+TEST_F(FigureArt, NoTwoStylesOfAPartDrawTheSame) {
+  for (const auto& row : parts()) {
+    if (row.part == "bangs") continue;  // a hairstyle is the back hair and the bangs together
+    std::vector<std::pair<std::string, const scene::ClipClass*>> layers = style_classes(row);
+    if (row.part == "hairs")
+      for (const auto& l : style_classes(parts()[1])) layers.push_back(l);
+    std::map<std::string, int> seen;
+    for (int k = 1; k <= layers.front().second->frame_count; ++k) {
+      std::string style;
+      // Ids are made from the drawing's own id; take them out to compare the shapes alone.
+      for (const auto& [layer, c] : layers) style += without_ids(svg_of(drawings_on(*c, k).at(0))) + "|";
+      auto [it, fresh] = seen.emplace(style, k);
+      EXPECT_TRUE(fresh) << row.part << " styles " << it->second << " and " << k << " draw the same";
+    }
+  }
+}
+
+TEST_F(FigureArt, StackingReadsRight) {
+  std::map<std::string, size_t> at;
+  const auto& items = doll().placements;
+  for (size_t i = 0; i < items.size(); ++i) at[items[i].name] = i;
+  const std::vector<std::pair<std::string, std::string>> below = {
+      {"wings", "body"},         {"hairs", "body"},          {"hairs", "head"},
+      {"gloves_back", "body"},   {"body", "gloves_front"},   {"body", "tops"},
+      {"head", "bangs"},         {"eyes", "bangs"},          {"eyebrows", "bangs"},
+      {"glasses_back", "bangs"}, {"bangs", "glasses_front"}, {"bangs", "hat"},
+      {"bra", "tops"},           {"panties", "bottoms"},     {"socks", "shoes"},
+      {"bottoms", "skirt"},      {"weapon", "gloves_front"},
+  };
+  for (const auto& [lo, hi] : below) EXPECT_LT(at.at(lo), at.at(hi)) << lo << " must stand below " << hi;
+}
+
+TEST_F(FigureArt, TheStageHoldsBothBackgroundsAndALogoThatStopsByItself) {
+  const auto& scen = cls("scenario");
+  ASSERT_NE(child(scen, "bg01"), nullptr);
+  ASSERT_NE(child(scen, "bg02"), nullptr);
+  EXPECT_EQ(cls(child(scen, "bg01")->clip_class).frame_count, 9);
+  const auto& bg02 = cls(child(scen, "bg02")->clip_class);
+  for (const char* l : {"bg02_color", "bg02_shades"}) {
+    ASSERT_NE(child(bg02, l), nullptr) << l;
+    EXPECT_EQ(cls(child(bg02, l)->clip_class).frame_count, 3) << l;
+  }
+  // Exactly one background shows on the first frame of the stage.
+  EXPECT_NE(child(scen, "bg01")->visible, child(scen, "bg02")->visible);
+  const auto& logo = cls(child(scen, "plumvex_logo")->clip_class);
+  EXPECT_TRUE(logo.autoplay);
+  EXPECT_TRUE(logo.stop_at_end);
+  EXPECT_GT(logo.frame_count, 1);
+  EXPECT_FALSE(drawings_on(logo, 1).empty()) << "frame 1 is the logo the saved picture shows";
+}
+
+#ifdef DRESSUP_HAVE_RENDER
+TEST_F(FigureArt, FullBodyFitsTheStageAndHalfBodyFillsItWithHeadAndChest) {
+  render::SvgLibrary svg(testing_support::assets_dir());
+  const auto* dp = child(cls("scenario"), "doll");
+  auto ink = [&](const std::string& part, const std::string& layer) {
+    const auto& c = cls(child(part_class(part), layer)->clip_class);
+    const auto id = drawings_on(c, 1).at(0);
+    return svg.ink(cat().find_drawing(id)->file, id);
+  };
+  const auto body = ink("body", "body_color");
+  const auto head = ink("head", "head_color");
+  auto on_stage = [&](double v, double scale, double origin) { return origin + v * scale; };
+  // Zoom 1: the whole figure, head to soles, inside the 540x540 stage.
+  for (const auto& b : {body, head}) {
+    EXPECT_GE(on_stage(b.x, 1, dp->pose.x), 0);
+    EXPECT_LE(on_stage(b.x + b.w, 1, dp->pose.x), 540);
+    EXPECT_GE(on_stage(b.y, 1, dp->pose.y), 0);
+    EXPECT_LE(on_stage(b.y + b.h, 1, dp->pose.y), 540);
+  }
+  // Zoom 2: the head whole on the stage, and the body running on past the stage's foot.
+  EXPECT_GE(on_stage(head.y, 2, dp->pose.y), 0);
+  EXPECT_GE(on_stage(head.x, 2, dp->pose.x), 0);
+  EXPECT_LE(on_stage(head.x + head.w, 2, dp->pose.x), 540);
+  EXPECT_LT(on_stage(head.y, 2, dp->pose.y), 120) << "the head starts near the top";
+  EXPECT_GT(on_stage(body.y + body.h, 2, dp->pose.y), 540);
+  EXPECT_GT(head.w * 2, 540 * 0.4) << "the face fills the stage at zoom 2";
+}
+
+TEST_F(FigureArt, EveryFrameOfEveryLayerHasInk) {
+  render::SvgLibrary svg(testing_support::assets_dir());
+  for (const auto& row : parts()) {
+    for (const auto& [layer, c] : style_classes(row)) {
+      for (int k = 1; k <= c->frame_count; ++k) {
+        const auto id = drawings_on(*c, k).at(0);
+        const auto b = svg.ink(cat().find_drawing(id)->file, id);
+        EXPECT_GT(b.w * b.h, 0) << layer << " frame " << k << " has no ink";
+      }
+    }
+  }
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""Contact sheets of the art for review: every style of every part of the figure, the
+backgrounds, the figure in its start state and in full outfits at both zooms (plain and
+tinted), and every frame of every screen clip of the game, as PNG sheets.
+
+Reads the committed assets (run tools/artgen/main.py first), composes sheets as SVG and
+rasterises them with rsvg-convert. Output: contact-sheets/*.png (not committed).
+
+Usage: python3 tools/artgen/contact_sheet.py [--assets assets] [--out contact-sheets] [--only NAME]
+"""
+import argparse
+import html
+import json
+import os
+import re
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import figure  # noqa: E402
+
+CELL = 150
+LABEL = 16
+
+
+class Art:
+    """The manifest and the drawings of the committed assets."""
+
+    def __init__(self, assets):
+        self.assets = assets
+        with open(os.path.join(assets, "manifest.json"), encoding="utf-8") as f:
+            self.doc = json.load(f)
+        self.classes = self.doc["classes"]
+        self.frags = {}
+        for did, d in self.doc["drawings"].items():
+            self.frags.setdefault(d["file"], None)
+        self._load()
+
+    def _load(self):
+        self.drawing = {}
+        for file in self.frags:
+            with open(os.path.join(self.assets, file), encoding="utf-8") as f:
+                for line in f:
+                    m = re.match(r'<g id="([^"]+)">(.*)</g>$', line.rstrip("\n"))
+                    if m:
+                        self.drawing[m.group(1)] = m.group(2)
+
+    def compose(self, cls, frame=1, path="", state=None, depth=0):
+        """SVG of one clip of class cls on the given frame. state maps a clip's path (from
+        the clip composed first) to {"frame", "visible", "tint"}."""
+        state = state or {}
+        c = self.classes[cls]
+        out = []
+        for it in c["items"]:
+            if not it["from"] <= frame <= it["to"]:
+                continue
+            if "drawing" in it:
+                body = self.drawing.get(it["drawing"], "")
+            else:
+                name = it.get("name", "")
+                sub = (path + "." + name if path else name) if name else None
+                st = state.get(sub, {}) if sub else {}
+                if not st.get("visible", it.get("visible", True)):
+                    continue
+                body = self.compose(it["class"], st.get("frame", 1), sub or path + ".?", state,
+                                    depth + 1)
+                if st.get("tint"):
+                    fid = "tint%s" % st["tint"].lstrip("#")
+                    body = '<g filter="url(#%s)">%s</g>' % (fid, body)
+            if not it.get("visible", True) and "drawing" in it:
+                continue
+            t = []
+            if it.get("x", 0) or it.get("y", 0):
+                t.append("translate(%s %s)" % (it.get("x", 0), it.get("y", 0)))
+            if it.get("sx", 1) != 1 or it.get("sy", 1) != 1:
+                t.append("scale(%s %s)" % (it.get("sx", 1), it.get("sy", 1)))
+            attr = ' transform="%s"' % " ".join(t) if t else ""
+            if it.get("alpha", 1) != 1:
+                attr += ' opacity="%s"' % it["alpha"]
+            out.append("<g%s>%s</g>" % (attr, body) if attr else body)
+        return "".join(out)
+
+
+def tint_defs(colors):
+    out = []
+    for c in sorted(set(colors)):
+        r, g, b = (int(c.lstrip("#")[i:i + 2], 16) / 255.0 for i in (0, 2, 4))
+        out.append('<filter id="tint%s" color-interpolation-filters="sRGB" x="-10%%" y="-10%%" '
+                   'width="120%%" height="120%%"><feColorMatrix type="matrix" values="0 0 0 0 %.3f '
+                   '0 0 0 0 %.3f 0 0 0 0 %.3f 0 0 0 1 0"/></filter>' % (c.lstrip("#"), r, g, b))
+    return "<defs>%s</defs>" % "".join(out)
+
+
+def svg_doc(w, h, body, bg="#f4f1f6"):
+    return ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+            'width="%d" height="%d" viewBox="0 0 %d %d"><rect width="100%%" height="100%%" '
+            'fill="%s"/>%s</svg>' % (w, h, w, h, bg, body))
+
+
+def label(x, y, text, size=12):
+    return ('<text x="%s" y="%s" font-family="DejaVu Sans" font-size="%d" fill="#333">%s</text>'
+            % (x, y, size, html.escape(text)))
+
+
+def grid(cells, cols, cell_w=CELL, cell_h=CELL, title=""):
+    """cells: list of (label, fragment-in-a-(0,0,cell_w,cell_h)-box)."""
+    rows = (len(cells) + cols - 1) // cols
+    top = 28 if title else 0
+    w, h = cols * cell_w, top + rows * (cell_h + LABEL)
+    out = [label(8, 20, title, 16)] if title else []
+    for i, (lab, frag) in enumerate(cells):
+        x = (i % cols) * cell_w
+        y = top + (i // cols) * (cell_h + LABEL)
+        out.append('<rect x="%d" y="%d" width="%d" height="%d" fill="#ffffff" stroke="#ddd"/>'
+                   % (x + 2, y + 2, cell_w - 4, cell_h - 4))
+        out.append('<g transform="translate(%d %d)">%s</g>' % (x, y, frag))
+        out.append(label(x + 6, y + cell_h + 12, lab, 11))
+    return w, h, "".join(out)
+
+
+def write(out_dir, name, w, h, body):
+    svg = os.path.join(out_dir, name + ".svg")
+    png = os.path.join(out_dir, name + ".png")
+    with open(svg, "w", encoding="utf-8") as f:
+        f.write(svg_doc(w, h, body))
+    subprocess.run(["rsvg-convert", "-o", png, svg], check=True)
+    os.remove(svg)
+    print(png)
+
+
+def part_sheets(out_dir, only):
+    groups = {"gloves_back": None, "bangs": None}  # drawn with their partners
+    for part, layers, frames, _ in figure.PARTS:
+        if part in groups or (only and only != part):
+            continue
+        cells = []
+        for k in range(1, frames + 1):
+            cells.append(("%s %d" % (part, k), figure.thumbnail_fragment(part, k, (8, 8, CELL - 16,
+                                                                                   CELL - 16))))
+        w, h, body = grid(cells, 9, title="%s: %d styles" % (part, frames))
+        write(out_dir, "part_" + part, w, h, body)
+    if not only or only == "bg":
+        cells = [("bg01 %d" % k, figure.thumbnail_fragment("bg01", k, (6, 6, 138, 138)))
+                 for k in range(1, 10)]
+        cells += [("bg02 %d" % k, figure.thumbnail_fragment("bg02", k, (6, 6, 138, 138)))
+                  for k in range(1, 4)]
+        w, h, body = grid(cells, 6, title="backgrounds")
+        write(out_dir, "part_backgrounds", w, h, body)
+
+
+def _doll_state(outfit, tints=None):
+    """State of the scenario for an outfit {part: style}; parts not named are hidden where
+    the start state hides them."""
+    st = {}
+    base = "doll"
+    for part, layers, frames, _ in figure.PARTS:
+        k = outfit.get(part)
+        hide = part in ("glasses_front", "glasses_back") and k is None
+        for layer in (layers or [part]):
+            p = "%s.%s.%s" % (base, part, layer) if layers else "%s.%s" % (base, part)
+            entry = {"frame": k or 1}
+            if layer.endswith(("_hl", "_stripes")) and not outfit.get("hl"):
+                entry["visible"] = False
+            if layers and part in ITEMS and k is None:
+                entry["visible"] = False
+            st[p] = entry
+        if hide:
+            st["%s.%s" % (base, part)] = {"visible": False}
+        if part in ("bra", "panties") and outfit.get("no_" + part):
+            st["%s.%s" % (base, part)] = {"visible": False}
+    for layer, color in (tints or {}).items():
+        for p in st:
+            if p.endswith("." + layer):
+                st[p]["tint"] = color
+    return st
+
+
+ITEMS = ["tops", "bottoms", "skirt", "shoes", "socks", "bag", "gloves_front", "gloves_back",
+         "weapon", "masks", "gem", "gem_nose", "gem_forehead", "hat", "ribbon", "wings",
+         "glasses_front", "glasses_back"]
+
+OUTFITS = [
+    ("start", {}, None),
+    ("casual", {"hairs": 3, "bangs": 3, "tops": 1, "bottoms": 1, "shoes": 1, "socks": 1,
+                "no_bra": True, "eyes": 2, "lips": 2}, None),
+    ("party", {"hairs": 7, "bangs": 7, "tops": 33, "shoes": 4, "gem": 5, "ribbon": 1,
+               "no_bra": True, "hl": True, "eyes": 5, "lips": 14, "eyebrows": 2}, None),
+    ("fantasy", {"hairs": 11, "bangs": 11, "tops": 17, "skirt": 4, "no_panties": True,
+                 "shoes": 14, "gloves_front": 3, "gloves_back": 3, "wings": 1, "weapon": 2,
+                 "gem_forehead": 6, "no_bra": True, "hl": True, "eyes": 11, "lips": 18},
+     {"hair_color": "#c0c0d8", "tops_color01": "#101010", "skirt_color01": "#ffffff",
+      "wings_color01": "#7a1fa2", "body_color": "#8d5a3b", "head_color": "#8d5a3b",
+      "bang_color": "#c0c0d8", "eyebrows_color": "#c0c0d8", "hair_hl": "#ff4081",
+      "bang_hl": "#ff4081", "eyes_color": "#ff4081"}),
+    ("adventure", {"hairs": 4, "bangs": 4, "tops": 13, "bottoms": 10, "shoes": 11, "hat": 3,
+                   "bag": 1, "gloves_front": 4, "gloves_back": 4, "weapon": 1, "glasses_front": 1,
+                   "no_bra": True, "eyes": 4, "lips": 6, "masks": None}, None),
+    ("black_white", {"hairs": 13, "bangs": 13, "tops": 26, "skirt": 2, "no_panties": True,
+                     "socks": 2, "shoes": 3, "hat": 2, "masks": 1, "glasses_back": 1,
+                     "no_bra": True, "eyes": 7, "lips": 8},
+     {"tops_color01": "#000000", "tops_color02": "#ffffff", "skirt_color01": "#ffffff",
+      "skirt_color02": "#000000", "hat_color01": "#ffffff", "hat_color02": "#000000",
+      "socks_color01": "#000000", "socks_color02": "#ffffff", "shoes_color01": "#ffffff",
+      "masks_color01": "#000000", "hair_color": "#111111", "bang_color": "#111111"}),
+]
+
+
+def outfit_sheet(art, out_dir):
+    cells = []
+    tints = set()
+    for name, outfit, tint in OUTFITS:
+        st = {("scenario." + k): v for k, v in _doll_state(outfit, tint).items()}
+        for v in st.values():
+            if v.get("tint"):
+                tints.add(v["tint"])
+        for zoom in (1, 2):
+            scen = art.compose("scenario", 1, "scenario", st)
+            if zoom == 2:
+                scen = scen.replace('<g transform="translate(270 40)">',
+                                    '<g transform="translate(270 40) scale(2 2)">', 1)
+            frag = ('<svg x="5" y="5" width="270" height="270" viewBox="0 0 540 540" '
+                    'overflow="hidden">%s</svg>' % scen)
+            cells.append(("%s zoom %d" % (name, zoom), frag))
+    w, h, body = grid(cells, 4, 280, 280, "outfits at zoom 1 and 2 (stage 540x540)")
+    write(out_dir, "outfits", w, h, tint_defs(tints) + body)
+
+
+def screen_sheets(art, out_dir):
+    """Every frame of every clip class outside the figure, at the screen's size."""
+    skip = re.compile(r"^(fig_|scenario$|plumvex_logo$)")
+    cells = []
+    for cls in sorted(art.classes):
+        if skip.match(cls):
+            continue
+        n = art.classes[cls]["frames"]
+        frames = range(1, n + 1) if n <= 40 else [1, n // 4, n // 2, 3 * n // 4, n]
+        for f in frames:
+            body = art.compose(cls, f, cls)
+            if not body:
+                continue
+            cells.append(("%s %d" % (cls, f),
+                          '<svg x="5" y="5" width="135" height="240" viewBox="0 0 540 960">%s'
+                          '</svg>' % body))
+    if not cells:
+        return
+    per = 48
+    for i in range(0, len(cells), per):
+        w, h, body = grid(cells[i:i + per], 12, 145, 250, "screen clips")
+        write(out_dir, "screens_%02d" % (i // per + 1), w, h, body)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--assets", default=os.path.join(here, "..", "..", "assets"))
+    ap.add_argument("--out", default=os.path.join(here, "..", "..", "contact-sheets"))
+    ap.add_argument("--only", default="")
+    args = ap.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    art = Art(os.path.normpath(args.assets))
+    if args.only in ("", "parts") or args.only in figure.PART_NAMES or args.only == "bg":
+        part_sheets(args.out, "" if args.only == "parts" else args.only)
+    if args.only in ("", "outfits"):
+        outfit_sheet(art, args.out)
+    if args.only in ("", "screens"):
+        screen_sheets(art, args.out)
+
+
+if __name__ == "__main__":
+    main()

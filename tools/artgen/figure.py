@@ -1,0 +1,244 @@
+"""The stage (`scenario`): the two backgrounds, the figure (`doll`) with its 27 parts and their
+layers, and the maker's logo.
+
+Every part's styles come from a drawer in one of the figure_* modules: drawer(style) gives a
+dict from layer name to SVG fragment in the doll's own coordinates (see figure_body). A layer
+class has one frame per style; its frame k places the drawing "<layer>_<kk>".
+"""
+import re
+
+import figure_acc
+import figure_bg
+import figure_body
+import figure_face
+import figure_hair
+import figure_wear
+from figure_geom import n1
+
+# Where the doll's origin stands on the stage. At scale 1 the whole figure (y 10 to 478 in its
+# own coordinates) fits the 540x540 stage; at scale 2 the head and chest (y -20 to 250) fill it.
+DOLL_X, DOLL_Y = 270, 40
+
+
+def _item(part):
+    return [part + "_color01", part + "_color02", part + "_shades"]
+
+
+# The parts bottom first, as they stack: wings and back hair behind the body, the back glove
+# (the cuffs' lining) behind the arms, garments over the skin, the face over the collar, bangs
+# over the brow and glasses, and the front glasses, hat and hair accessories on top.
+# (part, layers bottom first or None for a part that is its own single drawing, frames, drawer)
+PARTS = [
+    ("wings", _item("wings"), 3, figure_acc.wings),
+    ("hairs", ["hair_color", "hair_stripes", "hair_shades", "hair_hl"], 27, figure_hair.back),
+    ("gloves_back", _item("gloves_back"), 6, figure_acc.gloves_back),
+    ("body", ["body_color"], 1, figure_body.body),
+    ("panties", None, 1, figure_wear.panties),
+    ("bra", None, 1, figure_wear.bra),
+    ("socks", _item("socks"), 3, figure_wear.socks),
+    ("bottoms", _item("bottoms"), 15, figure_wear.bottoms),
+    ("shoes", _item("shoes"), 15, figure_wear.shoes),
+    ("skirt", _item("skirt"), 6, figure_wear.skirt),
+    ("tops", _item("tops"), 33, figure_wear.tops),
+    ("bag", _item("bag"), 3, figure_acc.bag),
+    ("weapon", _item("weapon"), 6, figure_acc.weapon),
+    ("gloves_front", _item("gloves_front"), 6, figure_acc.gloves_front),
+    ("head", ["head_color"], 1, figure_body.head),
+    ("eyes", ["eyes_white", "eyes_color", "eyes_shades"], 12, figure_face.eyes),
+    ("eyebrows", ["eyebrows_color", "eyebrows_shades"], 6, figure_face.eyebrows),
+    ("lips", None, 18, figure_face.lips),
+    ("gem_nose", _item("gem_nose"), 3, figure_acc.gem_nose),
+    ("masks", _item("masks"), 3, figure_acc.masks),
+    ("glasses_back", _item("glasses_back"), 1, figure_acc.glasses_back),
+    ("bangs", ["bang_color", "bang_stripes", "bang_shades", "bang_hl"], 27, figure_hair.bangs),
+    ("gem_forehead", _item("gem_forehead"), 6, figure_acc.gem_forehead),
+    ("gem", _item("gem"), 6, figure_acc.gem),
+    ("ribbon", _item("ribbon"), 3, figure_acc.ribbon),
+    ("hat", _item("hat"), 3, figure_acc.hat),
+    ("glasses_front", _item("glasses_front"), 2, figure_acc.glasses_front),
+]
+
+PART_NAMES = [p[0] for p in PARTS]
+_BY_NAME = {p[0]: p for p in PARTS}
+
+BG01_FRAMES = 9
+BG02_FRAMES = 3
+LOGO_FRAMES = 90
+
+
+def drawing_id(layer, style):
+    return "%s_%02d" % (layer, style)
+
+
+def _layers_of(part):
+    name, layers, _, _ = _BY_NAME[part]
+    return layers if layers else [name]
+
+
+def part_art(part, style):
+    """{layer: fragment} of one style of a part, layers bottom first."""
+    name, layers, frames, drawer = _BY_NAME[part]
+    if not 1 <= style <= frames:
+        raise ValueError("%s has no style %d" % (part, style))
+    art = dict(drawer(style))
+    over = art.pop("_over", None)
+    want = _layers_of(part)
+    if sorted(art) != sorted(want):
+        raise ValueError("%s style %d draws %s, wants %s" % (part, style, sorted(art), want))
+    out = [(layer, art[layer]) for layer in want]
+    if over is not None:
+        # Untinted line work over a part's single colour layer (the skin), not a layer itself.
+        if frames != 1:
+            raise ValueError("%s: line work over the layers needs a part of one frame" % part)
+        out.append(("_over", over))
+    return out
+
+
+def _uniq_ids(fragment, prefix):
+    """The fragment with its own ids (clip paths) prefixed, so that it can stand beside copies
+    of itself in one file."""
+    ids = re.findall(r'id="([^"]+)"', fragment)
+    for i in sorted(set(ids), key=len, reverse=True):
+        fragment = fragment.replace('id="%s"' % i, 'id="%s%s"' % (prefix, i))
+        fragment = fragment.replace("url(#%s)" % i, "url(#%s%s)" % (prefix, i))
+    return fragment
+
+
+def _part_file(part):
+    return "fig_" + part
+
+
+def build_part(m, doll, part):
+    name, layers, frames, _ = _BY_NAME[part]
+    styles = [dict(part_art(part, k)) for k in range(1, frames + 1)]
+    over = styles[0].get("_over")
+    if layers is None:
+        # A part without layers is itself the drawing: its frames are its styles.
+        cls = m.clip_class("fig_" + name, frames=frames)
+        for k in range(1, frames + 1):
+            did = drawing_id(name, k)
+            m.drawing(did, _uniq_ids(styles[k - 1][name], did + "_"), _part_file(part))
+            cls.place(drawing=did, frames=k)
+    else:
+        cls = m.clip_class("fig_" + name)
+        for layer in layers:
+            lc = m.clip_class("fig_" + layer, frames=frames)
+            for k in range(1, frames + 1):
+                did = drawing_id(layer, k)
+                m.drawing(did, _uniq_ids(styles[k - 1][layer], did + "_"), _part_file(part))
+                lc.place(drawing=did, frames=k)
+            cls.place(clip_class="fig_" + layer, name=layer)
+        if over is not None:
+            did = name + "_lines"
+            m.drawing(did, _uniq_ids(over, did + "_"), _part_file(part))
+            cls.place(drawing=did)
+    doll.place(clip_class="fig_" + name, name=name)
+
+
+def build_backgrounds(m, scen):
+    bg01 = m.clip_class("fig_bg01", frames=BG01_FRAMES)
+    for k in range(1, BG01_FRAMES + 1):
+        did = m.drawing(drawing_id("bg01", k), _uniq_ids(figure_bg.picture(k), "bg01_%02d_" % k),
+                        "fig_bg01")
+        bg01.place(drawing=did, frames=k)
+    # bg02 itself never moves; it has the styles' frames too, its layers standing on all of
+    # them, so that whichever frame it were put on it shows the same two layers.
+    bg02 = m.clip_class("fig_bg02", frames=BG02_FRAMES)
+    for layer, fn in (("bg02_color", figure_bg.plain_color), ("bg02_shades", figure_bg.plain_shades)):
+        lc = m.clip_class("fig_" + layer, frames=BG02_FRAMES)
+        for k in range(1, BG02_FRAMES + 1):
+            did = drawing_id(layer, k)
+            m.drawing(did, _uniq_ids(fn(k), did + "_"), "fig_bg02")
+            lc.place(drawing=did, frames=k)
+        bg02.place(clip_class="fig_" + layer, name=layer)
+    # The stage opens on the plain background, the same one that reset leaves.
+    scen.place(clip_class="fig_bg01", name="bg01", visible=False)
+    scen.place(clip_class="fig_bg02", name="bg02")
+
+
+def build_logo(m, scen):
+    """The maker's logo in the stage's lower left corner: frame 1 is its resting look (what the
+    saved picture shows); the animation sweeps a shine across it once and stops."""
+    logo = m.clip_class("plumvex_logo", frames=LOGO_FRAMES, autoplay=True, stop_at_end=True)
+    base = m.drawing("plumvex_logo_mark", figure_bg.logo_mark(), "fig_logo")
+    logo.place(drawing=base)
+    shine = m.drawing("plumvex_logo_shine", figure_bg.logo_shine(), "fig_logo")
+    sweep = figure_bg.LOGO_SWEEP
+    keys = [{"frame": sweep[0], "x": sweep[2], "alpha": 0}, {"frame": sweep[0] + 6, "alpha": 1},
+            {"frame": sweep[1] - 6, "alpha": 1}, {"frame": sweep[1], "x": sweep[3], "alpha": 0}]
+    logo.place(drawing=shine, frames=(sweep[0], sweep[1]), keys=keys)
+    x, y = figure_bg.LOGO_AT
+    scen.place(clip_class="plumvex_logo", name="plumvex_logo", x=x, y=y)
+
+
+def build(m):
+    doll = m.clip_class("fig_doll")
+    for part in PART_NAMES:
+        build_part(m, doll, part)
+    scen = m.clip_class("scenario")
+    build_backgrounds(m, scen)
+    scen.place(clip_class="fig_doll", name="doll", x=DOLL_X, y=DOLL_Y)
+    build_logo(m, scen)
+
+
+# --- Option-button pictures ---------------------------------------------------------------
+
+# The parts whose picture shows together: a hairstyle is back hair and bangs over a head, a
+# pair of gloves is both layers, and so on. Each part's picture is framed on a fixed region of
+# the doll (x, y, w, h) so that all options of one panel show at one scale.
+_THUMB_GROUP = {
+    "hairs": ["hairs", "head", "bangs"], "bangs": ["hairs", "head", "bangs"],
+    "gloves_front": ["gloves_back", "gloves_front"], "gloves_back": ["gloves_back", "gloves_front"],
+    "eyes": ["head", "eyes"], "eyebrows": ["head", "eyebrows"], "lips": ["lips"],
+    "masks": ["head", "masks"], "glasses_front": ["head", "glasses_front"],
+    "glasses_back": ["head", "glasses_back"], "gem_nose": ["head", "gem_nose"],
+    "gem_forehead": ["head", "gem_forehead"],
+}
+_THUMB_VIEW = {
+    "hairs": (-110, -10, 220, 230), "bangs": (-110, -10, 220, 230),
+    "eyes": (-52, 84, 104, 40), "eyebrows": (-50, 64, 100, 30), "lips": (-20, 122, 40, 26),
+    "tops": (-80, 160, 160, 210), "bottoms": (-60, 240, 120, 230), "skirt": (-80, 240, 160, 170),
+    "shoes": (-45, 360, 90, 125), "socks": (-45, 280, 90, 205),
+    "gloves_front": (30, 230, 70, 110), "gloves_back": (30, 230, 70, 110),
+    "glasses_front": (-72, 70, 144, 70), "glasses_back": (-72, 70, 144, 70),
+    "hat": (-110, -70, 220, 150), "ribbon": (-100, -20, 200, 120), "masks": (-72, 60, 144, 90),
+    "wings": (-190, 100, 380, 300), "bag": (-100, 180, 200, 180), "gem": (50, 80, 40, 90),
+    "gem_nose": (-20, 100, 40, 40), "gem_forehead": (-30, 40, 60, 60),
+    "weapon": (-150, 100, 120, 370), "body": (-80, 160, 160, 320), "head": (-75, 20, 150, 140),
+    "bra": (-50, 170, 100, 70), "panties": (-50, 250, 100, 70),
+}
+
+
+def thumbnail_fragment(part, style, box):
+    """An SVG fragment of one style of a part, in its default colours, fitted into box
+    (x, y, w, h) and centred there. part is a part of the doll, or "bg01" / "bg02" for the
+    backgrounds (style = frame). The fragment stands alone: its ids are its own."""
+    bx, by, bw, bh = box
+    if part in ("bg01", "bg02"):
+        if part == "bg01":
+            body = figure_bg.picture(style)
+        else:
+            body = figure_bg.plain_color(style) + figure_bg.plain_shades(style)
+        vx, vy, vw, vh = 0, 0, 540, 540
+        shown = [_uniq_ids(body, part + "_")]
+    else:
+        if part not in _BY_NAME:
+            raise ValueError("no part " + part)
+        vx, vy, vw, vh = _THUMB_VIEW[part]
+        shown = []
+        for p in _THUMB_GROUP.get(part, [part]):
+            k = style if p not in ("head", "body") else 1
+            if p != part and p not in ("head", "body") and _BY_NAME[p][2] < k:
+                k = _BY_NAME[p][2]
+            for layer, frag in part_art(p, k):
+                if layer.endswith(("_hl", "_stripes")):
+                    continue  # off until the player switches them on
+                shown.append(_uniq_ids(frag, "%s_%s_" % (p, layer)))
+    s = min(bw / vw, bh / vh)
+    tx = bx + (bw - vw * s) / 2 - vx * s
+    ty = by + (bh - vh * s) / 2 - vy * s
+    prefix = "t%s_%d_%s_%s_" % (part, style, n1(bx).replace(".", "p").replace("-", "m"),
+                                n1(by).replace(".", "p").replace("-", "m"))
+    body = _uniq_ids("".join(shown), prefix)
+    return '<g transform="translate(%s %s) scale(%s)">%s</g>' % (
+        n1(tx), n1(ty), ("%.4f" % s).rstrip("0").rstrip("."), body)

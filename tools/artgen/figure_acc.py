@@ -1,0 +1,482 @@
+"""Accessories: gloves, glasses, hats, hair accessories, masks, wings, bags, gems and weapons.
+
+Every item has its whole shape on `_color01`, a second colour (trim, lining, jewel) on
+`_color02` and its shading on `_shades`. Items worn on both sides are drawn for the right side
+(x > 0) and mirrored.
+"""
+import math
+
+from figure_body import HAND, ARM_OUT, ARM_IN
+from figure_face import EYE_X, EYE_Y, _star, _heart
+from figure_geom import (shape, shapes, ellipse, circle, ellipse_pts, clipped, stroke_shape,
+                         soft_shade, wound, mirrored, moved, rotated, ring, box_pts, lerp_table,
+                         SHADOW, DEEP, LINE, LIGHT, SHINE)
+from figure_wear import both, item, fold
+
+G = 2.0
+
+
+def _mirror(frag):
+    return '<g transform="scale(-1 1)">%s</g>' % frag
+
+
+def _three(part, o1, c1, o2, c2, extra="", sid="as"):
+    """The three layers from the outlines of the two colours."""
+    f1 = shapes([wound(o) for o in o1], c1)
+    f2 = shapes([wound(o) for o in o2], c2) if o2 else ""
+    sh = soft_shade(sid, o1, dx=3.5, dy=3)
+    if o2:
+        sh += soft_shade(sid + "b", o2, dx=2, dy=2, light=None, line_w=1.1)
+    return item(part, f1, f2 or _dot_fallback(o1, c2), sh + extra)
+
+
+def _dot_fallback(o1, c2):
+    raise ValueError("an item needs a second colour shape")
+
+
+# --- Gloves -------------------------------------------------------------------------------
+
+# (top of the glove on the arm, flare of the cuff, fingerless, kind, colour 1, colour 2)
+GLOVES = [
+    (294, 3, False, "frill", "#ffffff", "#ff9ebb"),
+    (282, 1, True, "mitts", "#3b3b4f", "#ff4d88"),
+    (214, 1, False, "opera", "#f8f0ff", "#b388ff"),
+    (262, 9, False, "gauntlet", "#c0c8d8", "#d4a017"),
+    (240, 4, False, "lace", "#1f1f2e", "#e53950"),
+    (290, 5, False, "mitten", "#ff5252", "#ffffff"),
+]
+
+
+def _ax(table, y, d):
+    return lerp_table(table, y) + d
+
+
+def _glove_outline(top, flare, fingerless, kind):
+    hx, hy = HAND
+    pts = [(_ax(ARM_IN, top, -G - flare), top, "c"), (_ax(ARM_OUT, top, G + flare), top - 2, "c")]
+    for y in (246, 270, 296):
+        if y > top + 8:
+            pts.append((_ax(ARM_OUT, y, G), y))
+    if kind == "mitten":
+        pts += [(hx + 15, hy - 8), (hx + 17, hy + 8), (hx + 8, hy + 22), (hx - 6, hy + 20),
+                (hx - 13, hy + 4)]
+    elif fingerless:
+        pts += [(hx + 13, hy - 2), (hx + 13, hy + 7, "c"), (hx - 11, hy + 8, "c"),
+                (hx - 12, hy - 2)]
+    else:
+        pts += [(hx + 9, hy - 14), (hx + 15, hy - 2), (hx + 12, hy + 13), (hx, hy + 20),
+                (hx - 11, hy + 12), (hx - 13, hy - 2)]
+    for y in (296, 270, 246, 222):
+        if y > top + 8:
+            pts.append((_ax(ARM_IN, y, -G), y))
+    return pts
+
+
+def _cuff(top, flare, h=9):
+    return [(_ax(ARM_IN, top, -G - flare - 1), top - 1, "c"),
+            (_ax(ARM_OUT, top, G + flare + 1), top - 3, "c"),
+            (_ax(ARM_OUT, top + h, G + 1), top + h, "c"), (_ax(ARM_IN, top + h, -G - 1), top + h + 1, "c")]
+
+
+def gloves_front(style):
+    top, flare, fl, kind, c1, c2 = GLOVES[style - 1]
+    o = _glove_outline(top, flare, fl, kind)
+    hx, hy = HAND
+    extra = ""
+    if kind == "frill":
+        t = []
+        for i in range(7):
+            x = _ax(ARM_IN, top, -G - 4) + i * 4.6
+            t.append(ellipse_pts(x, top + 1, 3.2, 3.2, 8))
+        sec = t
+    elif kind == "mitts":
+        sec = [_cuff(top, flare, 6), [(hx - 11, hy + 2, "c"), (hx + 13, hy + 1, "c"),
+                                      (hx + 13, hy + 7, "c"), (hx - 11, hy + 8, "c")]]
+    elif kind == "opera":
+        sec = [_cuff(top, flare, 7)]
+    elif kind == "gauntlet":
+        sec = [_cuff(top, flare, 10), ellipse_pts(hx + 1, hy - 4, 4, 4, 8)]
+        extra = fold([(hx - 6, hy + 2), (hx, hy + 6), (hx + 8, hy + 2)], 1.8, LIGHT)
+    elif kind == "lace":
+        b = top + 10
+        bx = _ax(ARM_OUT, b, 2)
+        sec = [[(bx, b), (bx + 10, b - 8, "c"), (bx + 10, b + 8, "c")],
+               [(bx, b), (bx - 10, b - 8, "c"), (bx - 10, b + 8, "c")],
+               _cuff(top, flare, 5)]
+    else:
+        fur = []
+        for i in range(6):
+            x = _ax(ARM_IN, top, -G - 5) + i * 5
+            fur.append(ellipse_pts(x, top + 3, 4.5, 5, 8))
+        sec = fur
+    o1 = both(o)
+    o2 = []
+    for s in sec:
+        o2 += both(s)
+    if not fl and kind != "mitten":
+        extra += fold([(hx - 3, hy + 4), (hx - 2, hy + 14)], 1.5) + fold(
+            [(hx + 4, hy + 4), (hx + 5, hy + 13)], 1.5)
+    res = _three("gloves_front", o1, c1, o2, c2, "", "gf")
+    if extra:
+        res["gloves_front_shades"] += extra + _mirror(extra)
+    return res
+
+
+def gloves_back(style):
+    """The cuffs' lining and back rim, which stand behind the arms."""
+    top, flare, fl, kind, c1, c2 = GLOVES[style - 1]
+    cx = (lerp_table(ARM_IN, top) + lerp_table(ARM_OUT, top)) / 2
+    hw = (lerp_table(ARM_OUT, top) - lerp_table(ARM_IN, top)) / 2 + G + flare + 2
+    rim = ellipse_pts(cx, top - 1, hw + 1.5, 5 + flare * 0.3, 12)
+    lining = ellipse_pts(cx, top, hw - 1, 3 + flare * 0.25, 12)
+    return _three("gloves_back", both(rim), c1, both(lining), c2, "", "gb")
+
+
+# --- Wings --------------------------------------------------------------------------------
+
+def wings(style):
+    if style == 1:   # fairy: two rounded lobes a side, veined
+        up = [(10, 200), (60, 120), (130, 96), (150, 130), (120, 190), (30, 214)]
+        lo = [(10, 214), (90, 226), (118, 270), (96, 300), (50, 280), (16, 226)]
+        o1 = both(up) + both(lo)
+        inner = [moved(_shrink(up, 0.55), 18, -12), moved(_shrink(lo, 0.55), 14, 6)]
+        o2 = []
+        for p in inner:
+            o2 += both(p)
+        ex = "".join(shape(stroke_shape(v, 1.6), (255, 255, 255, 0.6)) for v in
+                     ([(14, 206), (70, 150), (126, 112)], [(14, 214), (60, 240), (100, 282)]))
+        f1 = shapes([wound(o) for o in o1], (174, 226, 255, 0.85))
+        res = item("wings", f1, shapes([wound(o) for o in o2], (255, 182, 230, 0.8)),
+                   soft_shade("ws", o1, dx=5, dy=4, line_w=1.4) + ex + _mirror(ex))
+        return res
+    if style == 2:   # angel: layered feathers
+        rows = []
+        for r in range(3):
+            pts = [(12, 190 + r * 6)]
+            n = 6 - r
+            for i in range(n):
+                x = 30 + (i + 1) * (150 - r * 30) / n
+                y = 150 + r * 30 + i * (22 + r * 6)
+                pts += [(x, y - 26 + r * 4), (x + 6, y + 6, "c")]
+            pts += [(20, 250 + r * 10)]
+            rows.append(pts)
+        o1 = both(rows[0])
+        o2 = both(rows[1]) + both(rows[2])
+        return _three("wings", o1, "#ffffff", o2, "#ffe9a8", "", "ws")
+    # bat wings
+    pts = [(10, 196), (60, 150), (150, 110, "c"), (140, 170), (120, 160, "c"), (110, 216),
+           (84, 196, "c"), (74, 246), (50, 226, "c"), (16, 232)]
+    bones = []
+    for a, b in (((20, 200), (148, 114)), ((60, 160), (118, 162)), ((60, 170), (86, 200)),
+                 ((50, 180), (52, 226))):
+        bones.append(stroke_shape([a, ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2 - 4), b], 4.5))
+    o2 = []
+    for b in bones:
+        o2 += both(b)
+    return _three("wings", both(pts), "#4a2c6b", o2, "#b48fd6", "", "ws")
+
+
+def _shrink(pts, f):
+    cx = sum(p[0] for p in pts) / len(pts)
+    cy = sum(p[1] for p in pts) / len(pts)
+    return [(cx + (p[0] - cx) * f, cy + (p[1] - cy) * f) for p in pts]
+
+
+# --- Bags ---------------------------------------------------------------------------------
+
+def bag(style):
+    hx, hy = HAND
+    if style == 1:   # satchel worn across the body
+        strap = [(-34, 174, "c"), (-24, 172, "c"), (48, 272, "c"), (40, 278, "c")]
+        body = [(24, 270, "c"), (62, 268, "c"), (64, 306, "c"), (22, 308, "c")]
+        flap = [(23, 268, "c"), (63, 266, "c"), (63, 286), (43, 292, "c"), (23, 286)]
+        res = _three("bag", [strap, body], "#b5651d", [flap], "#f0c070",
+                     circle(43, 288, 3, (255, 240, 180, 0.95)), "bg")
+        return res
+    if style == 2:   # heart purse in the hand
+        h = _heart(hx + 2, hy + 36, 20)
+        handle = stroke_shape([(hx - 8, hy + 24), (hx, hy - 6), (hx + 12, hy + 24)], 4)
+        return _three("bag", [h, handle], "#ff4f8b", [_heart(hx + 2, hy + 36, 11)], "#ffd1e1",
+                      "", "bg")
+    # tote bag hanging from the hand
+    body = [(hx - 20, hy + 16, "c"), (hx + 24, hy + 16, "c"), (hx + 28, hy + 62, "c"),
+            (hx - 24, hy + 62, "c")]
+    handles = [stroke_shape([(hx - 12, hy + 18), (hx - 4, hy - 8), (hx + 4, hy + 18)], 3.5),
+               stroke_shape([(hx + 2, hy + 18), (hx + 10, hy - 6), (hx + 16, hy + 18)], 3.5)]
+    stripe = [(hx - 22, hy + 34, "c"), (hx + 26, hy + 34, "c"), (hx + 26.8, hy + 44, "c"),
+              (hx - 22.8, hy + 44, "c")]
+    return _three("bag", [body] + handles, "#f5f0e1", [stripe], "#2e7d5b", "", "bg")
+
+
+# --- Weapons (held in the figure's right hand, on the left of the picture) ------------------
+
+def weapon(style):
+    hx, hy = -HAND[0], HAND[1]
+    if style == 1:   # sword
+        blade = [(hx - 4, hy - 16, "c"), (hx - 4, hy - 150), (hx, hy - 166, "c"), (hx + 4, hy - 150),
+                 (hx + 4, hy - 16, "c")]
+        guard = [(hx - 16, hy - 18, "c"), (hx + 16, hy - 18, "c"), (hx + 14, hy - 10, "c"),
+                 (hx - 14, hy - 10, "c")]
+        grip = box_pts(hx - 3.5, hy - 12, 7, 34)
+        pommel = ellipse_pts(hx, hy + 24, 5, 5, 8)
+        ex = shape([(hx, hy - 150), (hx + 1.5, hy - 150), (hx + 1.5, hy - 20), (hx, hy - 20)],
+                   (255, 255, 255, 0.55), smooth=False)
+        return _three("weapon", [blade, grip], "#d8e0ea", [guard, pommel], "#e0b030", ex, "wp")
+    if style == 2:   # magic wand
+        stick = box_pts(hx - 2.5, hy - 60, 5, 84)
+        star = _star(hx, hy - 72, 17, 7)
+        ex = circle(hx - 4, hy - 78, 3, SHINE)
+        return _three("weapon", [stick], "#f0f0ff", [star], "#ffd740", ex, "wp")
+    if style == 3:   # staff with an orb
+        staff = [(hx - 3.5, hy - 170, "c"), (hx + 3.5, hy - 170, "c"), (hx + 3, hy + 120, "c"),
+                 (hx - 3, hy + 120, "c")]
+        cradle = [(hx - 14, hy - 190), (hx - 4, hy - 166, "c"), (hx + 4, hy - 166, "c"),
+                  (hx + 14, hy - 190), (hx + 8, hy - 176), (hx - 8, hy - 176)]
+        orb = ellipse_pts(hx, hy - 192, 13, 13, 12)
+        ex = circle(hx - 4, hy - 197, 4, SHINE)
+        return _three("weapon", [staff, cradle], "#8d6e63", [orb], "#7fdbff", ex, "wp")
+    if style == 4:   # bow
+        arc = stroke_shape([(hx + 6, hy - 110), (hx - 30, hy - 40), (hx - 32, hy + 20),
+                            (hx - 30, hy + 60), (hx + 6, hy + 130)], 10)
+        string = box_pts(hx + 5, hy - 108, 1.6, 236)
+        grip = box_pts(hx - 36, hy - 8, 10, 20)
+        return _three("weapon", [arc, string], "#a0522d", [grip], "#f5deb3", "", "wp")
+    if style == 5:   # trident
+        shaft = box_pts(hx - 3, hy - 120, 6, 240)
+        head = [(hx - 22, hy - 170, "c"), (hx - 18, hy - 132), (hx - 4, hy - 126), (hx - 3, hy - 178, "c"),
+                (hx, hy - 190, "c"), (hx + 3, hy - 178, "c"), (hx + 4, hy - 126), (hx + 18, hy - 132),
+                (hx + 22, hy - 170, "c"), (hx + 24, hy - 120, "c"), (hx - 24, hy - 120, "c")]
+        return _three("weapon", [shaft], "#6d4c41", [head], "#4dd0e1", "", "wp")
+    # toy mallet
+    handle = box_pts(hx - 3.5, hy - 80, 7, 110)
+    headm = [(hx - 30, hy - 104, "c"), (hx + 30, hy - 104, "c"), (hx + 32, hy - 70, "c"),
+             (hx - 32, hy - 70, "c")]
+    bands = [box_pts(hx - 24, hy - 106, 8, 38), box_pts(hx + 16, hy - 106, 8, 38)]
+    return _three("weapon", [handle, headm], "#ff6f91", bands, "#ffe066", "", "wp")
+
+
+# --- Face items ---------------------------------------------------------------------------
+
+def _eye_holes():
+    return [ellipse_pts(EYE_X + 1, EYE_Y, 16, 15, 12), ellipse_pts(-EYE_X - 1, EYE_Y, 16, 15, 12)]
+
+
+def masks(style):
+    y = EYE_Y
+    if style == 1:   # masquerade
+        half = [(0, y - 8), (20, y - 20), (48, y - 20), (64, y - 28, "c"), (60, y - 4),
+                (50, y + 18), (26, y + 18), (8, y + 10), (0, y + 12)]
+        from figure_geom import sym
+        o = sym(half)
+        gems = [_star(52, y - 18, 7, 3), _star(-52, y - 18, 7, 3)]
+        f1 = shapes([wound(o)] + [wound(h) for h in reversed(_eye_holes())], "#7b1fa2",
+                    evenodd=True)
+        sh = clipped("ms", [wound(o)], shapes([box_pts(-90, 60, 180, 100),
+                                              moved(o, -3, -3)], SHADOW, evenodd=True))
+        sh += ring(o, 1.4, LINE) + "".join(ring(h, 1.2, LINE) for h in _eye_holes())
+        return item("masks", f1, shapes([wound(g) for g in gems], "#ffd740"),
+                    sh + soft_shade("mg", gems, dx=1.5, dy=1.5, light=None, line_w=1))
+    if style == 2:   # fox half mask
+        from figure_geom import sym
+        half = [(0, y - 40), (30, y - 34), (50, y - 60, "c"), (62, y - 14), (66, y + 10),
+                (40, y + 24), (10, y + 20), (0, y + 26)]
+        o = sym(half)
+        ears = both([(34, y - 36), (48, y - 54, "c"), (54, y - 20)])
+        marks = both([(36, y + 16), (52, y + 4), (58, y + 12, "c")]) + [
+            [(-6, y - 30), (0, y - 38, "c"), (6, y - 30), (0, y - 18, "c")]]
+        f1 = shapes([wound(o)] + [wound(h) for h in reversed(_eye_holes())], "#fff8f0",
+                    evenodd=True)
+        sh = ring(o, 1.4, LINE) + "".join(ring(h, 1.2, LINE) for h in _eye_holes())
+        return item("masks", f1, shapes([wound(p) for p in ears + marks], "#e53950"), sh)
+    # butterfly mask
+    from figure_geom import sym
+    half = [(0, y - 2), (22, y - 30), (56, y - 34), (70, y - 10), (58, y + 14), (40, y + 26),
+            (20, y + 20), (0, y + 8)]
+    o = sym(half)
+    spots = both(ellipse_pts(54, y - 22, 7, 5, 8)) + both(ellipse_pts(44, y + 18, 5, 4, 8))
+    f1 = shapes([wound(o)] + [wound(h) for h in reversed(_eye_holes())], "#26c6da", evenodd=True)
+    sh = clipped("ms", [wound(o)], shapes([box_pts(-90, 60, 180, 100), moved(o, -3, -3)],
+                                         SHADOW, evenodd=True))
+    sh += ring(o, 1.4, LINE) + "".join(ring(h, 1.2, LINE) for h in _eye_holes())
+    return item("masks", f1, shapes([wound(p) for p in spots], "#ffeb3b"), sh)
+
+
+def _frames(kind):
+    """(frame outlines, lens outlines) of a pair of glasses."""
+    y = EYE_Y
+    if kind == "round":
+        lens = ellipse_pts(EYE_X + 1, y, 17, 16, 14)
+    elif kind == "star":
+        lens = _star(EYE_X + 1, y, 23, 12)
+    else:
+        lens = _heart(EYE_X + 1, y + 2, 19)
+    outer = [(EYE_X + 1 + (p[0] - EYE_X - 1) * 1.18, y + (p[1] - y) * 1.18) + tuple(p[2:])
+             for p in lens]
+    ring_r = [wound(outer), list(reversed(wound(lens)))]
+    bridge = [(-8, y - 6, "c"), (8, y - 6, "c"), (8, y - 2, "c"), (-8, y - 2, "c")]
+    temple = [(EYE_X + 18, y - 6, "c"), (66, y - 8, "c"), (66, y - 4, "c"), (EYE_X + 18, y - 2, "c")]
+    return ring_r, lens, bridge, temple
+
+
+def _glasses(part, kind, c1, c2, lens_alpha):
+    ring_r, lens, bridge, temple = _frames(kind)
+    ring_l = [wound(mirrored(p)) if i == 0 else list(reversed(wound(mirrored(p))))
+              for i, p in enumerate([ring_r[0], lens])]
+    frame = shapes(ring_r + ring_l + [wound(bridge)] + both(temple), c1, evenodd=False)
+    lenses = shapes([wound(lens), wound(mirrored(lens))], c2[:3] + (lens_alpha,))
+    sh = (clipped("gl", [wound(lens), wound(mirrored(lens))],
+                  shape([(-80, 60, "c"), (80, 60, "c"), (80, 96, "c"), (-80, 112, "c")],
+                        (255, 255, 255, 0.35))) +
+          ring(ring_r[0], 1.0, LINE) + ring(mirrored(ring_r[0]), 1.0, LINE))
+    return item(part, frame, lenses, sh)
+
+
+def glasses_back(style):
+    return _glasses("glasses_back", "round", "#5d4037", (200, 230, 255, 1), 0.3)
+
+
+def glasses_front(style):
+    if style == 1:
+        return _glasses("glasses_front", "star", "#ff4f8b", (60, 20, 80, 1), 0.7)
+    return _glasses("glasses_front", "heart", "#ffd740", (255, 80, 120, 1), 0.55)
+
+
+# --- Gems ---------------------------------------------------------------------------------
+
+EAR = (66, 122)
+
+
+def gem(style):
+    """Earrings."""
+    x, y = EAR
+    if style == 1:
+        o1 = [ellipse_pts(x, y, 4.5, 4.5, 8)]
+        o2 = [ellipse_pts(x, y, 2.5, 2.5, 8)]
+    elif style == 2:
+        o1 = [box_pts(x - 1, y, 2, 10)]
+        o2 = [[(x, y + 8), (x + 6, y + 18), (x, y + 28, "c"), (x - 6, y + 18)]]
+    elif style == 3:
+        o1 = [ellipse_pts(x, y + 10, 10, 11, 12)]
+        o1 = [o1[0]]
+        o2 = [ellipse_pts(x, y + 21, 3, 3, 8)]
+    elif style == 4:
+        o1 = [box_pts(x - 1, y, 2, 10)]
+        o2 = [_star(x, y + 18, 9, 4)]
+    elif style == 5:
+        o1 = [box_pts(x - 1, y, 2, 26), ellipse_pts(x, y, 3, 3, 8)]
+        o2 = [[(x, y + 24), (x + 5, y + 34), (x, y + 44, "c"), (x - 5, y + 34)]]
+    else:
+        o1 = [box_pts(x - 1, y, 2, 8)]
+        o2 = [_heart(x, y + 16, 8)]
+    a1, a2 = [], []
+    for o in o1:
+        a1 += both(o)
+    for o in o2:
+        a2 += both(o)
+    if style == 3:
+        hole = [wound(ellipse_pts(x, y + 10, 7.5, 8.5, 12))]
+        hole = hole + [wound(mirrored(hole[0]))]
+        f1 = shapes(a1 + [list(reversed(h)) for h in hole], "#ffd740", evenodd=True)
+        res = item("gem", f1, shapes([wound(o) for o in a2], "#e91e63"),
+                   "".join(ring(o, 1, LINE) for o in a1) + soft_shade("gm", a2, 1, 1, light=None))
+        return res
+    res = _three("gem", a1, "#ffd740", a2, "#4fc3f7", "", "gm")
+    res["gem_shades"] += "".join(circle(s * (x - 1.5), y + 14 + 4 * (style == 5) * 5, 1.5, SHINE)
+                                 for s in (1, -1))
+    return res
+
+
+def gem_nose(style):
+    x, y = 6, 125
+    if style == 1:
+        o1, o2 = [ellipse_pts(x, y, 3, 3, 8)], [ellipse_pts(x - 0.5, y - 0.5, 1.6, 1.6, 8)]
+    elif style == 2:
+        o1, o2 = [_star(x, y, 4.5, 2)], [ellipse_pts(x, y, 1.3, 1.3, 6)]
+    else:
+        ring_o = ellipse_pts(2, 129, 4, 4, 10)
+        o1 = [ring_o]
+        o2 = [ellipse_pts(2, 133, 1.8, 1.8, 6)]
+        f1 = shapes([wound(ring_o), list(reversed(wound(ellipse_pts(2, 129, 2.6, 2.6, 10))))],
+                    "#e0e0e0", evenodd=True)
+        return item("gem_nose", f1, shapes([wound(o2[0])], "#ff4081"),
+                    ring(ring_o, 0.8, LINE) + circle(1, 132.5, 0.7, SHINE))
+    return _three("gem_nose", o1, "#e0e0e0", o2, "#ff4081", circle(x - 1, y - 1, 0.8, SHINE),
+                  "gn")
+
+
+def gem_forehead(style):
+    x, y = 0, 66
+    if style == 1:
+        o1, o2 = [[(x, y - 8), (x + 6, y + 2), (x, y + 10, "c"), (x - 6, y + 2)]], \
+            [ellipse_pts(x, y + 2, 3, 4, 8)]
+    elif style == 2:
+        o1 = [[(x, y - 9, "c"), (x + 8, y, "c"), (x, y + 9, "c"), (x - 8, y, "c")]]
+        o2 = [[(x, y - 4, "c"), (x + 4, y, "c"), (x, y + 4, "c"), (x - 4, y, "c")]]
+    elif style == 3:
+        o1, o2 = [_heart(x, y, 9)], [_heart(x, y, 4.5)]
+    elif style == 4:
+        o1, o2 = [_star(x, y, 10, 4.5)], [ellipse_pts(x, y, 2.4, 2.4, 8)]
+    elif style == 5:
+        moon = [(x + 2, y - 10), (x + 10, y - 2), (x + 6, y + 8), (x - 4, y + 10),
+                (x + 1, y + 4), (x + 3, y - 2)]
+        o1, o2 = [moon], [_star(x - 6, y - 4, 4, 1.8)]
+    else:
+        # A circlet across the forehead with a jewel at its centre.
+        band = stroke_shape([(-66, 76), (-40, 62), (0, 56), (40, 62), (66, 76)], 5)
+        o1 = [band, [(x, y - 20, "c"), (x + 9, y - 8), (x, y + 4, "c"), (x - 9, y - 8)]]
+        o2 = [[(x, y - 14, "c"), (x + 5, y - 8), (x, y - 1, "c"), (x - 5, y - 8)],
+              ellipse_pts(-30, 62, 3, 3, 8), ellipse_pts(30, 62, 3, 3, 8)]
+    res = _three("gem_forehead", o1, "#ffd740", o2, "#e040fb",
+                 circle(x - 2, y - 3 - (10 if style == 6 else 0), 1.2, SHINE), "gf")
+    return res
+
+
+# --- Head wear ----------------------------------------------------------------------------
+
+def hat(style):
+    if style == 1:   # beret
+        crown = [(-86, 36), (-60, 0), (0, -14), (60, -8), (92, 20), (80, 38), (0, 30)]
+        stem = [(6, -12, "c"), (12, -24, "c"), (16, -22, "c"), (12, -10, "c")]
+        band = [(-82, 30, "c"), (82, 32, "c"), (80, 42, "c"), (-80, 40, "c")]
+        return _three("hat", [crown, stem], "#d32f2f", [band], "#2b2b3a", fold(
+            [(-40, 10), (0, 2), (40, 8)], 2.4, LIGHT), "ht")
+    if style == 2:   # witch hat
+        brim = ellipse_pts(0, 30, 110, 18, 16)
+        cone = [(-56, 28), (-20, -40), (30, -92), (46, -96, "c"), (30, -60), (56, 28)]
+        band = [(-52, 12, "c"), (52, 12, "c"), (54, 26, "c"), (-54, 26, "c")]
+        buckle = box_pts(-8, 10, 16, 18)
+        return _three("hat", [brim, cone], "#3c2a5a", [band, buckle], "#ffb300", "", "ht")
+    # sun hat
+    brim = ellipse_pts(0, 34, 126, 24, 18)
+    crown = [(-62, 32), (-56, -4), (0, -22), (56, -4), (62, 32)]
+    band = [(-60, 16, "c"), (60, 16, "c"), (61, 30, "c"), (-61, 30, "c")]
+    flower = [ellipse_pts(52 + 7 * math.cos(a), 22 + 7 * math.sin(a), 6, 6, 8)
+              for a in [i * 2 * math.pi / 5 for i in range(5)]]
+    return _three("hat", [brim, crown], "#f3e2b3", [band] + flower, "#ff6f91",
+                  circle(52, 22, 3.5, (255, 230, 120, 0.95)), "ht")
+
+
+def ribbon(style):
+    if style == 1:   # big bow on top
+        cx, cy = 40, 8
+        l = [(cx, cy), (cx - 34, cy - 22, "c"), (cx - 30, cy + 18, "c")]
+        r = [(cx, cy), (cx + 34, cy - 24, "c"), (cx + 32, cy + 16, "c")]
+        knot = ellipse_pts(cx, cy, 8, 9, 10)
+        tails = [[(cx - 2, cy + 6), (cx - 16, cy + 36, "c"), (cx - 8, cy + 38, "c"), (cx + 2, cy + 8)],
+                 [(cx + 2, cy + 6), (cx + 16, cy + 36, "c"), (cx + 24, cy + 34, "c"), (cx + 4, cy + 6)]]
+        return _three("ribbon", [l, r] + tails, "#ff4f8b", [knot], "#ffd1e1",
+                      fold([(cx - 24, cy - 8), (cx - 10, cy - 2)], 2, DEEP) +
+                      fold([(cx + 24, cy - 8), (cx + 10, cy - 2)], 2, DEEP), "rb")
+    if style == 2:   # headband with a little bow
+        band = stroke_shape([(-70, 64), (-56, 28), (0, 10), (56, 28), (70, 64)], 9)
+        l = [(-30, 16), (-48, 4, "c"), (-46, 26, "c")]
+        r = [(-30, 16), (-12, 2, "c"), (-14, 26, "c")]
+        return _three("ribbon", [band], "#4fc3f7", [l, r, ellipse_pts(-30, 16, 5, 5, 8)],
+                      "#ffffff", "", "rb")
+    # flower clip at the side
+    cx, cy = 62, 52
+    petals = [ellipse_pts(cx + 11 * math.cos(a), cy + 11 * math.sin(a), 8, 8, 10)
+              for a in [i * 2 * math.pi / 5 - math.pi / 2 for i in range(5)]]
+    leaf = [(cx - 6, cy + 10), (cx - 22, cy + 24, "c"), (cx - 4, cy + 20, "c")]
+    return _three("ribbon", petals + [leaf], "#ffffff", [ellipse_pts(cx, cy, 6, 6, 10)],
+                  "#ffca28", "", "rb")

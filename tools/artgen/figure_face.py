@@ -1,0 +1,242 @@
+"""The face: 12 eyes, 6 eyebrows and 18 mouths (`lips`, one untinted drawing per style).
+
+Each eye is drawn for the right side of the face (x > 0) and mirrored: the white, the iris on
+`eyes_color` (clipped to the white), and pupil, lashes, lid shadow and shine on `eyes_shades`.
+"""
+import math
+
+from figure_geom import (shape, shapes, ellipse, circle, ellipse_pts, clipped, stroke_shape,
+                         wound, mirrored, moved, rotated, ring, SHADOW, DEEP, LINE, LIGHT, SHINE)
+
+EYE_Y = 106
+EYE_X = 28
+BROW_Y = 82
+MOUTH_Y = 136
+LASH = (34, 20, 38, 0.95)
+PUPIL = (20, 10, 30, 0.9)
+IRIS_EDGE = (20, 10, 40, 0.45)
+WHITE = "#fffdfb"
+
+# (half width, half height, outer corner lift, lower lid lift, iris radius, kind, iris colour)
+EYES = [
+    (12, 14, 0, 0, 9.5, "round", "#4a90d9"),
+    (14, 9, 2, 0, 8, "almond", "#3f9e6b"),
+    (13, 12, -4, 0, 9, "droopy", "#8a5a3c"),
+    (13, 10, 6, 0, 8.5, "cat", "#e0a21a"),
+    (10.5, 16, 0, 0, 9, "sparkle", "#9b59d0"),
+    (13, 8, 0, 0, 8.5, "sleepy", "#5b7fa8"),
+    (13, 15, 1, 0, 10, "lashes", "#d9487a"),
+    (13, 10, 0, 5, 9, "smile", "#3aa3a0"),
+    (12, 14, 0, 0, 9.5, "heart", "#e8507a"),
+    (12, 13, 0, 0, 9.5, "star", "#2f7fd8"),
+    (15, 17, 1, 0, 11.5, "anime", "#3b6fd6"),
+    (13, 11, 3, 1, 8.5, "bold", "#c0392b"),
+]
+
+
+def sclera(w, h, lift, low, kind):
+    cx, cy = EYE_X, EYE_Y
+    inner = (cx - w, cy + 1)
+    outer = (cx + w, cy - lift)
+    sharp = kind in ("almond", "cat", "bold")
+    top = [(cx - w * 0.55, cy - h * 0.95), (cx + w * 0.1, cy - h * 1.02),
+           (cx + w * 0.7, cy - h * 0.82 - lift * 0.6)]
+    if kind == "sleepy":
+        top = [(cx - w * 0.6, cy - h * 0.7), (cx + w * 0.1, cy - h * 0.82), (cx + w * 0.7, cy - h * 0.6)]
+    bottom = [(cx + w * 0.6, cy + h * 0.8 - low - lift * 0.4), (cx, cy + h - low * 1.6),
+              (cx - w * 0.6, cy + h * 0.82 - low)]
+    pts = [inner + (("c",) if sharp else ())] + top + [outer + (("c",) if sharp else ())] + bottom
+    return pts
+
+
+def _star(cx, cy, r1, r2, n=5, rot=-90):
+    pts = []
+    for i in range(n * 2):
+        r = r1 if i % 2 == 0 else r2
+        a = math.radians(rot + i * 180.0 / n)
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a), "c"))
+    return pts
+
+
+def _heart(cx, cy, s):
+    return [(cx, cy - s * 0.3), (cx + s * 0.5, cy - s * 0.8), (cx + s, cy - s * 0.3),
+            (cx, cy + s * 0.9, "c"), (cx - s, cy - s * 0.3), (cx - s * 0.5, cy - s * 0.8)]
+
+
+def _both_frags(frag):
+    return frag + '<g transform="scale(-1 1)">%s</g>' % frag
+
+
+def eyes(style):
+    w, h, lift, low, ir, kind, iris = EYES[style - 1]
+    s = sclera(w, h, lift, low, kind)
+    sl = wound(s)
+    sr = wound(mirrored(s))
+    cx, cy = EYE_X + 1, EYE_Y + 1
+    white = shapes([sl, sr], WHITE)
+    iris_pts = ellipse_pts(cx, cy, ir * 0.92, ir, 12)
+    ir_l, ir_r = iris_pts, mirrored(iris_pts)
+    color = clipped("ec", [sl, sr], shapes([wound(ir_l), wound(ir_r)], iris))
+    # Shading, drawn for the right eye and mirrored.
+    parts = []
+    parts.append(clipped("es", [sl], shape(
+        [(cx - 20, cy - h - 4), (cx + 20, cy - h - 4), (cx + 20, cy - h * 0.35),
+         (cx - 20, cy - h * 0.35)], (60, 40, 90, 0.22))))
+    parts.append(clipped("ei", [sl], ring(iris_pts, 1.8, IRIS_EDGE) +
+                         shape(ellipse_pts(cx, cy - ir * 0.25, ir * 0.8, ir * 0.7, 10),
+                               (10, 0, 30, 0.22)) +
+                         shape(ellipse_pts(cx, cy + ir * 0.45, ir * 0.6, ir * 0.35, 10),
+                               (255, 255, 255, 0.3))))
+    if kind == "star":
+        pupil = _star(cx, cy, ir * 0.55, ir * 0.24)
+    elif kind == "heart":
+        pupil = _heart(cx, cy, ir * 0.42)
+    else:
+        pupil = ellipse_pts(cx, cy, ir * 0.42, ir * 0.5, 10)
+    parts.append(clipped("ep", [sl], shape(pupil, PUPIL)))
+    # Shine.
+    if kind == "sparkle":
+        parts.append(shape(_star(cx - ir * 0.35, cy - ir * 0.4, 4.5, 1.4, 4, 0), SHINE))
+        parts.append(circle(cx + ir * 0.4, cy + ir * 0.45, 1.6, SHINE))
+    elif kind == "heart":
+        parts.append(shape(_heart(cx - ir * 0.35, cy - ir * 0.35, 3.2), SHINE))
+    else:
+        parts.append(circle(cx - ir * 0.35, cy - ir * 0.4, ir * 0.3, SHINE))
+        parts.append(circle(cx + ir * 0.35, cy + ir * 0.4, ir * 0.14, SHINE))
+    if kind == "anime":
+        parts.append(circle(cx + ir * 0.3, cy - ir * 0.55, ir * 0.14, SHINE))
+    # Upper lash line along the top of the white.
+    top_line = [s[0]] + s[1:4] + [s[4]]
+    thick = {"sleepy": 4.5, "lashes": 4.2, "bold": 5.0, "anime": 4.2}.get(kind, 3.4)
+    parts.append(shape(stroke_shape([(p[0], p[1] - 0.6) for p in top_line], thick * 2), LASH))
+    ox, oy = s[4][0], s[4][1]
+    if kind in ("lashes", "cat", "anime", "bold"):
+        for i, (dx, dy) in enumerate(((7, -7), (8, -2), (5, -10))[:3 if kind == "lashes" else 2]):
+            parts.append(shape(stroke_shape([(ox - 3 - i * 3, oy - 1 - i), (ox + dx - i * 3,
+                                                                              oy + dy)], 3.2),
+                               LASH))
+    else:
+        parts.append(shape(stroke_shape([(ox - 4, oy - 1), (ox + 4, oy - 4)], 3), LASH))
+    if kind == "sleepy":
+        parts.append(shape(stroke_shape([(s[0][0] + 2, s[0][1] - 3), (cx, cy - h - 2),
+                                         (ox - 1, oy - 4)], 2.2), SHADOW))
+    # Lower lash hint.
+    b = s[5:]
+    parts.append(shape(stroke_shape([(b[0][0], b[0][1]), (b[1][0], b[1][1] + 0.5),
+                                     (b[2][0], b[2][1])], 1.6), (60, 30, 50, 0.5)))
+    if kind == "smile":
+        parts.append(shape(stroke_shape([(cx - 8, cy + h + 1), (cx, cy + h - 3),
+                                         (cx + 8, cy + h + 1)], 1.8), (120, 60, 70, 0.5)))
+    sh = _both_frags("".join(parts))
+    return {"eyes_white": white, "eyes_color": color, "eyes_shades": sh}
+
+
+# (kind, default colour) of the eyebrows
+BROWS = ["arched", "straight", "round", "angled", "worried", "soft"]
+BROW_COLOR = "#6b4330"
+
+
+def eyebrows(style):
+    kind = BROWS[style - 1]
+    x0, x1 = EYE_X - 12, EYE_X + 13
+    y = BROW_Y
+    if kind == "arched":
+        pts = stroke_shape([(x0, y + 2), (EYE_X, y - 4), (x1, y + 1)], 5)
+    elif kind == "straight":
+        pts = [(x0, y - 2, "c"), (x1, y - 1), (x1 + 1, y + 2, "c"), (x0, y + 3, "c")]
+    elif kind == "round":
+        pts = ellipse_pts(EYE_X - 2, y, 6, 3.5, 10)
+    elif kind == "angled":
+        pts = [(x0, y + 4, "c"), (EYE_X + 2, y - 4), (x1 + 1, y - 1, "c"), (EYE_X + 2, y),
+               (x0 + 1, y + 7, "c")]
+    elif kind == "worried":
+        pts = stroke_shape([(x0, y - 3), (EYE_X, y), (x1, y + 4)], 5)
+    else:
+        pts = stroke_shape([(x0 - 1, y + 1), (EYE_X, y - 3), (x1 + 1, y)], 7.5)
+    sl = wound(pts)
+    color = shapes([sl, wound(mirrored(pts))], BROW_COLOR)
+    sh = _both_frags(ring(pts, 1.0, (30, 10, 20, 0.45)) +
+                     clipped("bs", [sl], shape(moved(pts, 0, 2.5), (20, 0, 20, 0.25))))
+    return {"eyebrows_color": color, "eyebrows_shades": sh}
+
+
+# --- Mouths -------------------------------------------------------------------------------
+
+LIP = "#e86a7c"
+MOUTH = "#8e2f45"
+TONGUE = "#ff8b9a"
+TEETH = "#ffffff"
+OUTLINE = (110, 30, 50, 0.9)
+
+
+def _line(pts, w, color=OUTLINE):
+    return shape(stroke_shape(pts, w), color)
+
+
+def lips(style):
+    y = MOUTH_Y
+    k = style
+    if k == 1:    # small smile
+        art = _line([(-8, y - 1), (0, y + 3), (8, y - 1)], 2.6)
+    elif k == 2:  # open smile
+        o = [(-10, y - 2, "c"), (10, y - 2, "c"), (6, y + 5), (0, y + 7), (-6, y + 5)]
+        art = shape(o, MOUTH) + shape([(-5, y + 4), (0, y + 1.5), (5, y + 4), (0, y + 6.5)],
+                                      TONGUE) + ring(o, 1.2, OUTLINE)
+    elif k == 3:  # pout, rosy lips
+        o = [(-7, y), (-3, y - 3), (0, y - 2), (3, y - 3), (7, y), (0, y + 4)]
+        art = shape(o, LIP) + _line([(-6, y), (0, y + 0.8), (6, y)], 1.2) + \
+            ellipse(-2, y + 2, 1.6, 0.8, (255, 255, 255, 0.6))
+    elif k == 4:  # cat mouth
+        art = _line([(-9, y - 2), (-4, y + 2), (0, y - 1), (4, y + 2), (9, y - 2)], 2.4)
+    elif k == 5:  # surprised
+        o = ellipse_pts(0, y + 1, 4.5, 5.5, 10)
+        art = shape(o, MOUTH) + ring(o, 1.2, OUTLINE) + ellipse(0, y + 3.5, 2.5, 1.5, TONGUE)
+    elif k == 6:  # smirk
+        art = _line([(-7, y + 1), (2, y + 1), (8, y - 3)], 2.4)
+    elif k == 7:  # big grin with teeth
+        o = [(-13, y - 3, "c"), (13, y - 3, "c"), (8, y + 6), (0, y + 8), (-8, y + 6)]
+        art = shape(o, MOUTH) + shape([(-12, y - 2.5, "c"), (12, y - 2.5, "c"), (10, y + 0.5),
+                                       (-10, y + 0.5)], TEETH) + ring(o, 1.2, OUTLINE)
+    elif k == 8:  # red lipstick
+        top = [(-10, y), (-4, y - 4), (0, y - 2.5), (4, y - 4), (10, y), (0, y + 0.8)]
+        bot = [(-10, y), (0, y + 1), (10, y), (5, y + 5), (0, y + 6), (-5, y + 5)]
+        art = shapes([top, bot], "#d81b3c") + ellipse(-3, y + 3, 2.4, 1, (255, 255, 255, 0.55))
+    elif k == 9:  # kiss
+        o = ellipse_pts(0, y, 4, 4, 10)
+        art = shape(o, LIP) + ring(o, 1.4, OUTLINE) + _line([(-2, y), (2, y)], 1.2) + \
+            shape([(14, y - 8), (17, y - 11), (20, y - 8, "c"), (17, y - 4, "c")], "#ff5c8a")
+    elif k == 10:  # tongue out
+        art = (_line([(-9, y - 1), (0, y + 2), (9, y - 1)], 2.4) +
+               shape([(-4, y + 1), (4, y + 1), (4.5, y + 6), (0, y + 8.5), (-4.5, y + 6)], TONGUE) +
+               _line([(0, y + 2), (0, y + 6)], 1) + ring([(-4, y + 1), (4, y + 1), (4.5, y + 6),
+                                                         (0, y + 8.5), (-4.5, y + 6)], 1, OUTLINE))
+    elif k == 11:  # tiny dot
+        art = shape(ellipse_pts(0, y + 1, 2.6, 2, 8), MOUTH)
+    elif k == 12:  # wide flat smile
+        art = _line([(-13, y - 2), (-6, y + 2), (6, y + 2), (13, y - 2)], 2.4)
+    elif k == 13:  # fang smile
+        o = [(-9, y - 2, "c"), (9, y - 2, "c"), (0, y + 6)]
+        art = shape(o, MOUTH) + shape([(3, y - 2, "c"), (7, y - 2, "c"), (5, y + 2, "c")],
+                                      TEETH) + ring(o, 1.2, OUTLINE)
+    elif k == 14:  # glossy pink lips
+        top = [(-9, y), (-4, y - 3.5), (0, y - 2), (4, y - 3.5), (9, y), (0, y + 0.6)]
+        bot = [(-9, y), (0, y + 1), (9, y), (4, y + 4.5), (0, y + 5.5), (-4, y + 4.5)]
+        art = shapes([top, bot], "#ff7aa8") + ellipse(2, y + 3, 3, 1.2, (255, 255, 255, 0.75)) + \
+            _line([(-8, y + 0.3), (0, y + 1), (8, y + 0.3)], 1, (150, 30, 70, 0.7))
+    elif k == 15:  # laughing (D shape)
+        o = [(-11, y - 3, "c"), (11, y - 3, "c"), (9, y + 3), (0, y + 9), (-9, y + 3)]
+        art = shape(o, MOUTH) + shape(ellipse_pts(0, y + 5.5, 5, 2.6, 10), TONGUE) + \
+            ring(o, 1.2, OUTLINE)
+    elif k == 16:  # wavy unsure
+        art = _line([(-9, y), (-4.5, y - 2), (0, y + 1), (4.5, y - 2), (9, y)], 2.2)
+    elif k == 17:  # purple lips, gentle smile
+        o = [(-9, y - 1), (0, y - 2), (9, y - 1), (5, y + 4), (0, y + 5), (-5, y + 4)]
+        art = shape(o, "#9c3fa8") + _line([(-8, y), (0, y + 1.6), (8, y)], 1.2, (60, 10, 60, 0.8)) + \
+            ellipse(-2, y + 3, 2, 0.9, (255, 255, 255, 0.55))
+    else:         # 18: sweet smile with blush hearts
+        art = (_line([(-7, y - 1), (0, y + 3.5), (7, y - 1)], 2.4) +
+               shape([(-38, y - 12), (-35, y - 15), (-32, y - 12, "c"), (-35, y - 8, "c")],
+                     "#ff6f91") +
+               shape([(32, y - 12), (35, y - 15), (38, y - 12, "c"), (35, y - 8, "c")],
+                     "#ff6f91"))
+    return {"lips": art}

@@ -1,0 +1,263 @@
+"""The 27 hairstyles: back hair (`hairs`, behind the head and body) and bangs (`bangs`, the hair
+over the scalp and the fringe, in front of the face). Each style is one row: a back shape and a
+fringe. Highlights and stripes are bands clipped to the style's own outline, so they follow it.
+"""
+import math
+
+from figure_geom import (shape, shapes, ellipse_pts, clipped, stroke_shape, soft_shade, wound,
+                         mirrored, moved, rotated, box_pts, ring, SHADOW, DEEP, LINE, LIGHT)
+
+HAIR = "#8b5a3c"
+HL = "#ffe6a6"
+STRIPES = "#ff6fae"
+STRAND = (40, 14, 30, 0.35)
+BACK_SHADOW = (30, 10, 40, 0.2)
+
+# (back hair, fringe, which side a side-swept or one-sided style leans to)
+STYLES = [
+    ("long", "straight", 1), ("bob", "swept", 1), ("twintails", "straight", 1),
+    ("ponytail", "parted", 1), ("bun", "wispy", 1), ("short", "spiky", 1),
+    ("wavy", "parted", 1), ("hime", "hime", 1), ("spacebuns", "m", 1),
+    ("braids", "straight", 1), ("drills", "curly", 1), ("side", "swept", -1),
+    ("curly", "curly", 1), ("lowtails", "wispy", 1), ("long", "m", 1),
+    ("bob", "straight", 1), ("twintails", "swept", -1), ("ponytail", "short", 1),
+    ("wavy", "curly", 1), ("short", "swept", -1), ("bun", "parted", 1),
+    ("hime", "straight", 1), ("spacebuns", "short", 1), ("braids", "m", 1),
+    ("side", "spiky", 1), ("drills", "parted", 1), ("curly", "wispy", 1),
+]
+
+
+def _cap_top():
+    """The hair's outer edge over the crown, right side from the top centre to the temple."""
+    return [(0, 6), (36, 11), (62, 32), (75, 66), (77, 96)]
+
+
+def _tail(x0, y0, x1, y1, w0, w1, bend):
+    """A tapering lock from (x0, y0) to (x1, y1), widths w0 at the root and w1 near the tip,
+    bowed sideways by bend."""
+    pts_l, pts_r = [], []
+    n = 6
+    for i in range(n + 1):
+        t = i / n
+        x = x0 + (x1 - x0) * t + bend * math.sin(math.pi * t)
+        y = y0 + (y1 - y0) * t
+        w = w0 + (w1 - w0) * t
+        if i == n:
+            w = w1 * 0.3
+        pts_l.append((x - w, y))
+        pts_r.append((x + w, y))
+    return pts_l + list(reversed(pts_r))
+
+
+def back_outlines(kind, lean):
+    """Outlines of the back hair (several may overlap)."""
+    cap = _cap_top()
+    o = []
+
+    def body(length, width, wave=0, bottom="round"):
+        half = list(cap) + [(width, 130), (width + 2, (130 + length) / 2)]
+        if wave:
+            ys = range(150, int(length) - 10, 30)
+            half = list(cap) + [(width + (wave if i % 2 else -wave * 0.3), y)
+                                for i, y in enumerate(ys)]
+        if bottom == "blunt":
+            half += [(width - 4, length, "c"), (0, length, "c")]
+        else:
+            half += [(width - 8, length - 4), (width * 0.5, length + 4), (0, length + 6)]
+        r = half
+        left = [(-p[0], p[1]) + tuple(p[2:]) for p in reversed(r[1:-1])]
+        return r + left
+
+    if kind == "long":
+        o.append(body(300, 86))
+    elif kind == "bob":
+        o.append(body(158, 82, bottom="blunt"))
+    elif kind == "hime":
+        o.append(body(292, 80, bottom="blunt"))
+    elif kind == "wavy":
+        o.append(body(310, 88, wave=10))
+    elif kind == "short":
+        o.append(body(118, 76))
+    elif kind == "curly":
+        pts = []
+        for i in range(18):
+            a = math.pi * 2 * i / 18
+            r = 104 + (9 if i % 2 else 0)
+            pts.append((r * math.cos(a) * 0.95, 96 + r * math.sin(a) * 1.0))
+        o.append(pts)
+    elif kind in ("twintails", "lowtails", "drills"):
+        o.append(body(130, 78))
+        y0 = 52 if kind != "lowtails" else 128
+        for s in (1, -1):
+            if kind == "drills":
+                pts = []
+                for i in range(5):
+                    pts.append(ellipse_pts(s * (84 + (i % 2) * 6), y0 + 40 + i * 44, 24 - i * 2,
+                                           26, 10))
+                o.extend(pts)
+                o.append(_tail(s * 74, y0, s * 86, y0 + 40, 20, 18, 0))
+            else:
+                o.append(_tail(s * 70, y0, s * 96, 330 if kind == "twintails" else 310,
+                               22, 14, s * 22))
+                o.append(ellipse_pts(s * 70, y0 + 4, 20, 16, 10))
+    elif kind == "ponytail":
+        o.append(body(126, 78))
+        o.append(_tail(40 * lean, 20, 104 * lean, 280, 24, 12, lean * 26))
+        o.append(ellipse_pts(44 * lean, 24, 26, 20, 10))
+    elif kind == "side":
+        o.append(body(126, 78))
+        o.append(_tail(70 * lean, 90, 84 * lean, 300, 26, 14, lean * 26))
+        o.append(ellipse_pts(72 * lean, 92, 22, 20, 10))
+    elif kind == "bun":
+        o.append(body(124, 77))
+        o.append(ellipse_pts(0, 2, 30, 26, 12))
+    elif kind == "spacebuns":
+        o.append(body(150, 80))
+        for s in (1, -1):
+            o.append(ellipse_pts(s * 52, 10, 26, 24, 12))
+    elif kind == "braids":
+        o.append(body(126, 78))
+        for s in (1, -1):
+            for i in range(6):
+                o.append(ellipse_pts(s * (74 + i * 1.5), 136 + i * 26, 15 - i * 0.6, 16, 10))
+            o.append(_tail(s * 84, 282, s * 86, 312, 8, 10, 0))
+    else:
+        raise ValueError("no back hair " + kind)
+    return o
+
+
+def fringe_outline(kind, lean):
+    """The bangs: scalp cap, fringe and sidelocks, as one outline running from the right
+    temple over the crown to the left temple and back along the fringe."""
+    cap = _cap_top()
+    right = list(cap) + [(76, 122), (70, 156), (62, 170, "c"), (58, 148), (60, 112), (58, 84)]
+    left = [(-p[0], p[1]) + tuple(p[2:]) for p in reversed(right[1:])]
+    top = left + right  # left temple (at the face) up over the crown down to the right temple
+    top = [(-p[0], p[1]) + tuple(p[2:]) for p in reversed(right[1:])] + right
+    # The fringe from the right temple (x > 0) to the left temple, tips and valleys.
+    if kind == "straight":
+        fr = [(54, 74)] + [(x, 78 if i % 2 else 70) for i, x in enumerate(range(44, -46, -11))] + \
+             [(-54, 74)]
+    elif kind == "swept":
+        fr = [(56, 60), (40, 74, "c"), (34, 52), (16, 84, "c"), (6, 54), (-20, 92, "c"),
+              (-26, 58), (-46, 90, "c"), (-50, 62)]
+        if lean < 0:
+            fr = [(-p[0], p[1]) + tuple(p[2:]) for p in reversed(fr)]
+    elif kind == "parted":
+        fr = [(56, 84), (44, 70), (22, 46), (6, 30, "c"), (0, 36), (-6, 30, "c"), (-22, 46),
+              (-44, 70), (-56, 84)]
+    elif kind == "spiky":
+        fr = [(54, 62)]
+        for i, x in enumerate(range(40, -50, -16)):
+            fr += [(x, 86, "c"), (x - 8, 58)]
+        fr.append((-56, 66))
+    elif kind == "wispy":
+        fr = [(56, 62), (46, 86, "c"), (36, 58), (22, 82, "c"), (10, 56), (-2, 84, "c"),
+              (-12, 56), (-26, 82, "c"), (-38, 58), (-48, 86, "c"), (-56, 62)]
+    elif kind == "short":
+        fr = [(54, 52), (30, 48), (10, 52), (-10, 48), (-30, 52), (-54, 52)]
+    elif kind == "curly":
+        fr = [(56, 70)]
+        for i, x in enumerate(range(44, -50, -12)):
+            fr += [(x, 72 if i % 2 else 64)]
+        fr.append((-56, 70))
+    elif kind == "hime":
+        fr = [(56, 72, "c"), (-56, 72, "c")]
+        top = [(-p[0], p[1]) + tuple(p[2:]) for p in reversed(_hime_right()[1:])] + _hime_right()
+    elif kind == "m":
+        fr = [(56, 70), (40, 84, "c"), (26, 58), (0, 80, "c"), (-26, 58), (-40, 84, "c"),
+              (-56, 70)]
+    else:
+        raise ValueError("no fringe " + kind)
+    # top runs left temple -> crown -> right temple; fringe runs right -> left.
+    return top + fr
+
+
+def _hime_right():
+    return list(_cap_top()) + [(76, 120), (74, 152, "c"), (58, 152, "c"), (58, 84)]
+
+
+def _hl_band(y, thick, rx):
+    """A dashed shine band across the crown, following the head's roundness."""
+    out = []
+    for a0, a1 in ((-58, -30), (-22, 6), (14, 44)):
+        pts_o, pts_i = [], []
+        for i in range(5):
+            a = math.radians(a0 + (a1 - a0) * i / 4)
+            pts_o.append((rx * math.sin(a), y - 20 * math.cos(a) + 20))
+            pts_i.append(((rx - 4) * math.sin(a), y + thick - 20 * math.cos(a) + 20))
+        out.append(pts_o + list(reversed(pts_i)))
+    return out
+
+
+def _strands(outlines, ys, count, width, color):
+    out = []
+    for o in outlines:
+        xs = [p[0] for p in o]
+        x0, x1 = min(xs), max(xs)
+        y0 = min(p[1] for p in o)
+        y1 = max(p[1] for p in o)
+        for i in range(count):
+            x = x0 + (x1 - x0) * (i + 1) / (count + 1)
+            out.append(shape(stroke_shape([(x * 0.9, y0 + (y1 - y0) * ys[0]),
+                                           (x, y0 + (y1 - y0) * 0.5),
+                                           (x * 1.04, y0 + (y1 - y0) * ys[1])], width), color))
+    return "".join(out)
+
+
+def back(style):
+    kind, _, lean = STYLES[style - 1]
+    outs = [wound(o) for o in back_outlines(kind, lean)]
+    big = box_pts(-300, -100, 600, 600)
+    color = shapes(outs, HAIR)
+    # Highlights: long shine streaks down the hair, clipped to it.
+    hl = []
+    for o in outs:
+        xs = [p[0] for p in o]
+        ys = [p[1] for p in o]
+        cx = (min(xs) + max(xs)) / 2
+        w = max(xs) - min(xs)
+        y0, y1 = min(ys), max(ys)
+        if y1 - y0 < 30:
+            continue
+        for f in (-0.25, 0.22):
+            hl.append(stroke_shape([(cx + w * f, y0 + (y1 - y0) * 0.3),
+                                    (cx + w * f * 1.1, y0 + (y1 - y0) * 0.55),
+                                    (cx + w * f, y0 + (y1 - y0) * 0.8)], max(3, w * 0.07)))
+    hl_frag = clipped("hc", outs, shapes(hl, HL))
+    st = []
+    for o in outs:
+        xs = [p[0] for p in o]
+        ys = [p[1] for p in o]
+        cx = (min(xs) + max(xs)) / 2
+        w = max(xs) - min(xs)
+        for f in (-0.36, 0.05, 0.36):
+            st.append(stroke_shape([(cx + w * f, min(ys) - 4), (cx + w * f * 1.2, (min(ys) + max(ys)) / 2),
+                                    (cx + w * f, max(ys) + 4)], max(4, w * 0.12)))
+    st_frag = clipped("sc", outs, shapes(st, STRIPES))
+    sh = (clipped("bk", outs, shapes([big], BACK_SHADOW)) + soft_shade("bs", outs, dx=4, dy=3) +
+          clipped("bl", outs, _strands(outs, (0.2, 0.95), 3, 2.2, STRAND)))
+    return {"hair_color": color, "hair_hl": hl_frag, "hair_stripes": st_frag, "hair_shades": sh}
+
+
+def bangs(style):
+    _, kind, lean = STYLES[style - 1]
+    o = wound(fringe_outline(kind, lean))
+    color = shape(o, HAIR)
+    hl = _hl_band(34, 7, 58)
+    hl_frag = clipped("hc", [o], shapes(hl, HL))
+    locks = []
+    for x in (-40, -8, 26):
+        locks.append(stroke_shape([(x * 0.6, 8), (x * 0.95, 40), (x, 90)], 13))
+    for s in (1, -1):
+        locks.append(stroke_shape([(s * 64, 70), (s * 68, 120), (s * 64, 172)], 9))
+    st_frag = clipped("sc", [o], shapes(locks, STRIPES))
+    lines = []
+    for x in (-46, -30, -14, 2, 18, 34, 50):
+        lines.append(stroke_shape([(x * 0.5, 14), (x * 0.85, 40), (x * 0.98, 74)], 2.2))
+    for s in (1, -1):
+        lines.append(stroke_shape([(s * 62, 90), (s * 67, 124), (s * 64, 160)], 2.0))
+    sh = (soft_shade("bs", [o], dx=4, dy=4) + clipped("bl", [o], shapes(lines, STRAND)) +
+          # A soft shadow the fringe casts just under its edge reads as depth over the brow.
+          "")
+    return {"bang_color": color, "bang_hl": hl_frag, "bang_stripes": st_frag, "bang_shades": sh}
