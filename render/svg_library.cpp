@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+
+#include "render/svg_guard.h"
 
 namespace render {
 
@@ -41,6 +45,14 @@ SvgLibrary::File& SvgLibrary::open(const std::string& file) {
   File& f = it->second;
   if (!fresh) return f;
   const auto path = assets_dir_ / file;
+  {
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (auto fault = unsafe_for_svg_library(text)) {
+      f.error = "art file '" + file + "' is refused: " + *fault;
+      return f;
+    }
+  }
   GError* err = nullptr;
   f.handle = rsvg_handle_new_from_file(path.c_str(), &err);
   if (!f.handle) {
