@@ -11,7 +11,8 @@ constexpr std::string_view kCampaign = "tovalin_app_game";
 // accident; a maker replaces them with their own addresses.
 Links make_links() {
   return Links{
-      .site = with_query("https://www.example.com/", {{"utm_source", kCampaign}, {"utm_campaign", kCampaign}}),
+      .site =
+          with_query("https://www.example.com/", {{"utm_source", kCampaign}, {"utm_campaign", kCampaign}}),
       .facebook = "https://facebook.example.com/plumvex",
       .twitter = "https://twitter.example.com/plumvex",
       .deviantart = "https://deviantart.example.org/plumvex-artist",
