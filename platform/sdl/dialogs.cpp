@@ -48,13 +48,15 @@ struct MessageUnref {
 using Message = std::unique_ptr<DBusMessage, MessageUnref>;
 
 // The portal libraries abort the process when there is no session bus, so the bus is looked for
-// before anything connects to it.
-bool session_bus_present() {
+// before anything connects to it. Empty when there is none.
+std::string session_bus_address() {
   const char* addr = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (addr && *addr) return true;
+  if (addr && *addr) return addr;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   std::error_code ec;
-  return runtime && *runtime && fs::exists(fs::path(runtime) / "bus", ec);
+  if (runtime && *runtime && fs::exists(fs::path(runtime) / "bus", ec))
+    return "unix:path=" + (fs::path(runtime) / "bus").string();
+  return {};
 }
 
 void append_dict_string(DBusMessageIter& dict, const char* key, const char* value) {
@@ -122,10 +124,13 @@ void watch_responses(DBusConnection* bus, const std::string& path) {
 
 Choice choose_with_portal(const std::string& suggested, const fs::path& folder,
                           const std::atomic<bool>& stop) {
-  if (!session_bus_present()) return unavailable("there is no session bus");
+  const std::string address = session_bus_address();
+  if (address.empty()) return unavailable("there is no session bus");
   DBusError err;
   dbus_error_init(&err);
-  Bus bus(dbus_bus_get_private(DBUS_BUS_SESSION, &err));
+  // A connection of our own to the address as it is now (libdbus would keep the first one it saw).
+  Bus bus(dbus_connection_open_private(address.c_str(), &err));
+  if (bus && !dbus_bus_register(bus.get(), &err)) bus.reset();
   if (!bus) {
     std::string why = std::string("cannot connect to the session bus: ") + (err.message ? err.message : "");
     dbus_error_free(&err);
