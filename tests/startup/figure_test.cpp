@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/install.h"
+#include "app/shell.h"
 #include "scene/figure_parts.h"
 #include "scene/manifest.h"
 #include "scene/scene.h"
@@ -31,36 +32,47 @@ Look start_look(const std::string& part, const std::string& layer) {
   return {true, true};
 }
 
+// On the table's own stage (exact frame counts, placements unlike the start state) and on the
+// shipped art (at least the table's frames).
 TEST(Figure, StartStateMatchesTheTable) {
-  Harness h({.assets = startup_test::world_dir()});
-  h.to_stage();
-  scene::Clip& doll = h.clip("scenario.doll");
-  EXPECT_EQ(doll.children().size(), figure_table().size());
-  for (const auto& p : figure_table()) {
-    scene::Clip& part = doll.at(p.part);
-    const Look part_look = start_look(p.part, "");
-    EXPECT_EQ(part.visible(), part_look.part_shown) << p.part;
-    EXPECT_EQ(part.current_frame(), 1) << p.part;
-    EXPECT_TRUE(part.color().is_identity()) << p.part;
-    for (const auto& l : p.layers) {
-      scene::Clip& layer = part.at(l);
-      EXPECT_EQ(layer.visible(), start_look(p.part, l).layers_shown) << l;
-      EXPECT_EQ(layer.current_frame(), 1) << l << ": every part starts on style 1";
-      EXPECT_EQ(layer.frame_count(), p.frames) << l;
-      EXPECT_TRUE(layer.color().is_identity()) << l << ": no tint at the start";
+  for (const bool shipped : {false, true}) {
+    Harness::Options o;
+    if (!shipped) o.assets = startup_test::world_dir();
+    Harness h(o);
+    const char* art = shipped ? "shipped art" : "table";
+    h.to_stage();
+    scene::Clip& doll = h.clip("scenario.doll");
+    EXPECT_EQ(doll.children().size(), figure_table().size()) << art;
+    for (const auto& p : figure_table()) {
+      scene::Clip& part = doll.at(p.part);
+      EXPECT_EQ(part.visible(), start_look(p.part, "").part_shown) << art << " " << p.part;
+      EXPECT_EQ(part.current_frame(), 1) << art << " " << p.part;
+      EXPECT_TRUE(part.color().is_identity()) << art << " " << p.part;
+      if (p.layers.empty()) {
+        EXPECT_GE(part.frame_count(), p.frames) << art << " " << p.part;
+      }
+      for (const auto& l : p.layers) {
+        scene::Clip& layer = part.at(l);
+        EXPECT_EQ(layer.visible(), start_look(p.part, l).layers_shown) << art << " " << l;
+        EXPECT_EQ(layer.current_frame(), 1) << art << " " << l << ": every part starts on style 1";
+        if (shipped) {
+          EXPECT_GE(layer.frame_count(), p.frames) << art << " " << l;
+        } else {
+          EXPECT_EQ(layer.frame_count(), p.frames) << art << " " << l;
+        }
+        EXPECT_TRUE(layer.color().is_identity()) << art << " " << l << ": no tint at the start";
+      }
+    }
+    EXPECT_EQ(doll.pose().scale_x, 1) << art;
+    EXPECT_EQ(doll.pose().scale_y, 1) << art;
+    for (auto path : scene::kTintableLayers)
+      EXPECT_FALSE(h.clip(path).color().tint().has_value()) << art << " " << path;
+    // Nothing outside the figure is set: on the table's stage the backgrounds stand as placed.
+    if (!shipped) {
+      EXPECT_FALSE(h.clip("scenario.bg01").visible());
+      EXPECT_TRUE(h.clip("scenario.bg02").visible());
     }
   }
-  EXPECT_EQ(doll.pose().scale_x, 1);
-  EXPECT_EQ(doll.pose().scale_y, 1);
-  // Nothing on the stage outside the figure is set: the backgrounds stand as the art places them.
-  EXPECT_FALSE(h.clip("scenario.bg01").visible());
-  EXPECT_TRUE(h.clip("scenario.bg02").visible());
-}
-
-TEST(Figure, EveryTintableLayerStartsUntinted) {
-  Harness h({.assets = startup_test::world_dir()});
-  h.to_stage();
-  for (auto path : scene::kTintableLayers) EXPECT_FALSE(h.clip(path).color().tint().has_value()) << path;
 }
 
 TEST(Figure, StartScriptRunsOnceWhenTheFigureIsMade) {
@@ -126,17 +138,14 @@ TEST(Figure, ArtThatBreaksTheTableIsNamed) {
   }
 }
 
-// The drawn figure, once it is there, gives the start script everything it touches.
-TEST(Figure, ShippedArtFitsTheFigure) {
-  Harness h;
-  bool drawn = h.game().catalog().class_at("app_root", "scenario.doll") != nullptr;
-  if (!drawn) GTEST_SKIP() << "the figure is not drawn yet";
-  for (const auto& f : h.art_faults()) EXPECT_EQ(f.find("scenario."), std::string::npos) << f;
-  h.to_stage();
-  EXPECT_TRUE(h.clip("scenario.doll.bra").visible());
-  EXPECT_FALSE(h.clip("scenario.doll.glasses_front").visible());
-  EXPECT_FALSE(h.clip("scenario.doll.tops.tops_color01").visible());
-  EXPECT_FALSE(h.clip("scenario.doll.bangs.bang_stripes").visible());
+// The shipped art gives the figure and the start-up all that they rely on.
+TEST(Figure, ShippedArtFitsTheFigureAndTheStartUp) {
+  scene::Catalog c = scene::load_manifest(testing_support::assets_dir());
+  platform::null::NullPlatform null;
+  app::Shell shell(null.view());
+  scene::install_figure(c);
+  app::install_shell(c, shell);
+  EXPECT_EQ(c.validate(), std::vector<std::string>{});
 }
 
 }  // namespace

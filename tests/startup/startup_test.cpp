@@ -243,6 +243,11 @@ TEST(StartUp, ZoomButtonsScaleTheFigure) {
     EXPECT_EQ(std::make_pair(doll.pose().x, doll.pose().y), std::make_pair(x, y))
         << "about the doll's own origin";
   }
+  // Reset and shuffle leave the zoom, wherever their buttons are drawn.
+  for (const char* other : {"reset_bt_mc.reset_btn", "shuffle_btn_mc.shuffle_btn"}) {
+    h.press(other);
+    EXPECT_EQ(scale(), std::make_pair(2.0, 2.0)) << other;
+  }
   EXPECT_EQ(h.clip("full_body_btn").handler_names(Event::kClick), std::vector<std::string>{"fullbodybtn"});
   EXPECT_FALSE(h.clip("full_body_btn").listens(Event::kPress)) << "zoom acts on click";
 }
@@ -430,14 +435,8 @@ TEST(Ads, AClosedInterstitialCachesTheNextOneAndShowsNoOther) {
 
 // --- The shipped art ----------------------------------------------------------------------------
 
-TEST(ShippedArt, FitsTheStartUp) {
+TEST(ShippedArt, GoesFromLaunchToTheStage) {
   Harness h;
-  if (!h.game().catalog().class_at("app_root", "scenario.doll"))
-    GTEST_SKIP() << "the figure is not drawn yet";
-  for (const auto& f : h.art_faults())
-    for (const char* mine :
-         {"'logo_screen'", "'intro_screen'", "'play_btn'", "'full_body_btn'", "'half_body_btn'", "Scene 2"})
-      EXPECT_EQ(f.find(mine), std::string::npos) << f;
   h.to_title();
   EXPECT_EQ(h.platform().lifecycle.accessibility_name, "Pellandor Tovalin Dress Up Game");
   h.press("intro_screen.play_btn");
