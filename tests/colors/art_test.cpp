@@ -15,7 +15,9 @@
 #include "tests/support/paths.h"
 
 #ifdef DRESSUP_HAVE_RENDER
-#include "render/svg_library.h"
+#include <cairo.h>
+
+#include "render/renderer.h"
 #endif
 
 namespace {
@@ -46,12 +48,8 @@ const scene::Placement& named(const scene::ClipClass& cls, const std::string& na
   throw std::runtime_error(cls.name + " places no " + name);
 }
 
-TEST(Art, EverySwatchIsARoundControlInItsOwnTableColour) {
+TEST(Art, EverySwatchIsARoundControlLargeEnoughToHit) {
   const scene::Catalog cat = scene::load_manifest(testing_support::assets_dir());
-#ifdef DRESSUP_HAVE_RENDER
-  render::SvgLibrary svg(testing_support::assets_dir());
-  std::map<std::string, uint32_t> drawn;  // drawing id -> colour at its centre
-#endif
   for (const auto& row : colors::palette_table()) {
     SCOPED_TRACE(row.palette_class);
     const scene::ClipClass* palette = cat.find_class(row.palette_class);
@@ -62,25 +60,39 @@ TEST(Art, EverySwatchIsARoundControlInItsOwnTableColour) {
       EXPECT_EQ(d.shape, scene::HitShape::kEllipse);
       EXPECT_GE(d.hit_w, kMinControl);
       EXPECT_GE(d.hit_h, kMinControl);
-#ifdef DRESSUP_HAVE_RENDER
-      if (!drawn.count(d.id)) {
-        // The centre of the hit circle, sampled from the drawing rendered at scale 1.
-        const double cx = d.hit_x + d.hit_w / 2, cy = d.hit_y + d.hit_h / 2;
-        render::Raster r = svg.rasterize(d.file, d.id, 1, 1, 0, 0);
-        ASSERT_NE(r.surface, nullptr);
-        cairo_surface_flush(r.surface);
-        const int px = int(cx) - r.left, py = int(cy) - r.top;
-        const auto* row_px =
-            cairo_image_surface_get_data(r.surface) + py * cairo_image_surface_get_stride(r.surface);
-        drawn[d.id] = reinterpret_cast<const uint32_t*>(row_px)[px];
-        cairo_surface_destroy(r.surface);
-      }
-      EXPECT_EQ(hex(drawn[d.id]), hex(colors::entries(row.table)[k - 1]));
-      EXPECT_EQ(drawn[d.id] >> 24, 0xFFu) << "opaque";
-#endif
     }
   }
 }
+
+#ifdef DRESSUP_HAVE_RENDER
+// Each page of every palette as the screen shows it: the pixel where a press lands on swatch k
+// has exactly the colour that the press applies.
+TEST(Art, EverySwatchShowsOnScreenInTheColourItsPressApplies) {
+  colors_test::ColorMenu m;
+  render::Renderer renderer(m.catalog(), testing_support::assets_dir());
+  cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 540, 960);
+  for (const auto& row : colors::palette_table()) {
+    SCOPED_TRACE(row.holder);
+    m.open(row);
+    for (int i = 0; i < colors::kPageCount; ++i) {
+      const int page = m.page(row);
+      renderer.draw(m.root(), screen, render::Viewport{});
+      cairo_surface_flush(screen);
+      for (int k = 5 * page - 4; k <= 5 * page; ++k) {
+        double x = 0, y = 0;
+        ASSERT_TRUE(colors_test::hit_point(m.palette(row)->at(colors::swatch_name(k)), x, y));
+        const auto* line =
+            cairo_image_surface_get_data(screen) + int(y) * cairo_image_surface_get_stride(screen);
+        const uint32_t argb = reinterpret_cast<const uint32_t*>(line)[int(x)];
+        EXPECT_EQ(hex(argb), hex(colors::entries(row.table)[k - 1])) << colors::swatch_name(k);
+        EXPECT_EQ(argb >> 24, 0xFFu) << colors::swatch_name(k) << " is opaque";
+      }
+      m.press_arrow(row, true);
+    }
+  }
+  cairo_surface_destroy(screen);
+}
+#endif
 
 TEST(Art, ArrowsAndSwitchButtonsAreLargeEnoughToHit) {
   const scene::Catalog cat = scene::load_manifest(testing_support::assets_dir());

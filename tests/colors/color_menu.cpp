@@ -1,8 +1,10 @@
 #include "tests/colors/color_menu.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
+#include "app/install.h"
 #include "colors/install.h"
 #include "scene/manifest.h"
 #include "tests/support/paths.h"
@@ -14,8 +16,7 @@ using scene::Event;
 
 namespace {
 
-// The topmost visible drawing inside c that answers the pointer, and the screen point at the
-// centre of its hit shape.
+// The topmost visible drawing inside c that answers the pointer.
 const Clip* hit_drawing(const Clip& c) {
   if (!c.visible()) return nullptr;
   for (auto it = c.children().rbegin(); it != c.children().rend(); ++it)
@@ -23,7 +24,9 @@ const Clip* hit_drawing(const Clip& c) {
   return c.drawing() && c.drawing()->hittable ? &c : nullptr;
 }
 
-bool screen_centre(const Clip& c, double& x, double& y) {
+}  // namespace
+
+bool hit_point(const Clip& c, double& x, double& y) {
   const Clip* d = hit_drawing(c);
   if (!d) return false;
   x = d->drawing()->hit_x + d->drawing()->hit_w / 2;
@@ -35,18 +38,22 @@ bool screen_centre(const Clip& c, double& x, double& y) {
   return true;
 }
 
-}  // namespace
-
-ColorMenu::ColorMenu() : catalog_(scene::load_manifest(testing_support::assets_dir())) {
+ColorMenu::ColorMenu(Neighbours neighbours)
+    : shell_(std::make_unique<app::Shell>(platform_.view())),
+      catalog_(scene::load_manifest(testing_support::assets_dir())) {
+  scene::install_figure(catalog_);
   colors::install(catalog_);
+  if (neighbours.install) neighbours.install(catalog_, *shell_);
   std::string faults;
   for (const auto& f : catalog_.validate()) faults += "\n  " + f;
   if (!faults.empty()) throw std::runtime_error("the art does not fit the colour menu:" + faults);
   scene_ = std::make_unique<scene::Scene>(catalog_);
-  scene_->start();
+  scene_->start([this](Clip& r) { shell_->app_root = &r; });
   root().show_frame(2);
+  neighbours.shown.insert(neighbours.shown.end(), {"scenario", "all_colors_menu"});
   for (const auto& c : root().children())
-    if (c->name() != "scenario" && c->name() != "all_colors_menu") c->set_visible(false);
+    if (std::find(neighbours.shown.begin(), neighbours.shown.end(), c->name()) == neighbours.shown.end())
+      c->set_visible(false);
 }
 
 Clip* ColorMenu::palette(const colors::PaletteRow& row) const {
@@ -58,13 +65,22 @@ int ColorMenu::page(const colors::PaletteRow& row) const {
   return p ? p->current_frame() : 0;
 }
 
+void ColorMenu::open(const colors::PaletteRow& row, int page) const {
+  show(row.frame == kNoPalette ? 1 : kNoPalette);
+  show(row.frame);
+  for (int i = 0; page && i < colors::kPageCount && this->page(row) != page; ++i) press_arrow(row, true);
+  if (page && this->page(row) != page)
+    throw std::runtime_error("the palette of '" + row.holder + "' never reached page " +
+                             std::to_string(page));
+}
+
 void ColorMenu::press(Clip& c) const {
   const std::string what = "press on '" + c.path() + "': ";
   if (!c.in_tree()) throw std::runtime_error(what + "not in the tree");
   if (!c.visible_in_tree()) throw std::runtime_error(what + "hidden");
   if (!c.listens(Event::kPress)) throw std::runtime_error(what + "does not listen for a press");
   double x = 0, y = 0;
-  if (!screen_centre(c, x, y)) throw std::runtime_error(what + "draws nothing that can be hit");
+  if (!hit_point(c, x, y)) throw std::runtime_error(what + "draws nothing that can be hit");
   Clip* reached = scene_->hit(x, y);
   while (reached && !reached->listens(Event::kPress)) reached = reached->parent();
   if (reached != &c)

@@ -1,25 +1,42 @@
 #pragma once
 // The colour menu over the real art, on its own: the app root on its game frame with only the
-// colour menu's scripts installed, so that these tests answer for the palettes whatever state the
-// other subsystems are in. Every child of the app root but the stage and the colour menu is
-// hidden, so a routed press meets only what the stage and the colour menu draw.
+// figure's start script and the colour menu's scripts installed, so that these tests answer for the palettes
+// whatever state the other subsystems are in. Every child of the app root but the stage and the colour menu
+// is hidden, so a routed press meets only what the stage and the colour menu draw.
 //
-// Moving the menu to a frame is what the category bar and the highlights panel do to it; the
-// meetings with those controls themselves are tested over the whole game.
+// Moving the menu to a frame is what the category bar and the highlights panel do to it. Where a
+// test meets another subsystem's controls, that subsystem is installed beside the colour menu
+// (Neighbours) and its clips on the app root are left shown.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "app/shell.h"
 #include "colors/palette_table.h"
+#include "platform/null/null_platform.h"
 #include "scene/catalog.h"
 #include "scene/scene.h"
 
 namespace colors_test {
 
+/// The eyebrows' colour frame, which shows no palette: where the menu goes to leave one.
+inline constexpr int kNoPalette = 5;
+
+/// Other subsystems installed beside the colour menu, and the children of the app root they
+/// show.
+struct Neighbours {
+  std::function<void(scene::Catalog&, app::Shell&)> install;
+  std::vector<std::string> shown;
+};
+
 class ColorMenu {
  public:
-  /// Loads the real art, installs the colour menu, checks what it needs and shows the game frame.
-  ColorMenu();
+  /// Loads the real art, installs the colour menu and its neighbours, checks what they need and
+  /// shows the game frame.
+  explicit ColorMenu(Neighbours neighbours = {});
+  ColorMenu(const ColorMenu&) = delete;
+  ColorMenu& operator=(const ColorMenu&) = delete;
 
   [[nodiscard]] scene::Clip& root() const { return scene_->root(); }
   /// The clip at a dotted path from the app_root; throws naming the path.
@@ -32,9 +49,13 @@ class ColorMenu {
 
   /// Moves the menu as a category button does.
   void show(int frame) const { menu().show_frame(frame); }
+  /// Brings a row's frame up afresh, as from another category, and pages its palette forward to
+  /// `page` (0 leaves it on its opening page); throws when that page is never reached.
+  void open(const colors::PaletteRow& row, int page = 0) const;
   /// A press through the pointer routing at the centre of the clip's hit shape; throws when the
   /// clip is hidden, deaf, or covered there by another listener.
   void press(scene::Clip& c) const;
+  void press(std::string_view path) const { press(clip(path)); }
   /// The back (forward = false) or forward arrow of the row's pager.
   void press_arrow(const colors::PaletteRow& row, bool forward) const;
   /// Swatch k of the row's palette, which must show its page.
@@ -44,12 +65,19 @@ class ColorMenu {
   /// A clip of that class on the menu's current frame, or nullptr.
   [[nodiscard]] scene::Clip* on_menu(const std::string& clip_class) const;
 
-  [[nodiscard]] scene::Catalog& catalog() { return catalog_; }
+  [[nodiscard]] const scene::Catalog& catalog() const { return catalog_; }
+  [[nodiscard]] const scene::Scene& scene() const { return *scene_; }
 
  private:
+  platform::null::NullPlatform platform_;
+  std::unique_ptr<app::Shell> shell_;
   scene::Catalog catalog_;
   std::unique_ptr<scene::Scene> scene_;
 };
+
+/// The screen point at the centre of the hit shape of the topmost drawing inside c that answers
+/// the pointer; false when c draws nothing that does.
+bool hit_point(const scene::Clip& c, double& x, double& y);
 
 /// The first clip of a class at or below c, depth first, or nullptr.
 scene::Clip* find_class(scene::Clip& c, const std::string& clip_class);
