@@ -39,7 +39,8 @@ def _plum(cx, cy, r):
 
 def build_logo(m):
     # Each piece is drawn around the origin and moved into place by its key frames, so the
-    # animation is a handful of keys rather than 215 drawings.
+    # animation is a handful of keys rather than 215 drawings. The placement's own position is
+    # the first key's, for tools that show a still.
     m.drawing("logo_backdrop", '<rect width="%d" height="%d" fill="%s"/>' % (W, H, CREAM), "shell")
     m.drawing("logo_mark", _plum(0, 0, 90), "shell")
     m.drawing("logo_word", _text(0, 0, 64, INK, MAKER), "shell")
@@ -49,21 +50,21 @@ def build_logo(m):
     logo = m.clip_class("logo_screen", frames=LOGO_FRAMES, autoplay=True)
     logo.place(drawing="logo_backdrop")
     cx, cy = W / 2, H / 2 - 80
-    logo.place(drawing="logo_mark", keys=[
+    logo.place(drawing="logo_mark", x=cx, y=cy, keys=[
         {"frame": 1, "x": cx, "y": cy, "sx": 0.05, "sy": 0.05, "alpha": 0},
         {"frame": 30, "sx": 1.15, "sy": 1.15, "alpha": 1},
         {"frame": 42, "sx": 1, "sy": 1},
         {"frame": 180, "y": cy},
         {"frame": 200, "y": cy - 20, "alpha": 0},
     ])
-    logo.place(drawing="logo_word", keys=[
+    logo.place(drawing="logo_word", x=cx, y=cy + 170, keys=[
         {"frame": 1, "x": cx, "y": cy + 170, "alpha": 0},
         {"frame": 40, "alpha": 0},
         {"frame": 70, "y": cy + 150, "alpha": 1},
         {"frame": 180, "alpha": 1},
         {"frame": 200, "alpha": 0},
     ])
-    logo.place(drawing="logo_tagline", keys=[
+    logo.place(drawing="logo_tagline", x=cx, y=cy + 200, keys=[
         {"frame": 1, "x": cx, "y": cy + 200, "alpha": 0},
         {"frame": 70, "alpha": 0},
         {"frame": 95, "alpha": 1},
