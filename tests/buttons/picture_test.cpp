@@ -1,7 +1,6 @@
 // The saved picture, end to end: a press on the save button, a grant, and the JPEG the save
 // dialog is offered, decoded.
 #include <gtest/gtest.h>
-#include <turbojpeg.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,65 +9,19 @@
 
 #include "scene/figure_parts.h"
 #include "tests/buttons/figure_stage.h"
+#include "tests/buttons/jpeg.h"
 
 namespace {
 
+using buttons_test::decode;
+using buttons_test::Decoded;
 using buttons_test::FigureStage;
+using buttons_test::kWhite;
+using buttons_test::near;
+using buttons_test::quantisation_entries;
+using buttons_test::Rgb;
 
-struct Rgb {
-  int r, g, b;
-};
-
-struct Decoded {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  [[nodiscard]] Rgb at(int x, int y) const {
-    const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-    return {p[0], p[1], p[2]};
-  }
-};
-
-Decoded decode(const std::vector<uint8_t>& jpeg) {
-  Decoded d;
-  tjhandle tj = tjInitDecompress();
-  int subsampling = 0, colourspace = 0;
-  if (tjDecompressHeader3(tj, jpeg.data(), jpeg.size(), &d.width, &d.height, &subsampling, &colourspace) !=
-      0) {
-    tjDestroy(tj);
-    throw std::runtime_error("not a JPEG");
-  }
-  d.rgb.resize(static_cast<size_t>(d.width) * d.height * 3);
-  const int rc = tjDecompress2(tj, jpeg.data(), jpeg.size(), d.rgb.data(), d.width, 0, d.height, TJPF_RGB, 0);
-  tjDestroy(tj);
-  if (rc != 0) throw std::runtime_error("JPEG does not decode");
-  return d;
-}
-
-// Every quantisation table entry of the file; quality 100 makes each of them 1.
-std::vector<int> quantisation_entries(const std::vector<uint8_t>& jpeg) {
-  std::vector<int> out;
-  for (size_t i = 2; i + 4 <= jpeg.size();) {
-    if (jpeg[i] != 0xFF) break;
-    const int marker = jpeg[i + 1];
-    const size_t len = (static_cast<size_t>(jpeg[i + 2]) << 8) | jpeg[i + 3];
-    if (marker == 0xDA) break;  // image data follows
-    if (marker == 0xDB)
-      for (size_t p = i + 4; p < i + 2 + len;) {
-        const bool wide = (jpeg[p] >> 4) != 0;
-        ++p;
-        for (int k = 0; k < 64; ++k, p += wide ? 2 : 1)
-          out.push_back(wide ? (jpeg[p] << 8) | jpeg[p + 1] : jpeg[p]);
-      }
-    i += 2 + len;
-  }
-  return out;
-}
-
-bool near(Rgb a, Rgb b) {
-  return std::abs(a.r - b.r) <= 4 && std::abs(a.g - b.g) <= 4 && std::abs(a.b - b.b) <= 4;
-}
-
-const Rgb kWhite{255, 255, 255}, kBody{0xc0, 0x80, 0x60};
+const Rgb kBody{0xc0, 0x80, 0x60};
 
 Decoded save(FigureStage& s) {
   s.platform().storage.answers = {platform::Permission::kGranted};
