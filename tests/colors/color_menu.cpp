@@ -112,6 +112,12 @@ Clip* ColorMenu::on_menu(const std::string& clip_class) const {
   return find_class(menu(), clip_class);
 }
 
+const colors::PaletteRow& row_on(int frame) {
+  for (const auto& r : colors::palette_table())
+    if (r.frame == frame) return r;
+  throw std::out_of_range("no palette on frame " + std::to_string(frame));
+}
+
 Clip* find_class(Clip& c, const std::string& clip_class) {
   if (c.clip_class() && c.clip_class()->name == clip_class) return &c;
   for (const auto& k : c.children())

@@ -75,6 +75,30 @@ class ColorMenu {
   std::unique_ptr<scene::Scene> scene_;
 };
 
+/// A category with a palette: its button on the bar, its first colour frame, its style panel.
+struct Category {
+  const char* button;
+  int frame;
+  const char* panel;
+};
+// clang-format off
+inline constexpr Category kCategories[] = {
+    {"hairs_bt", 1, "bang_options"},       {"hairs_hl_bt", 2, "hair_hl_options"},
+    {"eyes_bt", 4, "eyes_options"},        {"skintone_bt", 7, "skintone_options"},
+    {"tops_bt", 8, "tops_options"},        {"bottoms_bt", 10, "bottoms_options"},
+    {"skirt_bt", 12, "dress_options"},     {"shoes_bt", 14, "shoes_options"},
+    {"socks_bt", 16, "socks_options"},     {"gloves_bt", 18, "gloves_options"},
+    {"glasses_bt", 20, "glasses_options"}, {"hat_bt", 22, "hat_options"},
+    {"hair_acc_bt", 24, "bow_options"},    {"mask_bt", 26, "mask_options"},
+    {"wings_bt", 28, "wings_options"},     {"bag_bt", 30, "bag_options"},
+    {"gem_bt", 32, "gem_options"},         {"weapon_bt", 34, "weapon_options"},
+    {"bg_bt", 36, "bg_options"},
+};
+// clang-format on
+
+/// The palette row on a frame of the menu; throws for frames without one.
+const colors::PaletteRow& row_on(int frame);
+
 /// The screen point at the centre of the hit shape of the topmost drawing inside c that answers
 /// the pointer; false when c draws nothing that does.
 bool hit_point(const scene::Clip& c, double& x, double& y);
