@@ -205,10 +205,12 @@ OUTFITS = [
 ]
 
 
-def outfit_sheet(art, out_dir):
+def outfit_sheet(art, out_dir, size=270, cols=4, names=None, sheet="outfits"):
     cells = []
     tints = set()
     for name, outfit, tint in OUTFITS:
+        if names and name not in names:
+            continue
         st = {("scenario." + k): v for k, v in _doll_state(outfit, tint).items()}
         for v in st.values():
             if v.get("tint"):
@@ -218,11 +220,11 @@ def outfit_sheet(art, out_dir):
             if zoom == 2:
                 scen = scen.replace('<g transform="translate(270 40)">',
                                     '<g transform="translate(270 40) scale(2 2)">', 1)
-            frag = ('<svg x="5" y="5" width="270" height="270" viewBox="0 0 540 540" '
-                    'overflow="hidden">%s</svg>' % scen)
+            frag = ('<svg x="5" y="5" width="%d" height="%d" viewBox="0 0 540 540" '
+                    'overflow="hidden">%s</svg>' % (size, size, scen))
             cells.append(("%s zoom %d" % (name, zoom), frag))
-    w, h, body = grid(cells, 4, 280, 280, "outfits at zoom 1 and 2 (stage 540x540)")
-    write(out_dir, "outfits", w, h, tint_defs(tints) + body)
+    w, h, body = grid(cells, cols, size + 10, size + 10, "outfits at zoom 1 and 2 (stage 540x540)")
+    write(out_dir, sheet, w, h, tint_defs(tints) + body)
 
 
 def screen_sheets(art, out_dir):
@@ -262,6 +264,9 @@ def main():
         part_sheets(args.out, "" if args.only == "parts" else args.only)
     if args.only in ("", "outfits"):
         outfit_sheet(art, args.out)
+    if args.only in ("", "figure"):
+        outfit_sheet(art, args.out, 540, 2, ["start"], "figure_start")
+        outfit_sheet(art, args.out, 540, 2, ["fantasy"], "figure_tinted")
     if args.only in ("", "screens"):
         screen_sheets(art, args.out)
 

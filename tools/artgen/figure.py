@@ -209,6 +209,51 @@ _THUMB_VIEW = {
 }
 
 
+def _ink_box(fragments):
+    """A box around what the fragments draw (control points included, so a little generous);
+    clipped content and clip outlines are left out, since they never reach past their clip."""
+    xs, ys = [], []
+    for frag in fragments:
+        mirror = "scale(-1 1)" in frag
+        frag = re.sub(r"<clipPath.*?</clipPath>", "", frag)
+        frag = re.sub(r'<g clip-path="[^"]*">.*?</g>', "", frag)
+        pts = []
+        for d in re.findall(r' d="([^"]+)"', frag):
+            nums = [float(v) for v in re.findall(r"-?\d+(?:\.\d+)?", d)]
+            pts += list(zip(nums[0::2], nums[1::2]))
+        for tag in re.findall(r"<(?:circle|ellipse)[^>]*>", frag):
+            a = dict(re.findall(r'(\w+)="(-?[\d.]+)"', tag))
+            rx = float(a.get("rx", a.get("r", 0)))
+            ry = float(a.get("ry", a.get("r", 0)))
+            cx, cy = float(a["cx"]), float(a["cy"])
+            pts += [(cx - rx, cy - ry), (cx + rx, cy + ry)]
+        for tag in re.findall(r"<rect[^>]*>", frag):
+            a = dict(re.findall(r'(\w+)="(-?[\d.]+)"', tag))
+            x, y = float(a.get("x", 0)), float(a.get("y", 0))
+            pts += [(x, y), (x + float(a["width"]), y + float(a["height"]))]
+        if mirror:
+            pts += [(-x, y) for x, y in pts]
+        xs += [p[0] for p in pts]
+        ys += [p[1] for p in pts]
+    if not xs:
+        return None
+    return min(xs), min(ys), max(xs) - min(xs), max(ys) - min(ys)
+
+
+def _union(a, b):
+    if b is None:
+        return a
+    x0, y0 = min(a[0], b[0]), min(a[1], b[1])
+    x1, y1 = max(a[0] + a[2], b[0] + b[2]), max(a[1] + a[3], b[1] + b[3])
+    return x0, y0, x1 - x0, y1 - y0
+
+
+# Parts framed on their own ink, and parts framed on one side of the figure (one glove, one
+# earring) whatever they reach.
+_THUMB_OWN_INK = {"shoes", "bag", "weapon", "ribbon", "gem_forehead", "hat", "wings"}
+_THUMB_FIXED = {"gloves_front", "gloves_back", "gem"}
+
+
 def thumbnail_fragment(part, style, box):
     """An SVG fragment of one style of a part, in its default colours, fitted into box
     (x, y, w, h) and centred there. part is a part of the doll, or "bg01" / "bg02" for the
@@ -224,21 +269,42 @@ def thumbnail_fragment(part, style, box):
     else:
         if part not in _BY_NAME:
             raise ValueError("no part " + part)
-        vx, vy, vw, vh = _THUMB_VIEW[part]
+        view = _THUMB_VIEW[part]
         shown = []
+        own = []
         for p in _THUMB_GROUP.get(part, [part]):
             k = style if p not in ("head", "body") else 1
             if p != part and p not in ("head", "body") and _BY_NAME[p][2] < k:
                 k = _BY_NAME[p][2]
-            for layer, frag in part_art(p, k):
+            art = part_art(p, k)
+            if p == "weapon":
+                # Upright on its button, as it leans only in the hand.
+                upright = figure_acc._weapon(k)
+                art = [(layer, upright[layer]) for layer, _ in art]
+            for layer, frag in art:
                 if layer.endswith(("_hl", "_stripes")):
                     continue  # off until the player switches them on
                 shown.append(_uniq_ids(frag, "%s_%s_" % (p, layer)))
+                if p not in ("head", "body") and not layer.endswith(("_shades", "_over")):
+                    own.append(frag)
+        if part in _THUMB_OWN_INK:
+            # Small things are framed on themselves, with a margin.
+            ink = _ink_box(own) or view
+            pad = max(ink[2], ink[3]) * 0.12 + 2
+            vx, vy, vw, vh = ink[0] - pad, ink[1] - pad, ink[2] + 2 * pad, ink[3] + 2 * pad
+        elif part in _THUMB_FIXED:
+            vx, vy, vw, vh = view
+        else:
+            # A style that reaches past the part's usual frame is shown whole, a little smaller.
+            vx, vy, vw, vh = _union(view, _ink_box(own))
     s = min(bw / vw, bh / vh)
     tx = bx + (bw - vw * s) / 2 - vx * s
     ty = by + (bh - vh * s) / 2 - vy * s
     prefix = "t%s_%d_%s_%s_" % (part, style, n1(bx).replace(".", "p").replace("-", "m"),
                                 n1(by).replace(".", "p").replace("-", "m"))
     body = _uniq_ids("".join(shown), prefix)
-    return '<g transform="translate(%s %s) scale(%s)">%s</g>' % (
-        n1(tx), n1(ty), ("%.4f" % s).rstrip("0").rstrip("."), body)
+    clip = "%sbox" % prefix
+    return ('<clipPath id="%s"><rect x="%s" y="%s" width="%s" height="%s"/></clipPath>'
+            '<g clip-path="url(#%s)"><g transform="translate(%s %s) scale(%s)">%s</g></g>' % (
+                clip, n1(bx), n1(by), n1(bw), n1(bh), clip, n1(tx), n1(ty),
+                ("%.4f" % s).rstrip("0").rstrip("."), body))

@@ -64,8 +64,10 @@ def _glove_outline(top, flare, fingerless, kind):
         pts += [(hx + 13, hy - 2), (hx + 13, hy + 7, "c"), (hx - 11, hy + 8, "c"),
                 (hx - 12, hy - 2)]
     else:
-        pts += [(hx + 9, hy - 14), (hx + 15, hy - 2), (hx + 12, hy + 13), (hx, hy + 20),
-                (hx - 11, hy + 12), (hx - 13, hy - 2)]
+        # Fingers together and the thumb forward on the inner side, as the bare hand.
+        pts += [(hx + 9, hy - 14), (hx + 15.5, hy - 2), (hx + 13, hy + 13), (hx + 3, hy + 21),
+                (hx - 6, hy + 18), (hx - 9, hy + 9), (hx - 15, hy + 5), (hx - 17, hy - 3),
+                (hx - 11, hy - 8)]
     for y in (296, 270, 246, 222):
         if y > top + 8:
             pts.append((_ax(ARM_IN, y, -G), y))
@@ -210,7 +212,18 @@ def bag(style):
 
 # --- Weapons (held in the figure's right hand, on the left of the picture) ------------------
 
+WEAPON_LEAN = -18  # degrees; the top leans away from the body
+
+
 def weapon(style):
+    """A weapon held upright in the hand, leaning out so that it clears the arm."""
+    art = _weapon(style)
+    hx, hy = -HAND[0], HAND[1] + 2
+    return {k: '<g transform="rotate(%d %s %s)">%s</g>' % (WEAPON_LEAN, hx, hy, v)
+            for k, v in art.items()}
+
+
+def _weapon(style):
     hx, hy = -HAND[0], HAND[1]
     if style == 1:   # sword
         blade = [(hx - 4, hy - 16, "c"), (hx - 4, hy - 150), (hx, hy - 166, "c"), (hx + 4, hy - 150),

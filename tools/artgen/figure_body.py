@@ -60,7 +60,8 @@ def arm(side):
 
 
 def hand(side):
-    pts = [(56, 302), (72, 300), (77, 312), (74, 326), (64, 332), (55, 324), (53, 312)]
+    pts = [(56, 302), (72, 300), (77, 312), (75, 326), (67, 333), (59, 330), (56, 322), (51, 318),
+           (49, 312), (54, 308)]
     return pts if side > 0 else mirrored(pts)
 
 
@@ -108,7 +109,9 @@ def body_shading():
         parts.append(ring(a, 1.6, SKIN_LINE))
         parts.append(ring(hand(s), 1.6, SKIN_LINE))
         parts.append(ring(lg, 1.6, SKIN_LINE))
-        parts.append(ring(foot(s), 1.6, SKIN_LINE))
+        parts.append(clipped("body_foot_rim%d" % (s + 1), [[(-60, ANKLE_Y + 4), (60, ANKLE_Y + 4),
+                                                           (60, 500), (-60, 500)]],
+                             ring(foot(s), 1.6, SKIN_LINE), smooth=False))
         # Knee and knuckle marks.
         parts.append(shape(stroke_shape([(18 * s, KNEE_Y - 2), (24 * s, KNEE_Y + 2),
                                          (30 * s, KNEE_Y - 1)], 2.0), SKIN_LINE))

@@ -10,7 +10,7 @@ from figure_geom import (shape, shapes, ellipse, circle, ellipse_pts, clipped, s
 
 EYE_Y = 106
 EYE_X = 28
-BROW_Y = 82
+BROW_Y = 80
 MOUTH_Y = 136
 LASH = (34, 20, 38, 0.95)
 PUPIL = (20, 10, 30, 0.9)
@@ -116,7 +116,7 @@ def eyes(style):
                                                                               oy + dy)], 3.2),
                                LASH))
     else:
-        parts.append(shape(stroke_shape([(ox - 4, oy - 1), (ox + 4, oy - 4)], 3), LASH))
+        parts.append(shape(stroke_shape([(ox - 4, oy - 1), (ox + 2.5, oy - 3)], 2.6), LASH))
     if kind == "sleepy":
         parts.append(shape(stroke_shape([(s[0][0] + 2, s[0][1] - 3), (cx, cy - h - 2),
                                          (ox - 1, oy - 4)], 2.2), SHADOW))
@@ -141,7 +141,7 @@ def eyebrows(style):
     x0, x1 = EYE_X - 12, EYE_X + 13
     y = BROW_Y
     if kind == "arched":
-        pts = stroke_shape([(x0, y + 2), (EYE_X, y - 4), (x1, y + 1)], 5)
+        pts = stroke_shape([(x0, y + 2), (EYE_X, y - 4), (x1, y + 1)], 4)
     elif kind == "straight":
         pts = [(x0, y - 2, "c"), (x1, y - 1), (x1 + 1, y + 2, "c"), (x0, y + 3, "c")]
     elif kind == "round":

@@ -126,11 +126,18 @@ def back_outlines(kind, lean):
     return o
 
 
-def fringe_outline(kind, lean):
+# How far the sidelocks reach down the cheeks, by back hair: short cuts keep them short.
+LOCKS = {"short": 146, "bob": 152, "bun": 150, "spacebuns": 156, "ponytail": 160, "side": 162,
+         "twintails": 166, "lowtails": 168, "braids": 164, "drills": 170, "long": 178,
+         "hime": 176, "wavy": 182, "curly": 158}
+
+
+def fringe_outline(kind, lean, lock=170):
     """The bangs: scalp cap, fringe and sidelocks, as one outline running from the right
     temple over the crown to the left temple and back along the fringe."""
     cap = _cap_top()
-    right = list(cap) + [(76, 122), (70, 156), (62, 170, "c"), (58, 148), (60, 112), (58, 84)]
+    right = list(cap) + [(76, 122), (71, lock - 14), (62, lock, "c"), (58, lock - 22), (60, 112),
+                         (58, 84)]
     left = [(-p[0], p[1]) + tuple(p[2:]) for p in reversed(right[1:])]
     top = left + right  # left temple (at the face) up over the crown down to the right temple
     top = [(-p[0], p[1]) + tuple(p[2:]) for p in reversed(right[1:])] + right
@@ -144,8 +151,8 @@ def fringe_outline(kind, lean):
         if lean < 0:
             fr = [(-p[0], p[1]) + tuple(p[2:]) for p in reversed(fr)]
     elif kind == "parted":
-        fr = [(56, 84), (44, 70), (22, 46), (6, 30, "c"), (0, 36), (-6, 30, "c"), (-22, 46),
-              (-44, 70), (-56, 84)]
+        fr = [(56, 84), (44, 72), (24, 56), (7, 44, "c"), (0, 48), (-7, 44, "c"), (-24, 56),
+              (-44, 72), (-56, 84)]
     elif kind == "spiky":
         fr = [(54, 62)]
         for i, x in enumerate(range(40, -50, -16)):
@@ -178,15 +185,15 @@ def _hime_right():
 
 
 def _hl_band(y, thick, rx):
-    """A dashed shine band across the crown, following the head's roundness."""
+    """The shine across the crown: tapered arcs following the head's roundness, broken where
+    the locks part."""
     out = []
-    for a0, a1 in ((-58, -30), (-22, 6), (14, 44)):
-        pts_o, pts_i = [], []
-        for i in range(5):
-            a = math.radians(a0 + (a1 - a0) * i / 4)
-            pts_o.append((rx * math.sin(a), y - 20 * math.cos(a) + 20))
-            pts_i.append(((rx - 4) * math.sin(a), y + thick - 20 * math.cos(a) + 20))
-        out.append(pts_o + list(reversed(pts_i)))
+    for a0, a1 in ((-62, -34), (-26, 2), (10, 40)):
+        pts = []
+        for i in range(7):
+            a = math.radians(a0 + (a1 - a0) * i / 6)
+            pts.append((rx * math.sin(a), y - 18 * math.cos(a) + 18))
+        out.append(stroke_shape(pts, thick))
     return out
 
 
@@ -241,8 +248,8 @@ def back(style):
 
 
 def bangs(style):
-    _, kind, lean = STYLES[style - 1]
-    o = wound(fringe_outline(kind, lean))
+    back_kind, kind, lean = STYLES[style - 1]
+    o = wound(fringe_outline(kind, lean, LOCKS[back_kind]))
     color = shape(o, HAIR)
     hl = _hl_band(34, 7, 58)
     hl_frag = clipped("hc", [o], shapes(hl, HL))
@@ -250,13 +257,14 @@ def bangs(style):
     for x in (-40, -8, 26):
         locks.append(stroke_shape([(x * 0.6, 8), (x * 0.95, 40), (x, 90)], 13))
     for s in (1, -1):
-        locks.append(stroke_shape([(s * 64, 70), (s * 68, 120), (s * 64, 172)], 9))
+        locks.append(stroke_shape([(s * 64, 70), (s * 68, 120), (s * 64, LOCKS[back_kind] + 2)], 9))
     st_frag = clipped("sc", [o], shapes(locks, STRIPES))
     lines = []
     for x in (-46, -30, -14, 2, 18, 34, 50):
         lines.append(stroke_shape([(x * 0.5, 14), (x * 0.85, 40), (x * 0.98, 74)], 2.2))
     for s in (1, -1):
-        lines.append(stroke_shape([(s * 62, 90), (s * 67, 124), (s * 64, 160)], 2.0))
+        lines.append(stroke_shape([(s * 62, 90), (s * 67, 124), (s * 64, LOCKS[back_kind] - 10)],
+                                  2.0))
     sh = (soft_shade("bs", [o], dx=4, dy=4) + clipped("bl", [o], shapes(lines, STRAND)) +
           # A soft shadow the fringe casts just under its edge reads as depth over the brow.
           "")
