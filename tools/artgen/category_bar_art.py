@@ -53,7 +53,8 @@ def build(m):
         y = BAR_Y + (BAR_H - BUTTON_H) / 2
         for i, (name, shows) in enumerate(buttons):
             x = x0 + i * (w + GAP)
-            did = m.drawing("icon_" + name, _icon(w, BUTTON_H, shows), "icons_menu", hit=[0, 0, w, BUTTON_H])
+            did = m.drawing("icon_" + name, _icon(w, BUTTON_H, shows), "icons_menu",
+                            hit=[0, 0, w, BUTTON_H])
             if name in PLAIN_CLIPS:
                 cls = m.clip_class(name + "_clip")
                 cls.place(drawing=did)

@@ -8,14 +8,8 @@ pages. Each option button shows a picture of the style it gives.
 
 Also the tile and picture helpers the category bar's icons share (tile, picture).
 """
+import figure
 import lib
-
-try:
-    import figure
-except ModuleNotFoundError as e:  # the figure's art is drawn by its own module
-    if e.name != "figure":
-        raise
-    figure = None
 
 PANEL_X, PANEL_Y, PANEL_W, PANEL_H = lib.STYLE_PANEL
 
@@ -84,18 +78,8 @@ def tile(w, h, inner=None):
     return rect(0, 0, w, h, BORDER, 14) + rect(3, 3, w - 6, h - 6, FACE, 11) + (inner or "")
 
 
-def numbered(k, box):
-    """A plain numbered picture, for a style whose figure art is not drawn yet."""
-    x, y, w, h = box
-    return ('<text x="%s" y="%s" font-family="sans-serif" font-size="%s" font-weight="bold" '
-            'text-anchor="middle" fill="%s">%d</text>') % (
-        lib.fmt(x + w / 2), lib.fmt(y + h * 0.68), lib.fmt(h * 0.5), INK, k)
-
-
 def picture(part, style, box):
-    """The figure's picture of a part's style fitted into box."""
-    if figure is None or not hasattr(figure, "thumbnail_fragment"):
-        return numbered(style, box)
+    """The figure's picture of a part's style, fitted into box and cut to it."""
     return figure.thumbnail_fragment(part, style, box)
 
 
