@@ -9,6 +9,14 @@
 #include "app/links.h"
 #include "tests/support/harness.h"
 
+#ifdef DRESSUP_HAVE_RENDER
+#include <cairo.h>
+
+#include <cstdint>
+
+#include "render/renderer.h"
+#endif
+
 namespace {
 
 using testing_support::Harness;
@@ -18,8 +26,8 @@ constexpr const char* kToggle = "options_menu_open.mySoundButton";
 
 class DrawerTest : public ::testing::Test {
  protected:
-  explicit DrawerTest(std::string architecture = "x86_64")
-      : h(Harness::Options{.architecture = architecture}) {
+  explicit DrawerTest(std::string architecture = "x86_64", bool real_picture = false)
+      : h(Harness::Options{.architecture = architecture, .real_picture = real_picture}) {
     // Other subsystems' art may still be unfinished; ours must fit, or nothing here is wired.
     for (const auto& fault : h.art_faults())
       for (const char* mine :
@@ -216,5 +224,70 @@ TEST_F(ArmDrawerTest, ComingBackToTheForegroundKeepsTheToggleChoice) {
     EXPECT_EQ(h.clip(kToggle).current_frame(), c.volume == 0 ? 2 : 1);
   }
 }
+
+#ifdef DRESSUP_HAVE_RENDER
+// What the player sees: the toggle's two looks, the credits over the drawer, and the drawer
+// out of sight once it is closed.
+class DrawerScreenTest : public DrawerTest {
+ protected:
+  DrawerScreenTest() : DrawerTest("x86_64", true) {}
+  ~DrawerScreenTest() override { cairo_surface_destroy(screen_); }
+
+  // The screen's pixel at a point, as 0xRRGGBB.
+  uint32_t pixel(double x, double y) {
+    cairo_set_source_rgb(cr_, 0, 0, 0);
+    cairo_paint(cr_);
+    h.renderer()->draw(h.root(), screen_, render::Viewport{});
+    cairo_surface_flush(screen_);
+    const auto* row =
+        cairo_image_surface_get_data(screen_) + int(y) * cairo_image_surface_get_stride(screen_);
+    return reinterpret_cast<const uint32_t*>(row)[int(x)] & 0xFFFFFFu;
+  }
+
+  static const scene::Drawing* face_of(const scene::Clip& c) {
+    if (c.drawing() && c.drawing()->hittable) return c.drawing();
+    for (const auto& child : c.children())
+      if (const scene::Drawing* d = face_of(*child)) return d;
+    return nullptr;
+  }
+
+  // A point on a button's face clear of its label: near its right end, low on the face.
+  std::pair<double, double> face_point(const std::string& path) {
+    double x = 0, y = 0;
+    const scene::Drawing* d = face_of(h.clip(path));
+    EXPECT_TRUE(d && testing_support::hit_centre(h.clip(path), x, y)) << path;
+    return {x + d->hit_w / 2 - 14, y + d->hit_h / 2 - 10};
+  }
+
+  cairo_surface_t* screen_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 540, 960);
+  cairo_t* cr_ = nullptr;
+
+  void SetUp() override { cr_ = cairo_create(screen_); }
+  void TearDown() override { cairo_destroy(cr_); }
+};
+
+TEST_F(DrawerScreenTest, ToggleLooksCreditsAndTheClosedDrawerShowOnScreen) {
+  open_drawer();
+  const auto [sx, sy] = face_point(kToggle);
+  const uint32_t sound_on = pixel(sx, sy);
+  h.click(kToggle);
+  const uint32_t muted = pixel(sx, sy);
+  EXPECT_NE(sound_on, muted) << "the muted look differs from the sound-on look";
+  h.click(kToggle);
+  EXPECT_EQ(pixel(sx, sy), sound_on);
+
+  const auto [cx, cy] = face_point("options_menu_open.credits_btn");
+  const uint32_t credits_button = pixel(cx, cy);
+  h.press("options_menu_open.credits_btn");
+  EXPECT_NE(pixel(cx, cy), credits_button) << "the credits cover the drawer";
+  h.click("credits_screen.closecredits_bt");
+  EXPECT_EQ(pixel(cx, cy), credits_button);
+
+  h.click("options_menu_open.options02_btn");
+  play_out();
+  EXPECT_NE(pixel(sx, sy), sound_on) << "the closed drawer leaves the stage free";
+  EXPECT_NE(pixel(cx, cy), credits_button);
+}
+#endif
 
 }  // namespace
