@@ -190,8 +190,9 @@ _THUMB_GROUP = {
     "hairs": ["hairs", "head", "bangs"], "bangs": ["hairs", "head", "bangs"],
     "gloves_front": ["gloves_back", "gloves_front"], "gloves_back": ["gloves_back", "gloves_front"],
     "eyes": ["head", "eyes"], "eyebrows": ["head", "eyebrows"], "lips": ["lips"],
-    "masks": ["head", "masks"], "glasses_front": ["head", "glasses_front"],
-    "glasses_back": ["head", "glasses_back"], "gem_nose": ["head", "gem_nose"],
+    "masks": ["head", "eyes", "masks"], "glasses_front": ["head", "eyes", "glasses_front"],
+    "glasses_back": ["head", "eyes", "glasses_back"], "gem_nose": ["head", "gem_nose"],
+    "gem": ["head", "gem"],
     "gem_forehead": ["head", "gem_forehead"],
 }
 _THUMB_VIEW = {
@@ -202,8 +203,8 @@ _THUMB_VIEW = {
     "gloves_front": (30, 230, 70, 110), "gloves_back": (30, 230, 70, 110),
     "glasses_front": (-72, 70, 144, 70), "glasses_back": (-72, 70, 144, 70),
     "hat": (-110, -70, 220, 150), "ribbon": (-100, -20, 200, 120), "masks": (-72, 60, 144, 90),
-    "wings": (-190, 100, 380, 300), "bag": (-100, 180, 200, 180), "gem": (50, 80, 40, 90),
-    "gem_nose": (-20, 100, 40, 40), "gem_forehead": (-30, 40, 60, 60),
+    "wings": (-190, 100, 380, 300), "bag": (-100, 180, 200, 180), "gem": (34, 84, 64, 90),
+    "gem_nose": (-14, 110, 28, 28), "gem_forehead": (-30, 40, 60, 60),
     "weapon": (-150, 100, 120, 370), "body": (-80, 160, 160, 320), "head": (-75, 20, 150, 140),
     "bra": (-50, 170, 100, 70), "panties": (-50, 250, 100, 70),
 }
@@ -273,7 +274,7 @@ def thumbnail_fragment(part, style, box):
         shown = []
         own = []
         for p in _THUMB_GROUP.get(part, [part]):
-            k = style if p not in ("head", "body") else 1
+            k = style if p == part or p not in ("head", "body", "eyes") else 1
             if p != part and p not in ("head", "body") and _BY_NAME[p][2] < k:
                 k = _BY_NAME[p][2]
             art = part_art(p, k)
@@ -285,7 +286,8 @@ def thumbnail_fragment(part, style, box):
                 if layer.endswith(("_hl", "_stripes")):
                     continue  # off until the player switches them on
                 shown.append(_uniq_ids(frag, "%s_%s_" % (p, layer)))
-                if p not in ("head", "body") and not layer.endswith(("_shades", "_over")):
+                if (p == part or p not in ("head", "body", "eyes")) and not layer.endswith(
+                        ("_shades", "_over")):
                     own.append(frag)
         if part in _THUMB_OWN_INK:
             # Small things are framed on themselves, with a margin.

@@ -151,20 +151,33 @@ def wings(style):
         res = item("wings", f1, shapes([wound(o) for o in o2], (255, 182, 230, 0.8)),
                    soft_shade("ws", o1, dx=5, dy=4, line_w=1.4) + ex + _mirror(ex))
         return res
-    if style == 2:   # angel: layered feathers
-        rows = []
-        for r in range(3):
-            pts = [(12, 190 + r * 6)]
-            n = 6 - r
-            for i in range(n):
-                x = 30 + (i + 1) * (150 - r * 30) / n
-                y = 150 + r * 30 + i * (22 + r * 6)
-                pts += [(x, y - 26 + r * 4), (x + 6, y + 6, "c")]
-            pts += [(20, 250 + r * 10)]
-            rows.append(pts)
-        o1 = both(rows[0])
-        o2 = both(rows[1]) + both(rows[2])
-        return _three("wings", o1, "#ffffff", o2, "#ffe9a8", "", "ws")
+    if style == 2:   # angel: a long wing with a scalloped edge of feathers, and a row within
+        def wing(scale, dx, dy):
+            top = [(12, 196), (40, 150), (90, 112), (150, 92), (182, 96, "c")]
+            edge = []
+            a, b = (182, 96), (26, 262)
+            n = 9
+            for i in range(1, n + 1):
+                t = i / n
+                x = a[0] + (b[0] - a[0]) * t + 40 * math.sin(math.pi * t)
+                y = a[1] + (b[1] - a[1]) * t + 30 * math.sin(math.pi * t)
+                edge.append((x, y, "c"))
+                if i < n:
+                    t2 = (i + 0.5) / n
+                    x2 = a[0] + (b[0] - a[0]) * t2 + 40 * math.sin(math.pi * t2)
+                    y2 = a[1] + (b[1] - a[1]) * t2 + 30 * math.sin(math.pi * t2)
+                    edge.append((x2 - 10, y2 - 8))
+            pts = top + edge + [(14, 236)]
+            return [(12 + (p[0] - 12) * scale + dx, 196 + (p[1] - 196) * scale + dy) + tuple(p[2:])
+                    for p in pts]
+        outer = wing(1.0, 0, 0)
+        inner = wing(0.62, 4, -4)
+        ex = "".join(shape(stroke_shape([(30 + i * 14, 190 - i * 8), (60 + i * 18, 200 + i * 4),
+                                         (70 + i * 20, 226 + i * 2)], 1.6), (120, 110, 160, 0.35))
+                     for i in range(4))
+        res = _three("wings", both(outer), "#ffffff", both(inner), "#fff1c1", "", "ws")
+        res["wings_shades"] += ex + _mirror(ex)
+        return res
     # bat wings
     pts = [(10, 196), (60, 150), (150, 110, "c"), (140, 170), (120, 160, "c"), (110, 216),
            (84, 196, "c"), (74, 246), (50, 226, "c"), (16, 232)]
@@ -402,19 +415,20 @@ def gem(style):
 def gem_nose(style):
     x, y = 6, 125
     if style == 1:
-        o1, o2 = [ellipse_pts(x, y, 3, 3, 8)], [ellipse_pts(x - 0.5, y - 0.5, 1.6, 1.6, 8)]
+        o1, o2 = [ellipse_pts(x, y, 3.2, 3.2, 8)], [ellipse_pts(x - 0.3, y - 0.3, 2, 2, 8)]
     elif style == 2:
-        o1, o2 = [_star(x, y, 4.5, 2)], [ellipse_pts(x, y, 1.3, 1.3, 6)]
+        o1, o2 = [_star(x, y, 5, 2.3)], [ellipse_pts(x, y, 1.4, 1.4, 6)]
     else:
-        ring_o = ellipse_pts(2, 129, 4, 4, 10)
-        o1 = [ring_o]
-        o2 = [ellipse_pts(2, 133, 1.8, 1.8, 6)]
-        f1 = shapes([wound(ring_o), list(reversed(wound(ellipse_pts(2, 129, 2.6, 2.6, 10))))],
-                    "#e0e0e0", evenodd=True)
-        return item("gem_nose", f1, shapes([wound(o2[0])], "#ff4081"),
-                    ring(ring_o, 0.8, LINE) + circle(1, 132.5, 0.7, SHINE))
-    return _three("gem_nose", o1, "#e0e0e0", o2, "#ff4081", circle(x - 1, y - 1, 0.8, SHINE),
-                  "gn")
+        o1 = [ellipse_pts(2, 129.5, 4, 4, 10)]
+        o2 = [ellipse_pts(2, 133.5, 2, 2, 6)]
+    f1 = shapes([wound(o) for o in o1], "#ffd740")
+    if style == 3:
+        hole = list(reversed(wound(ellipse_pts(2, 129.5, 2.7, 2.7, 10))))
+        f1 = shapes([wound(o1[0]), hole], "#ffd740", evenodd=True)
+    f2 = shapes([wound(o) for o in o2], "#ff4081")
+    sh = "".join(ring(o, 0.7, (90, 50, 20, 0.55)) for o in o1 + o2)
+    sh += circle(o2[0][0][0] - 2.2, o2[0][0][1] - 1.2, 0.7, SHINE)
+    return item("gem_nose", f1, f2, sh)
 
 
 def gem_forehead(style):
@@ -480,16 +494,18 @@ def ribbon(style):
         return _three("ribbon", [l, r] + tails, "#ff4f8b", [knot], "#ffd1e1",
                       fold([(cx - 24, cy - 8), (cx - 10, cy - 2)], 2, DEEP) +
                       fold([(cx + 24, cy - 8), (cx + 10, cy - 2)], 2, DEEP), "rb")
-    if style == 2:   # headband with a little bow
+    if style == 2:   # headband with a bow at the side
         band = stroke_shape([(-70, 64), (-56, 28), (0, 10), (56, 28), (70, 64)], 9)
-        l = [(-30, 16), (-48, 4, "c"), (-46, 26, "c")]
-        r = [(-30, 16), (-12, 2, "c"), (-14, 26, "c")]
-        return _three("ribbon", [band], "#4fc3f7", [l, r, ellipse_pts(-30, 16, 5, 5, 8)],
-                      "#ffffff", "", "rb")
-    # flower clip at the side
-    cx, cy = 62, 52
-    petals = [ellipse_pts(cx + 11 * math.cos(a), cy + 11 * math.sin(a), 8, 8, 10)
-              for a in [i * 2 * math.pi / 5 - math.pi / 2 for i in range(5)]]
-    leaf = [(cx - 6, cy + 10), (cx - 22, cy + 24, "c"), (cx - 4, cy + 20, "c")]
-    return _three("ribbon", petals + [leaf], "#ffffff", [ellipse_pts(cx, cy, 6, 6, 10)],
-                  "#ffca28", "", "rb")
+        cx, cy = -40, 20
+        l = [(cx, cy), (cx - 26, cy - 16, "c"), (cx - 24, cy + 14, "c")]
+        r = [(cx, cy), (cx + 24, cy - 18, "c"), (cx + 22, cy + 12, "c")]
+        return _three("ribbon", [band], "#4fc3f7", [l, r, ellipse_pts(cx, cy, 6.5, 7, 8)],
+                      "#ff6f91", fold([(cx - 18, cy - 4), (cx - 8, cy)], 1.8, DEEP) +
+                      fold([(cx + 18, cy - 4), (cx + 8, cy)], 1.8, DEEP), "rb")
+    # a cluster of flowers at the side
+    petals, hearts = [], []
+    for cx, cy, r in ((62, 52, 11), (48, 30, 8), (74, 76, 7)):
+        petals += [ellipse_pts(cx + r * math.cos(a), cy + r * math.sin(a), r * 0.75, r * 0.75, 10)
+                   for a in [i * 2 * math.pi / 5 - math.pi / 2 for i in range(5)]]
+        hearts.append(ellipse_pts(cx, cy, r * 0.55, r * 0.55, 10))
+    return _three("ribbon", petals, "#ff9ec4", hearts, "#ffe066", "", "rb")

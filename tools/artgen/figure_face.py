@@ -108,7 +108,7 @@ def eyes(style):
     # Upper lash line along the top of the white.
     top_line = [s[0]] + s[1:4] + [s[4]]
     thick = {"sleepy": 4.5, "lashes": 4.2, "bold": 5.0, "anime": 4.2}.get(kind, 3.4)
-    parts.append(shape(stroke_shape([(p[0], p[1] - 0.6) for p in top_line], thick * 2), LASH))
+    parts.append(shape(stroke_shape([(p[0], p[1] - 0.6) for p in top_line], thick * 1.5), LASH))
     ox, oy = s[4][0], s[4][1]
     if kind in ("lashes", "cat", "anime", "bold"):
         for i, (dx, dy) in enumerate(((7, -7), (8, -2), (5, -10))[:3 if kind == "lashes" else 2]):
