@@ -4,10 +4,13 @@
 //   save      the stage composed at 540x540 and encoded as JPEG at quality 100
 //   launch    from reading the manifest to the first frame composed, and an empty frame
 //   idle      asking for a frame when nothing changed
+//   memory    resident memory after every category has been shown
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "bench/screens.h"
@@ -232,6 +235,51 @@ void BM_IdleFrame(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(compositor.compose(pixels.data(), 540, 960, 540 * 4, vp));
 }
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kNanosecond);
+
+// Resident memory of this process in bytes, from /proc.
+double resident_bytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) * 1024;
+  return 0;
+}
+
+// Every category of the bar, page by page, each pressed and its frame composed at 1080x1920.
+// Run it alone (--benchmark_filter=Memory): the resident figure is the whole process's.
+void BM_MemoryAfterEveryCategory(benchmark::State& state) {
+  static const std::vector<std::vector<const char*>> kPages = {
+      {"hairs_bt", "hairs_hl_bt", "eyes_bt", "eyebrows_bt"},
+      {"lips_bt", "skintone_bt", "tops_bt", "bottoms_bt"},
+      {"skirt_bt", "shoes_bt", "socks_bt", "gloves_bt"},
+      {"glasses_bt", "hat_bt", "hair_acc_bt", "mask_bt"},
+      {"wings_bt", "bag_bt", "gem_bt", "weapon_bt", "bg_bt"}};
+  for (auto _ : state) {
+    GameScreen g;
+    scene::Clip* bar = g.game ? g.scene().root().find("icons_menu") : nullptr;
+    if (!bar || bar->frame_count() < 5) {
+      state.SkipWithError("the game has no category bar on this art yet");
+      return;
+    }
+    std::vector<uint8_t> pixels(1080 * 1920 * 4);
+    render::ScreenCompositor screen(*g.renderer, g.scene());
+    const render::Viewport vp = screen.fit(1080, 1920);
+    int pressed = 0;
+    for (size_t page = 0; page < kPages.size(); ++page) {
+      bar->show_frame(static_cast<int>(page) + 1);
+      for (const char* name : kPages[page]) {
+        scene::Clip* button = bar->find(name);
+        if (!button || !button->listens(scene::Event::kPress)) continue;
+        button->fire(scene::Event::kPress);
+        ++pressed;
+        screen.compose(pixels.data(), 1080, 1920, 1080 * 4, vp);
+      }
+    }
+    state.counters["categories"] = pressed;
+    state.counters["cache_MB"] = static_cast<double>(g.renderer->cache_bytes()) / 1e6;
+    state.counters["resident_MB"] = resident_bytes() / 1e6;
+  }
+}
+BENCHMARK(BM_MemoryAfterEveryCategory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bench

@@ -102,7 +102,9 @@ GameScreen::GameScreen() {
     if (game->scene().root().current_frame() != 2) throw std::runtime_error("the logo never ends");
   } catch (const std::exception& e) {
     game.reset();
-    note = "bare clip tree (the game does not start on this art yet)";
+    const std::string why = e.what();
+    note = "bare clip tree; the game does not start on this art yet: " +
+           why.substr(0, why.find('\n', why.find('\n') + 1));
     bare = std::make_unique<scene::Scene>(render_catalog);
     bare->start();
     bare->root().show_frame(2);

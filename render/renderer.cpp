@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <thread>
+#include <unordered_set>
 
 #include "render/raster_cache.h"
+#include "render/raster_workers.h"
 #include "render/recolor.h"
 #include "render/svg_library.h"
 
@@ -17,6 +20,14 @@ namespace {
 // Sub-pixel phases per device pixel: offsets are snapped to this grid, and each phase of a
 // drawing is its own raster.
 constexpr int kPhaseSteps = 4;
+
+// Enough threads to rasterise a shuffle's new styles within a frame, few enough to leave the
+// machine to others.
+constexpr int kMaxRasterThreads = 4;
+
+double phase_offset(int phase) {
+  return static_cast<double>(phase) / kPhaseSteps;
+}
 
 // A held control is drawn a little darker.
 constexpr double kPressedShade = 0.8;
@@ -64,16 +75,28 @@ struct Spare {
 }  // namespace
 
 struct Renderer::Impl {
-  Impl(const scene::Catalog& c, std::filesystem::path dir, size_t bytes)
-      : catalog(&c), library(std::move(dir)), cache(bytes) {}
+  Impl(const scene::Catalog& c, const std::filesystem::path& dir, size_t bytes)
+      : catalog(&c), assets_dir(dir), library(dir), cache(bytes) {
+    set_threads(static_cast<int>(std::min<unsigned>(kMaxRasterThreads, std::thread::hardware_concurrency())));
+  }
+
+  void set_threads(int n) { workers = n > 1 ? std::make_unique<RasterWorkers>(assets_dir, n) : nullptr; }
+  // Makes, on the workers, the rasters that the planning walk found missing.
+  void make_planned();
 
   const scene::Catalog* catalog;
+  std::filesystem::path assets_dir;
   SvgLibrary library;
   RasterCache cache;
+  std::unique_ptr<RasterWorkers> workers;
   size_t rasterized = 0;
   size_t painted = 0, painted_area = 0;
 
-  // One walk.
+  // One walk. While planning, drawings are not painted: the rasters missing from the cache are
+  // gathered into jobs instead.
+  bool planning = false;
+  std::vector<RasterJob> jobs;
+  std::unordered_set<RasterKey, RasterKeyHash> planned;
   cairo_t* cr = nullptr;
   int target_w = 0, target_h = 0;
   const scene::Clip* held = nullptr;
@@ -106,8 +129,7 @@ void Renderer::Impl::walk(const scene::Clip& c, const Xform& t, const scene::Col
 const Raster* Renderer::Impl::colour_raster(const scene::Drawing& d, const RasterKey& key, Spare& spare) {
   if (const Raster* r = cache.find(key)) return r;
   Raster fresh =
-      library.rasterize(d.file, d.id, key.sx, key.sy, static_cast<double>(key.phase_x) / kPhaseSteps,
-                        static_cast<double>(key.phase_y) / kPhaseSteps);
+      library.rasterize(d.file, d.id, key.sx, key.sy, phase_offset(key.phase_x), phase_offset(key.phase_y));
   ++rasterized;
   if (const Raster* r = cache.insert(key, fresh)) return r;
   spare.raster = fresh;
@@ -132,12 +154,17 @@ void Renderer::Impl::draw_drawing(const scene::Drawing& d, const Xform& t,
   snap(t.oy, iy, key.phase_y);
 
   // Drawings wholly outside the target are neither rasterised nor drawn.
-  const PixelRect b =
-      device_bounds(library.ink(d.file, d.id), t.sx, t.sy, static_cast<double>(key.phase_x) / kPhaseSteps,
-                    static_cast<double>(key.phase_y) / kPhaseSteps);
+  const PixelRect b = device_bounds(library.ink(d.file, d.id), t.sx, t.sy, phase_offset(key.phase_x),
+                                    phase_offset(key.phase_y));
   if (b.empty() || static_cast<double>(ix) + b.x1 <= 0 || static_cast<double>(iy) + b.y1 <= 0 ||
       static_cast<double>(ix) + b.x0 >= target_w || static_cast<double>(iy) + b.y0 >= target_h)
     return;
+  if (planning) {
+    // Text is left to the painting walk, on this thread alone.
+    if (!library.has_text(d.file) && !cache.find(key) && planned.insert(key).second)
+      jobs.push_back(RasterJob{&d, key, phase_offset(key.phase_x), phase_offset(key.phase_y), {}});
+    return;
+  }
 
   Spare spare_base, spare_recoloured;
   const Raster* r = colour_raster(d, key, spare_base);
@@ -174,6 +201,22 @@ void Renderer::Impl::draw_drawing(const scene::Drawing& d, const Xform& t,
   }
 }
 
+void Renderer::Impl::make_planned() {
+  struct Clear {
+    Impl& m;
+    ~Clear() {
+      m.jobs.clear();
+      m.planned.clear();
+    }
+  } clear{*this};
+  // One missing raster is made by the painting walk itself; threads pay off from two.
+  if (jobs.size() < 2) return;
+  workers->run(jobs);
+  rasterized += jobs.size();
+  for (RasterJob& j : jobs)
+    if (!cache.insert(j.key, j.result) && j.result.surface) cairo_surface_destroy(j.result.surface);
+}
+
 Renderer::Renderer(const scene::Catalog& catalog, std::filesystem::path assets_dir, size_t cache_bytes)
     : impl_(std::make_unique<Impl>(catalog, std::move(assets_dir), cache_bytes)) {}
 
@@ -198,7 +241,21 @@ void Renderer::draw(const scene::Clip& clip, cairo_surface_t* target, const View
       m.held = nullptr;
     }
   } done{m};
-  m.walk(clip, Xform{vp.offset_x, vp.offset_y, vp.scale, vp.scale}, scene::ColorSettings{});
+  const Xform base{vp.offset_x, vp.offset_y, vp.scale, vp.scale};
+  if (m.workers) {
+    m.planning = true;
+    try {
+      m.walk(clip, base, scene::ColorSettings{});
+    } catch (...) {
+      m.planning = false;
+      m.jobs.clear();
+      m.planned.clear();
+      throw;
+    }
+    m.planning = false;
+    m.make_planned();
+  }
+  m.walk(clip, base, scene::ColorSettings{});
   cairo_surface_flush(target);
 }
 
@@ -223,6 +280,10 @@ size_t Renderer::painted() const {
 
 size_t Renderer::painted_area() const {
   return impl_->painted_area;
+}
+
+void Renderer::set_raster_threads(int n) {
+  impl_->set_threads(n);
 }
 
 void Renderer::clear_cache() {

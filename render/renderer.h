@@ -29,6 +29,10 @@ struct Viewport {
 /// ever resampled. Colour settings take the cheapest exact path: the raster as it is (with an
 /// alpha), a tint painted through the raster's alpha as a mask, or, for any other multipliers
 /// and offsets, a recoloured copy of the raster, cached beside it.
+///
+/// When a frame needs several rasters that are not cached (a shuffle shows many new styles), a
+/// first walk gathers them and worker threads make them together; a second walk paints. The
+/// threads never touch the clip tree, and are gone when draw() returns.
 class Renderer {
  public:
   /// Opens the drawings' SVG files lazily; throws std::runtime_error naming a file that cannot
@@ -60,6 +64,8 @@ class Renderer {
   [[nodiscard]] size_t painted() const;
   /// Device pixels covered by the rasters painted by the last draw() (overlaps counted again).
   [[nodiscard]] size_t painted_area() const;
+  /// Rasterises a frame's missing rasters on up to n threads (1: only on the caller's).
+  void set_raster_threads(int n);
   /// Drops every cached raster.
   void clear_cache();
 

@@ -68,7 +68,14 @@ SvgLibrary::File& SvgLibrary::open(const std::string& file) {
   }
   f.width = w;
   f.height = h;
+  std::ifstream in(path, std::ios::binary);
+  const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  f.text = source.find("<text") != std::string::npos;
   return f;
+}
+
+bool SvgLibrary::has_text(const std::string& file) {
+  return open(file).text;
 }
 
 SvgLibrary::File& SvgLibrary::usable(const std::string& file, const std::string& id) {

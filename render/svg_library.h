@@ -53,6 +53,9 @@ class SvgLibrary {
   /// to the placement pixel) when given. The surface is new (the caller owns it). Throws like ink().
   Raster rasterize(const std::string& file, const std::string& id, double sx, double sy, double px, double py,
                    const PixelRect* window = nullptr);
+  /// Whether a readable file draws text. Text goes through cairo's FreeType faces, which are
+  /// not safe to rasterise from several threads at once.
+  bool has_text(const std::string& file);
   /// Whether the file can be read and holds the id; otherwise a message naming both.
   std::optional<std::string> check(const std::string& file, const std::string& id);
 
@@ -61,6 +64,7 @@ class SvgLibrary {
     RsvgHandle* handle = nullptr;
     std::string error;  // set when the file cannot be used
     double width = 0, height = 0;
+    bool text = false;
     std::map<std::string, Box> inks;
   };
   File& open(const std::string& file);

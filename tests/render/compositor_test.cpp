@@ -1,6 +1,8 @@
 // Pixel probes of composited images.
 #include <cmath>
 
+#include "render/svg_library.h"
+
 #include "tests/render/render_fixture.h"
 
 namespace render_test {
@@ -265,7 +267,35 @@ TEST_F(Compositor, MissingArtIsReportedByName) {
   scene_->start();
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 40);
   Surface target(s);
-  EXPECT_THROW(renderer_->draw(scene_->root(), target, Viewport{}), std::runtime_error);
+  for (int threads : {1, 4}) {
+    renderer_->set_raster_threads(threads);
+    EXPECT_THROW(renderer_->draw(scene_->root(), target, Viewport{}), std::runtime_error) << threads;
+  }
+}
+
+TEST_F(Compositor, WorkerThreadsDrawTheSameFrame) {
+  std::vector<Item> items;
+  const char* shapes[] = {"square", "half", "disc", "sliver", "word"};
+  for (int i = 0; i < 24; ++i)
+    items.push_back({"l" + std::to_string(i), shapes[i % 5], 7.25 * i, 3.5 * i, 1 + 0.25 * (i % 3)});
+  std::vector<uint32_t> frames[2];
+  size_t made[2] = {};
+  for (int run = 0; run < 2; ++run) {
+    build(items);
+    renderer_->set_raster_threads(run == 0 ? 1 : 4);
+    for (int i = 0; i < 24; i += 3) clip("l" + std::to_string(i)).set_color(tint(0x10a0f0, 0.75));
+    Surface s(draw_root(240, 120, Viewport{1.5, 0.5, 0}));
+    const auto* px = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s));
+    frames[run].assign(px, px + 240 * 120);
+    made[run] = renderer_->rasterized();
+  }
+  EXPECT_EQ(made[0], made[1]);
+  EXPECT_GE(made[0], 20u);
+  EXPECT_TRUE(frames[0] == frames[1]) << "a frame made on threads differs from one made on the caller's";
+  // Drawings of text are made on the caller's thread alone.
+  render::SvgLibrary library(dir_);
+  EXPECT_TRUE(library.has_text("art/words.svg"));
+  EXPECT_FALSE(library.has_text("art/shapes.svg"));
 }
 
 }  // namespace

@@ -28,6 +28,11 @@ void Stage::SetUpTestSuite() {
 <g id="sliver"><rect x="3" y="0" width="0.5" height="10" fill="#000000"/></g>
 </svg>
 )";
+  std::ofstream words(dir_ / "art" / "words.svg");
+  words << R"(<svg xmlns="http://www.w3.org/2000/svg" width="540" height="960" overflow="visible">
+<g id="word"><text x="0" y="16" font-family="DejaVu Sans" font-size="16" fill="#000000">Aa</text></g>
+</svg>
+)";
 }
 
 void Stage::TearDownTestSuite() {
@@ -35,10 +40,10 @@ void Stage::TearDownTestSuite() {
 }
 
 void Stage::build(const std::vector<Item>& items, size_t cache_bytes) {
-  for (const char* id : {"square", "half", "disc", "sliver"}) {
+  for (const char* id : {"square", "half", "disc", "sliver", "word"}) {
     scene::Drawing d;
     d.id = id;
-    d.file = "art/shapes.svg";
+    d.file = std::string(id) == "word" ? "art/words.svg" : "art/shapes.svg";
     d.hittable = true;
     d.hit_w = d.hit_h = 20;
     catalog_.add_drawing(d);

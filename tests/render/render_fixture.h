@@ -38,6 +38,7 @@ struct Item {
 ///   half    20x20 at the origin, #ff0000 at 50% opacity
 ///   disc    a circle of radius 10 around (10, 10), #3366cc
 ///   sliver  a 0.5 wide, 10 high bar at x 3, black
+///   word    the text "Aa", black, 16 px (in a file of its own)
 class Stage : public ::testing::Test {
  protected:
   static void SetUpTestSuite();
