@@ -365,8 +365,9 @@ TEST(Ads, Timeline) {
     deliver(c.before);
     r.h.press("intro_screen.play_btn");
     int64_t shown = r.inters->interstitial_shows ? 0 : -1;
-    for (int64_t t = 1; t <= 10000; ++t) {
-      r.h.advance_ms(1);
+    // In 10 ms steps: the timer beats whole seconds, so a step ending on t says "by t, not before t - 10".
+    for (int64_t t = 10; t <= 10000; t += 10) {
+      r.h.advance_ms(10);
       if (t == 1000) deliver(c.after_1s);
       if (shown < 0 && r.inters->interstitial_shows) shown = t;
     }
@@ -391,9 +392,9 @@ TEST(Ads, NeverReadyRetriesEveryThreeSeconds) {
   AdRun r;
   r.h.press("intro_screen.play_btn");
   std::vector<int64_t> attempts;
-  for (int64_t t = 1; t <= 12000; ++t) {
+  for (int64_t t = 10; t <= 12000; t += 10) {
     const int before = r.count("Inters Not Ready");
-    r.h.advance_ms(1);
+    r.h.advance_ms(10);
     if (r.count("Inters Not Ready") > before) attempts.push_back(t);
   }
   EXPECT_EQ(attempts, (std::vector<int64_t>{3000, 6000, 9000, 12000}));
