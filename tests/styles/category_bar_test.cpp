@@ -70,5 +70,22 @@ TEST_F(Bar, GlassesButtonIsAPlainClipThatAnswersAPress) {
   EXPECT_EQ(at("all_colors_menu").current_frame(), 20);
 }
 
+// Pressed again, a category's button leaves its panel and its palette on their pages, but brings
+// `all_colors_menu` back from the second layer's palette to the first's, opened afresh.
+TEST_F(Bar, ItsOwnButtonAgainLeavesPagesUnlessTheSecondLayerShows) {
+  const std::string palette = "all_colors_menu.tops_color01_menu.color_menu";
+  open("tops_options");
+  panel_to(3);
+  at(palette).show_frame(4);
+  open("tops_options");
+  EXPECT_EQ(panel().current_frame(), 3);
+  EXPECT_EQ(at(palette).current_frame(), 4);
+  at("all_colors_menu").show_frame(9);
+  open("tops_options");
+  EXPECT_EQ(at("all_colors_menu").current_frame(), 8);
+  EXPECT_EQ(at(palette).current_frame(), 1);
+  EXPECT_EQ(panel().current_frame(), 3);
+}
+
 }  // namespace
 }  // namespace styles_test

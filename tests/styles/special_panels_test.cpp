@@ -88,6 +88,34 @@ TEST_F(Special, HighlightTogglesFlipTheirPairAndShowTheirPalette) {
   EXPECT_FALSE(at("scenario.doll.hairs.hair_stripes").visible()) << "the hairstyle switches no pair";
 }
 
+// A toggle shows its palette's frame: one already shown stays, with its palette on its page.
+TEST_F(Special, HighlightTogglesKeepTheirPaletteWhereItShows) {
+  const std::string highlights = "all_colors_menu.bang_hl_color_menu.color_menu";
+  open("hair_hl_options");
+  ASSERT_EQ(at("all_colors_menu").current_frame(), 2);
+  at(highlights).show_frame(6);
+  option(1);
+  EXPECT_EQ(at(highlights).current_frame(), 6);
+  option(2);
+  EXPECT_EQ(at("all_colors_menu").current_frame(), 3);
+  option(1);
+  EXPECT_EQ(at("all_colors_menu").current_frame(), 2);
+  EXPECT_EQ(at(highlights).current_frame(), 1) << "made afresh on coming back";
+  clear();
+  EXPECT_EQ(at("all_colors_menu").current_frame(), 2) << "the clear moves no menu";
+}
+
+TEST_F(Special, SkinClearLeavesTheSkinPaletteOnItsPage) {
+  const std::string skin = "all_colors_menu.skintone_color_menu.color_menu";
+  open("skintone_options");
+  at(skin).show_frame(3);
+  tint("scenario.doll.body.body_color");
+  clear();
+  EXPECT_FALSE(tinted("scenario.doll.body.body_color"));
+  EXPECT_EQ(at("all_colors_menu").current_frame(), 7);
+  EXPECT_EQ(at(skin).current_frame(), 3);
+}
+
 TEST_F(Special, GlassesAreTwoAlternatives) {
   struct Case {
     int option;
