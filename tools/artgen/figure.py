@@ -104,8 +104,10 @@ def _uniq_ids(fragment, prefix):
     return fragment
 
 
-def _part_file(part):
-    return "fig_" + part
+def _part_file(name):
+    # One file a layer: librsvg walks a whole document to draw one of its drawings, so small
+    # files keep each new style quick to rasterise.
+    return "fig_" + name
 
 
 def build_part(m, doll, part):
@@ -125,7 +127,7 @@ def build_part(m, doll, part):
             lc = m.clip_class("fig_" + layer, frames=frames)
             for k in range(1, frames + 1):
                 did = drawing_id(layer, k)
-                m.drawing(did, _uniq_ids(styles[k - 1][layer], did + "_"), _part_file(part))
+                m.drawing(did, _uniq_ids(styles[k - 1][layer], did + "_"), _part_file(layer))
                 lc.place(drawing=did, frames=k)
             cls.place(clip_class="fig_" + layer, name=layer)
         if over is not None:

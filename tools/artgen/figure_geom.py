@@ -268,9 +268,13 @@ def soft_shade(cid, outlines, dx=5.0, dy=4.0, dark=SHADOW, light=LIGHT, line=LIN
     any colour: a shadow on the side away from the light (upper left), a soft light on the
     side towards it, and a thin dark outline."""
     out = []
-    big = box_pts(-600, -600, 1800, 1800)
     for i, o in enumerate(outlines):
         o = wound(o)
+        # The shadow is the outline's box less the shifted outline, kept inside the outline; a
+        # box just around it keeps the area that is rasterised small.
+        xs, ys = [p[0] for p in o], [p[1] for p in o]
+        m = 2 * (abs(dx) + abs(dy)) + 4
+        big = box_pts(min(xs) - m, min(ys) - m, max(xs) - min(xs) + 2 * m, max(ys) - min(ys) + 2 * m)
         body = shapes([big, moved(o, -dx, -dy)], dark, evenodd=True)
         if light:
             body += shapes([big, moved(o, dx * 0.6, dy * 0.6)], light, evenodd=True)
