@@ -436,6 +436,41 @@ TEST(Ads, AClosedInterstitialCachesTheNextOneAndShowsNoOther) {
 
 // --- The shipped art ----------------------------------------------------------------------------
 
+// The game as it ships: every subsystem's art checked, nothing left out.
+TEST(ShippedArt, FitsEverySubsystem) {
+  platform::null::NullPlatform null;
+  try {
+    app::Game game(scene::load_manifest(testing_support::assets_dir()), null.view());
+  } catch (const scene::ManifestError& e) {
+    ADD_FAILURE() << e.what();
+  }
+  Harness h;
+  EXPECT_EQ(h.art_faults(), std::vector<std::string>{});
+}
+
+// A fault in the shipped manifest stops the game before anything is built, naming the file.
+TEST(ShippedArt, AShortLogoStopsTheGame) {
+  scene::Catalog c = scene::load_manifest(testing_support::assets_dir());
+  scene::ClipClass logo = *c.find_class("logo_screen");
+  logo.frame_count = 214;
+  c.add_class(logo);
+  platform::null::NullPlatform null;
+  try {
+    app::Game game(std::move(c), null.view());
+    ADD_FAILURE() << "the game was built";
+  } catch (const scene::ManifestError& e) {
+    const std::string msg = e.what();
+    EXPECT_EQ(msg.rfind((testing_support::assets_dir() / "manifest.json").string() +
+                            ": the art does not fit the game:",
+                        0),
+              0u)
+        << msg;
+    EXPECT_NE(msg.find("clip class 'logo_screen' has 214 frames"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("215"), std::string::npos) << msg;
+  }
+  EXPECT_TRUE(null.audio.channels.empty() && null.ads.clients.empty());
+}
+
 TEST(ShippedArt, GoesFromLaunchToTheStage) {
   Harness h;
   h.to_title();

@@ -14,8 +14,9 @@
 //
 // Options: architecture (what the device reports, set before start), assets (another folder),
 // real_picture (save through render::RendererPicture; needs DRESSUP_HAVE_RENDER), art_check
-// (kReport by default while the art is being drawn: a subsystem whose clips are not drawn yet
-// is left out and art_faults() lists why; kStrict throws scene::ManifestError as the game does).
+// (kStrict by default: art that does not fit a subsystem throws scene::ManifestError, as the
+// game does; kReport leaves such a subsystem out and art_faults() lists why, for art in the
+// making).
 //
 // press/click go through the Scene's pointer routing when the clip has a hittable drawing
 // inside it: the pointer goes down (and up) at the centre of the first such drawing's hit box,
@@ -51,7 +52,7 @@ struct HarnessOptions {
   std::string architecture = "x86_64";
   std::filesystem::path assets = assets_dir();
   bool real_picture = false;
-  app::ArtCheck art_check = app::ArtCheck::kReport;
+  app::ArtCheck art_check = app::ArtCheck::kStrict;
 };
 
 class Harness {
