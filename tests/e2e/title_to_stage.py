@@ -1,0 +1,349 @@
+#!/usr/bin/env python3
+"""The real game in a virtual X server, from launch to the stage.
+
+Starts Xvfb and the game (dummy audio), waits for the window with the game's accessibility
+title, sees the logo animation, waits for the title screen, clicks the play button where the
+manifest puts it, closes the house interstitial by its close button, sees the stage with the
+figure and the banner, saves a picture and compares it with the stage on screen, then closes
+the window and expects a clean exit. Screenshots and the game's log are kept in --out.
+"""
+import argparse
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+TITLE = "Pellandor Tovalin Dress Up Game"
+SCREEN = (720, 1280)
+PICTURE = "Plumvex_Quorvane.jpg"
+SKIP = 77
+
+
+class Failure(Exception):
+    pass
+
+
+# ---- The manifest: where things stand on the screen ----
+
+class Layout:
+    def __init__(self, assets):
+        with open(os.path.join(assets, "manifest.json"), encoding="utf-8") as f:
+            m = json.load(f)
+        self.classes = m["classes"]
+        self.drawings = m["drawings"]
+        self.root = m.get("root", "app_root")
+        self.width = m["stage"]["width"]
+        self.height = m["stage"]["height"]
+
+    @staticmethod
+    def _pose(item):
+        x, y, sx, sy = item.get("x", 0), item.get("y", 0), item.get("sx", 1), item.get("sy", 1)
+        keys = item.get("keys") or []
+        if keys:  # where it stands on the first frame it is placed on
+            k = keys[0]
+            x, y, sx, sy = k.get("x", x), k.get("y", y), k.get("sx", sx), k.get("sy", sy)
+        return x, y, sx, sy
+
+    def _item(self, cls, name, frame):
+        for item in self.classes[cls]["items"]:
+            if item.get("name") == name and item["from"] <= frame <= item["to"]:
+                return item
+        raise Failure("the manifest has no %s on frame %d of %s" % (name, frame, cls))
+
+    def _hit_centre(self, cls, t):
+        """Centre of the topmost hittable drawing of a clip class on its frame 1."""
+        for item in reversed(self.classes[cls]["items"]):
+            if not (item["from"] <= 1 <= item["to"]) or item.get("visible", True) is False:
+                continue
+            x, y, sx, sy = self._pose(item)
+            child = (t[0] + x * t[2], t[1] + y * t[3], t[2] * sx, t[3] * sy)
+            if "class" in item:
+                found = self._hit_centre(item["class"], child)
+                if found:
+                    return found
+            else:
+                hit = self.drawings[item["drawing"]].get("hit")
+                if hit and hit[2] > 0 and hit[3] > 0:
+                    return (child[0] + (hit[0] + hit[2] / 2) * child[2], child[1] + (hit[1] + hit[3] / 2) * child[3])
+        return None
+
+    def centre(self, root, steps):
+        """Screen centre of a control: steps are (instance name, frame of its parent)."""
+        cls, t = root, (0.0, 0.0, 1.0, 1.0)
+        for name, frame in steps:
+            item = self._item(cls, name, frame)
+            x, y, sx, sy = self._pose(item)
+            t = (t[0] + x * t[2], t[1] + y * t[3], t[2] * sx, t[3] * sy)
+            cls = item["class"]
+        c = self._hit_centre(cls, t)
+        if not c:
+            raise Failure("%s has nothing to click in the manifest" % ".".join(s[0] for s in steps))
+        return c
+
+
+# ---- Screenshots ----
+
+def run(cmd, env=None, check=True):
+    p = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=60)
+    if check and p.returncode != 0:
+        raise Failure("%s failed: %s" % (" ".join(cmd), p.stderr.strip()))
+    return p
+
+
+class Screen:
+    def __init__(self, env, out):
+        self.env, self.out, self.count = env, out, 0
+
+    def shot(self, window, name):
+        """The game's area of the window, as a PNG of the game's logical size."""
+        g = self.geometry(window)
+        scale = min(g["WIDTH"] / self.layout.width, g["HEIGHT"] / self.layout.height)
+        w, h = round(self.layout.width * scale), round(self.layout.height * scale)
+        x = g["X"] + (g["WIDTH"] - w) // 2
+        y = g["Y"] + (g["HEIGHT"] - h) // 2
+        self.count += 1
+        path = os.path.join(self.out, "%02d-%s.png" % (self.count, name))
+        run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
+             "-resize", "%dx%d!" % (self.layout.width, self.layout.height), path], self.env)
+        return path
+
+    def geometry(self, window):
+        p = run(["xdotool", "getwindowgeometry", "--shell", window], self.env)
+        return {k: int(v) for k, v in re.findall(r"(\w+)=(\d+)", p.stdout)}
+
+
+def region_stats(path, box):
+    """Standard deviation (0..1) and number of distinct colours in a box (x, y, w, h)."""
+    x, y, w, h = (int(v) for v in box)
+    p = run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
+             "-format", "%[fx:standard_deviation] %k", "info:"])
+    sd, colours = p.stdout.split()
+    return float(sd), int(colours)
+
+
+def pixel(path, x, y):
+    p = run(["convert", path, "-format", "%%[pixel:p{%d,%d}]" % (x, y), "info:"])
+    nums = [float(v) for v in re.findall(r"[\d.]+", p.stdout)]
+    if "%" in p.stdout:
+        nums = [v * 2.55 for v in nums]
+    return tuple(int(round(v)) for v in nums[:3])
+
+
+def difference(a, b, box=None):
+    """Root-mean-square difference (0..1) of two images, or of one box of them."""
+    cmd = ["compare", "-metric", "RMSE"]
+    if box:
+        x, y, w, h = (int(v) for v in box)
+        crop = "%dx%d+%d+%d" % (w, h, x, y)
+        cmd = ["convert", "(", a, "-crop", crop, "+repage", ")", "(", b, "-crop", crop, "+repage", ")",
+               "-metric", "RMSE", "-compare", "-format", "%[distortion]", "info:"]
+        p = subprocess.run(cmd, capture_output=True, text=True, timeout=60)
+        return float(p.stdout.strip() or 1)
+    p = subprocess.run(cmd + [a, b, "null:"], capture_output=True, text=True, timeout=60)
+    found = re.search(r"\(([\d.e-]+)\)", p.stderr)
+    if not found:
+        raise Failure("compare gave no figure: " + p.stderr.strip())
+    return float(found.group(1))
+
+
+def near(rgb, want, tolerance=24):
+    return all(abs(a - b) <= tolerance for a, b in zip(rgb, want))
+
+
+def our_leaks(log, source):
+    """The leak reports whose allocation stacks pass through a line of the game's own sources
+    (not merely through the binary, which lives in a build folder beside them)."""
+    frame = re.compile(re.escape(source.rstrip("/")) + r"/(?!build)[^\s:()]+\.(?:cpp|h):\d+")
+    blocks = re.split(r"\n(?=(?:Direct|Indirect) leak of)", log)
+    return [b.strip() for b in blocks if re.match(r"(Direct|Indirect) leak of", b) and frame.search(b)]
+
+
+# ---- The run ----
+
+def start_xvfb(out):
+    r, w = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
+                            pass_fds=(w,), stdout=subprocess.DEVNULL,
+                            stderr=open(os.path.join(out, "xvfb.log"), "w"))
+    os.close(w)
+    number = b""
+    deadline = time.time() + 20
+    while not number.endswith(b"\n") and time.time() < deadline:
+        chunk = os.read(r, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(r)
+    if not number.strip():
+        xvfb.kill()
+        raise Failure("Xvfb did not start (see xvfb.log)")
+    return xvfb, ":" + number.decode().strip()
+
+
+def wait_for(what, fn, timeout, game, log_path, step=0.25):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if game.poll() is not None:
+            raise Failure("the game ended (status %s) while waiting for %s:\n%s"
+                          % (game.returncode, what, open(log_path).read()))
+        got = fn()
+        if got:
+            return got
+        time.sleep(step)
+    raise Failure("no %s within %d s" % (what, timeout))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--game", required=True)
+    ap.add_argument("--close", required=True)
+    ap.add_argument("--assets", required=True)
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--source", default=os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
+    args = ap.parse_args()
+    missing = [t for t in ("Xvfb", "xdotool", "import", "convert", "compare") if not shutil.which(t)]
+    if missing:
+        print("skipped: %s not installed (tools/install-deps test installs them)" % ", ".join(missing))
+        return SKIP
+
+    shutil.rmtree(args.out, ignore_errors=True)
+    home = os.path.join(args.out, "home")
+    os.makedirs(home)
+    layout = Layout(args.assets)
+    xvfb, display = start_xvfb(args.out)
+    game = None
+    try:
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME")}
+        env.update(DISPLAY=display, SDL_AUDIODRIVER="dummy", HOME=home)
+        if "LSAN_OPTIONS" in env or "ASAN_OPTIONS" in env:
+            # In a sanitizer build the libraries SDL loads and unloads leave leaks whose stacks
+            # cannot be read back; leaks are reported but judged below, by whether our code
+            # made them.
+            env["LSAN_OPTIONS"] = env.get("LSAN_OPTIONS", "") + ":exitcode=0"
+        screen = Screen(env, args.out)
+        screen.layout = layout
+        log_path = os.path.join(args.out, "game.log")
+        started = time.time()
+        game = subprocess.Popen([args.game], env=env, stdout=subprocess.DEVNULL, stderr=open(log_path, "w"))
+
+        def find_window():
+            p = run(["xdotool", "search", "--name", "^%s$" % TITLE], env, check=False)
+            ids = p.stdout.split()
+            return ids[0] if ids else None
+
+        window = wait_for("window titled \"%s\"" % TITLE, find_window, 30, game, log_path)
+        print("window %s after %.2f s" % (window, time.time() - started))
+
+        full = (0, 0, layout.width, layout.height)
+        def drawn_logo():
+            path = screen.shot(window, "logo")
+            sd, colours = region_stats(path, full)
+            return path if sd > 0.02 and colours > 8 else None
+        logo = wait_for("logo on screen", drawn_logo, 10, game, log_path, step=0.05)
+        print("logo drawn after %.2f s: %s" % (time.time() - started, logo))
+
+        # The title screen: the picture moves no more, is no longer the logo, and shows something
+        # where the manifest puts the play button.
+        play = layout.centre(layout.root, [("intro_screen", 2), ("play_btn", 1)])
+        button = (play[0] - 40, play[1] - 20, 80, 40)
+        state = {"last": logo}
+        def still_title():
+            path = screen.shot(window, "title")
+            still = (difference(path, state["last"]) < 0.002 and difference(path, logo) > 0.02
+                     and region_stats(path, button)[0] > 0.02)
+            state["last"] = path
+            return path if still else None
+        title = wait_for("title screen with its play button at (%d, %d)" % play, still_title, 30, game, log_path,
+                         step=0.3)
+        print("title screen after %.2f s: %s, play button at (%d, %d)" % (time.time() - started, title, play[0], play[1]))
+
+        run(["xdotool", "mousemove", "--window", window, str(int(play[0])), str(int(play[1])), "click", "1"], env)
+
+        # The house interstitial takes the screen; its close button is where its art says.
+        close = layout.centre("house_interstitial", [("close_btn", 1)])
+        face = (close[0], close[1] - 16)  # the button's dark face, beside its white cross
+        def ad_shown():
+            path = screen.shot(window, "interstitial")
+            return path if near(pixel(path, *face), (0x3a, 0x24, 0x48)) else None
+        ad = wait_for("house interstitial", ad_shown, 15, game, log_path, step=0.3)
+        print("interstitial: %s, close button at (%d, %d)" % (ad, close[0], close[1]))
+        run(["xdotool", "mousemove", "--window", window, str(int(close[0])), str(int(close[1])), "click", "1"], env)
+
+        state["last"] = ad
+        def stage_still():
+            path = screen.shot(window, "stage")
+            still = difference(path, state["last"]) < 0.002 and not near(pixel(path, *face), (0x3a, 0x24, 0x48))
+            state["last"] = path
+            return path if still else None
+        stage = wait_for("stage after the interstitial", stage_still, 15, game, log_path, step=0.3)
+        sd, colours = region_stats(stage, (0, 0, layout.width, layout.width))
+        if sd < 0.05 or colours < 64:
+            raise Failure("the stage shows no figure (deviation %.3f, %d colours): %s" % (sd, colours, stage))
+        if difference(stage, title, (play[0] - 60, play[1] - 30, 120, 60)) < 0.02:
+            raise Failure("the title screen is still shown: " + stage)
+        banner = pixel(stage, layout.width // 2, layout.height - 8)
+        if not near(banner, (0x9b, 0x5d, 0xe5)):
+            raise Failure("no banner at the bottom (%s there): %s" % (banner, stage))
+        print("stage with figure: %s (deviation %.3f, %d colours), banner shown" % (stage, sd, colours))
+
+        # Saving: with no session bus and no zenity the picture goes straight into Pictures.
+        if shutil.which("zenity", path=env.get("PATH")):
+            print("zenity is installed: the save dialog would wait for a player, so saving is not tried")
+        else:
+            save = layout.centre(layout.root, [("save_btn_mc", 2), ("save_bt", 1)])
+            run(["xdotool", "mousemove", "--window", window, str(int(save[0])), str(int(save[1])), "click", "1"], env)
+            saved = os.path.join(home, "Pictures", PICTURE)
+            wait_for("saved picture", lambda: os.path.exists(saved) and "picture saved" in open(log_path).read(),
+                     15, game, log_path)
+            geometry = run(["identify", "-format", "%w %h %m", saved]).stdout.split()
+            if geometry != ["540", "540", "JPEG"]:
+                raise Failure("the saved picture is %s, not a 540x540 JPEG" % geometry)
+            # The stage on screen and the picture agree, away from the buttons along the stage's
+            # edges, which stand over the stage but are not part of it.
+            d = difference(saved, stage, (80, 80, 380, 460))
+            if d > 0.08:
+                raise Failure("the saved picture differs from the stage on screen (RMSE %.3f)" % d)
+            if "picture saved: " + saved not in open(log_path).read():
+                raise Failure("the log does not name the saved picture's path")
+            leftovers = [n for n in os.listdir(os.path.join(home, "Pictures")) if n != PICTURE]
+            if leftovers:
+                raise Failure("files besides the picture in Pictures: %s" % leftovers)
+            print("saved %s, matching the stage (RMSE %.3f)" % (saved, d))
+
+        run([args.close, window], env)
+        try:
+            status = game.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            raise Failure("the game did not end within 10 s of its window being closed")
+        log = open(log_path).read()
+        ours = our_leaks(log, args.source)
+        if ours:
+            raise Failure("the game leaked memory it allocated itself:\n" + "\n\n".join(ours))
+        if status != 0:
+            raise Failure("the game ended with status %d:\n%s" % (status, log))
+        if "url_txt:file://" not in log:
+            raise Failure("the log has no url_txt line:\n" + log)
+        for fault in ("cannot play", "no music named", "no audio at all"):
+            if fault in log:
+                raise Failure("the title tune did not play:\n" + log)
+        if os.path.exists(os.path.join(home, "Documents", "somefile.txt")):
+            raise Failure("somefile.txt was created")
+        print("window closed, clean exit; game log:\n" + log)
+        return 0
+    except Failure as e:
+        print("FAILED: %s" % e)
+        return 1
+    finally:
+        if game and game.poll() is None:
+            game.kill()
+            game.wait()
+        xvfb.terminate()
+        xvfb.wait()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
