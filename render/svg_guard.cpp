@@ -64,6 +64,9 @@ std::optional<std::string> unsafe_for_svg_library(std::string_view document) {
   if (doc.find("<!doctype") != std::string::npos || doc.find("<!entity") != std::string::npos)
     return "it declares a document type or entities";
   if (doc.find('\\') != std::string::npos) return "it holds a backslash escape";
+  for (std::string_view element : {"<use", "<filter", "<image", "<feimage", "href"})
+    if (doc.find(element) != std::string::npos)
+      return "it holds '" + std::string(element) + "', which the game's art never uses";
   // The largest size any text can reach: the largest absolute size given (or the default) times
   // every relative size above 1, as if all of them nested.
   double largest = 32, growth = 1;

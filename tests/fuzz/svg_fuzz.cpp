@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +20,7 @@ const std::filesystem::path& scratch() {
   static const std::filesystem::path dir = [] {
     auto d = std::filesystem::temp_directory_path() / ("dressup-svg-fuzz-" + std::to_string(getpid()));
     std::filesystem::create_directories(d / "art");
+    std::atexit([] { std::filesystem::remove_all(scratch()); });
     return d;
   }();
   return dir;
