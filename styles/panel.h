@@ -60,11 +60,6 @@ std::string option_handler(int k);
 std::string arrow_button(int n);
 /// Handler name of arrow n: `optbtn_01`.
 std::string arrow_handler(int n);
-/// The page of a panel that holds option k.
-inline int page_of_option(int k) {
-  return (k + 2) / 3;
-}
-
 /// The page-entry script of a panel: stop on page 1, bind the page's arrows, `trash_btn` on
 /// page 1, then the page's options in ascending order.
 void enter_page(scene::Clip& panel, const PanelRow& row, int page);

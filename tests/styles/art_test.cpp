@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "app/game.h"
+#include "platform/null/null_platform.h"
 #include "scene/manifest.h"
 #include "styles/panel.h"
 #include "tests/support/paths.h"
@@ -56,6 +58,70 @@ TEST(PanelArt, FaultsNameThePanelAndWhatIsWrong) {
     EXPECT_NE(std::find(faults.begin(), faults.end(), want), faults.end())
         << c.what << ": " << ::testing::PrintToString(faults);
   }
+}
+
+// The game refuses art that would wire the bar or a panel wrongly, naming what is wrong.
+TEST(PanelArt, TheGameRefusesArtThatWouldMisWireTheBarOrAPanel) {
+  struct Case {
+    const char* what;
+    const char* cls;
+    const char* button;
+    int to;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a category button across two pages", "icons_menu", "hairs_bt", 2,
+       "'hairs_bt' must stand on page 1 of 'icons_menu' alone"},
+      {"a panel on two frames of the menu", "options_menu", "tops_options", 8,
+       "'options_menu' must hold the panel 'tops_options' on its frame 7 alone"},
+  };
+  for (const auto& c : cases) {
+    scene::Catalog catalog = scene::load_manifest(testing_support::assets_dir());
+    scene::ClipClass cls = *catalog.find_class(c.cls);
+    placed(cls, c.button).to = c.to;
+    catalog.add_class(cls);
+    platform::null::NullPlatform platform;
+    try {
+      app::Game game(std::move(catalog), platform.view());
+      ADD_FAILURE() << c.what << ": the game started";
+    } catch (const scene::ManifestError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+    }
+  }
+}
+
+// The class of the clip at a path of named placements below the root class.
+scene::ClipClass class_at(const scene::Catalog& catalog, const std::string& path) {
+  const scene::ClipClass* cls = catalog.find_class(catalog.root_class);
+  size_t start = 0;
+  for (size_t dot = 0; dot != std::string::npos; start = dot + 1) {
+    dot = path.find('.', start);
+    cls = catalog.find_class(
+        placed(const_cast<scene::ClipClass&>(*cls), path.substr(start, dot - start)).clip_class);
+  }
+  return *cls;
+}
+
+TEST(PanelArt, TheGameRefusesALayerWithFewerFramesThanItsPanelShows) {
+  scene::Catalog catalog = scene::load_manifest(testing_support::assets_dir());
+  scene::ClipClass layer = class_at(catalog, "scenario.doll.tops.tops_color01");
+  layer.frame_count = 30;
+  catalog.add_class(layer);
+  platform::null::NullPlatform platform;
+  EXPECT_THROW(
+      {
+        try {
+          app::Game game(std::move(catalog), platform.view());
+        } catch (const scene::ManifestError& e) {
+          EXPECT_NE(
+              std::string(e.what()).find(
+                  "'scenario.doll.tops.tops_color01' has 30 frames; the panel 'tops_options' shows up to 33"),
+              std::string::npos)
+              << e.what();
+          throw;
+        }
+      },
+      scene::ManifestError);
 }
 
 }  // namespace
