@@ -278,14 +278,20 @@ TEST_F(FigureArt, FullBodyFitsTheStageAndHalfBodyFillsItWithHeadAndChest) {
   EXPECT_GT(head.w * 2, 540 * 0.4) << "the face fills the stage at zoom 2";
 }
 
-TEST_F(FigureArt, EveryFrameOfEveryLayerHasInk) {
+TEST_F(FigureArt, EveryFrameOfEveryLayerHasInkAndStaysOnTheStageInTheFullBodyView) {
   render::SvgLibrary svg(testing_support::assets_dir());
+  const auto* dp = child(cls("scenario"), "doll");
   for (const auto& row : parts()) {
     for (const auto& [layer, c] : style_classes(row)) {
       for (int k = 1; k <= c->frame_count; ++k) {
         const auto id = drawings_on(*c, k).at(0);
         const auto b = svg.ink(cat().find_drawing(id)->file, id);
         EXPECT_GT(b.w * b.h, 0) << layer << " frame " << k << " has no ink";
+        if (b.w * b.h <= 0) continue;
+        EXPECT_TRUE(dp->pose.x + b.x >= 0 && dp->pose.x + b.x + b.w <= 540 && dp->pose.y + b.y >= 0 &&
+                    dp->pose.y + b.y + b.h <= 540)
+            << layer << " frame " << k << " reaches past the stage at zoom 1: " << b.x << "," << b.y << " "
+            << b.w << "x" << b.h;
       }
     }
   }

@@ -251,6 +251,39 @@ def screen_sheets(art, out_dir):
         write(out_dir, "screens_%02d" % (i // per + 1), w, h, body)
 
 
+WORN = ["tops", "bottoms", "skirt", "shoes", "socks", "gloves_front", "bag", "weapon", "wings",
+        "hat", "ribbon", "masks", "hairs"]
+
+
+def worn_sheets(art, out_dir, only):
+    """Every style of a part worn on the figure, on the stage at zoom 1 (zoom 2 for the head)."""
+    for part in WORN:
+        if only and only != part:
+            continue
+        frames = dict((p[0], p[2]) for p in figure.PARTS)[part]
+        cells = []
+        zoom = 2 if part in ("hat", "ribbon", "masks", "hairs") else 1
+        for k in range(1, frames + 1):
+            outfit = {part: k}
+            if part == "gloves_front":
+                outfit["gloves_back"] = k
+            if part == "hairs":
+                outfit["bangs"] = k
+            if part == "tops":
+                outfit["no_bra"] = True
+            if part == "skirt":
+                outfit["no_panties"] = True
+            st = {("scenario." + a): b for a, b in _doll_state(outfit).items()}
+            scen = art.compose("scenario", 1, "scenario", st)
+            if zoom == 2:
+                scen = scen.replace('<g transform="translate(270 40)">',
+                                    '<g transform="translate(270 40) scale(2 2)">', 1)
+            cells.append(("%s %d" % (part, k), '<svg x="3" y="3" width="174" height="174" '
+                          'viewBox="0 0 540 540" overflow="hidden">%s</svg>' % scen))
+        w, h, body = grid(cells, 9, 180, 180, "%s worn, zoom %d" % (part, zoom))
+        write(out_dir, "worn_" + part, w, h, body)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser()
@@ -264,6 +297,8 @@ def main():
         part_sheets(args.out, "" if args.only == "parts" else args.only)
     if args.only in ("", "outfits"):
         outfit_sheet(art, args.out)
+    if args.only in ("", "worn") or args.only.startswith("worn_"):
+        worn_sheets(art, args.out, args.only[5:] if args.only.startswith("worn_") else "")
     if args.only in ("", "figure"):
         outfit_sheet(art, args.out, 540, 2, ["start"], "figure_start")
         outfit_sheet(art, args.out, 540, 2, ["fantasy"], "figure_tinted")

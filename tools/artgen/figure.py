@@ -255,6 +255,7 @@ def _union(a, b):
 # earring) whatever they reach.
 _THUMB_OWN_INK = {"shoes", "bag", "weapon", "ribbon", "gem_forehead", "hat", "wings"}
 _THUMB_FIXED = {"gloves_front", "gloves_back", "gem"}
+_THUMB_PLAIN = {"weapon": figure_acc._weapon, "wings": figure_acc._wings}
 
 
 def thumbnail_fragment(part, style, box):
@@ -280,10 +281,10 @@ def thumbnail_fragment(part, style, box):
             if p != part and p not in ("head", "body") and _BY_NAME[p][2] < k:
                 k = _BY_NAME[p][2]
             art = part_art(p, k)
-            if p == "weapon":
-                # Upright on its button, as it leans only in the hand.
-                upright = figure_acc._weapon(k)
-                art = [(layer, upright[layer]) for layer, _ in art]
+            if p in _THUMB_PLAIN:
+                # Drawn as they are, without the lean or spread they take on the figure.
+                plain = _THUMB_PLAIN[p](k)
+                art = [(layer, plain[layer]) for layer, _ in art]
             for layer, frag in art:
                 if layer.endswith(("_hl", "_stripes")):
                     continue  # off until the player switches them on

@@ -136,7 +136,17 @@ def gloves_back(style):
 
 # --- Wings --------------------------------------------------------------------------------
 
+WING_SCALE = 1.25
+
+
 def wings(style):
+    """Wings, spread wide enough to show past long hair."""
+    art = _wings(style)
+    return {k: '<g transform="translate(0 200) scale(%s) translate(0 -200)">%s</g>' % (WING_SCALE, v)
+            for k, v in art.items()}
+
+
+def _wings(style):
     if style == 1:   # fairy: two rounded lobes a side, veined
         up = [(10, 200), (60, 120), (130, 96), (150, 130), (120, 190), (30, 214)]
         lo = [(10, 214), (90, 226), (118, 270), (96, 300), (50, 280), (16, 226)]
@@ -469,7 +479,8 @@ def hat(style):
             [(-40, 10), (0, 2), (40, 8)], 2.4, LIGHT), "ht")
     if style == 2:   # witch hat
         brim = ellipse_pts(0, 30, 110, 18, 16)
-        cone = [(-56, 28), (-20, -40), (30, -92), (46, -96, "c"), (30, -60), (56, 28)]
+        # The tip bends over to the side, so that the hat stays on the stage.
+        cone = [(-56, 28), (-30, -14), (6, -30), (44, -34), (70, -20, "c"), (36, -14), (56, 28)]
         band = [(-52, 12, "c"), (52, 12, "c"), (54, 26, "c"), (-54, 26, "c")]
         buckle = box_pts(-8, 10, 16, 18)
         return _three("hat", [brim, cone], "#3c2a5a", [band, buckle], "#ffb300", "", "ht")

@@ -270,10 +270,11 @@ def soft_shade(cid, outlines, dx=5.0, dy=4.0, dark=SHADOW, light=LIGHT, line=LIN
     out = []
     for i, o in enumerate(outlines):
         o = wound(o)
-        # The shadow is the outline's box less the shifted outline, kept inside the outline; a
-        # box just around it keeps the area that is rasterised small.
+        # The shadow is the outline's box less the shifted outline, kept inside the outline. The
+        # box need only hold the outline (its curves bulge a little past their points); a box
+        # just around it keeps the area that is measured and rasterised small.
         xs, ys = [p[0] for p in o], [p[1] for p in o]
-        m = 2 * (abs(dx) + abs(dy)) + 4
+        m = 3
         big = box_pts(min(xs) - m, min(ys) - m, max(xs) - min(xs) + 2 * m, max(ys) - min(ys) + 2 * m)
         body = shapes([big, moved(o, -dx, -dy)], dark, evenodd=True)
         if light:

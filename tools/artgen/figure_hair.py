@@ -215,7 +215,6 @@ def _strands(outlines, ys, count, width, color):
 def back(style):
     kind, _, lean = STYLES[style - 1]
     outs = [wound(o) for o in back_outlines(kind, lean)]
-    big = box_pts(-300, -100, 600, 600)
     color = shapes(outs, HAIR)
     # Highlights: long shine streaks down the hair, clipped to it.
     hl = []
@@ -242,7 +241,7 @@ def back(style):
             st.append(stroke_shape([(cx + w * f, min(ys) - 4), (cx + w * f * 1.2, (min(ys) + max(ys)) / 2),
                                     (cx + w * f, max(ys) + 4)], max(4, w * 0.12)))
     st_frag = clipped("sc", outs, shapes(st, STRIPES))
-    sh = (clipped("bk", outs, shapes([big], BACK_SHADOW)) + soft_shade("bs", outs, dx=4, dy=3) +
+    sh = (shapes(outs, BACK_SHADOW) + soft_shade("bs", outs, dx=4, dy=3) +
           clipped("bl", outs, _strands(outs, (0.2, 0.95), 3, 2.2, STRAND)))
     return {"hair_color": color, "hair_hl": hl_frag, "hair_stripes": st_frag, "hair_shades": sh}
 

@@ -56,10 +56,10 @@ def bra(style):
 
 
 def panties(style):
-    half = [(0, 270), (36, 270), (42, 282), (40, 298), (22, 306), (8, 316), (0, 318)]
+    half = [(0, 274), (34, 272), (41, 280), (36, 290), (20, 302), (9, 314), (0, 316)]
     o = sym(half)
     art = (shapes([o], (255, 182, 206, 1)) +
-           shapes([box_pts(-37, 270, 74, 5)], "#f48fb1") +
+           clipped("pw", [o], shapes([box_pts(-40, 272, 80, 5)], "#f48fb1")) +
            shape(stroke_shape([(10, 300), (14, 310), (18, 300)], 1.5), SHADOW) +
            ring(o, 1.4, LINE) + circle(0, 278, 2.6, "#ffffff"))
     return {"panties": art}
@@ -138,6 +138,11 @@ def _clip_all(cid, outlines, frag):
     return clipped(cid, [wound(o) for o in outlines], frag)
 
 
+def _span(outlines):
+    xs = [p[0] for o in outlines for p in o]
+    return min(xs) - 3, max(xs) - min(xs) + 6
+
+
 def _bands(y0, y1, step, h, x0=-120, w=240):
     out = []
     y = y0
@@ -150,8 +155,9 @@ def _bands(y0, y1, step, h, x0=-120, w=240):
 def top_deco(deco, hem, neck, sleeve, sl, c2, outl):
     """(fragment of color02, outlines that color02 adds) for one decoration."""
     cid = "td"
+    bx, bw = _span(outl)
     if deco == "hem_band":
-        return _clip_all(cid, outl, shapes([box_pts(-120, hem - 9, 240, 14)], c2)), []
+        return _clip_all(cid, outl, shapes([box_pts(bx, hem - 9, bw, 14)], c2)), []
     if deco == "cuffs":
         outs = []
         if sl:
@@ -159,9 +165,9 @@ def top_deco(deco, hem, neck, sleeve, sl, c2, outl):
             outs = both([(arm_in(y1) - 2.5, y1 - 9, "c"), (arm_out(y1) + 1.5, y1 - 10, "c"),
                          (arm_out(y1) + 2, y1 + 2, "c"), (arm_in(y1) - 3, y1 + 2, "c")])
         return (shapes(outs, c2) +
-                _clip_all(cid, outl, shapes([box_pts(-120, hem - 8, 240, 12)], c2))), outs
+                _clip_all(cid, outl, shapes([box_pts(bx, hem - 8, bw, 12)], c2))), outs
     if deco == "stripes":
-        return _clip_all(cid, outl, shapes(_bands(186, hem + 4, 16, 7), c2)), []
+        return _clip_all(cid, outl, shapes(_bands(186, hem + 4, 16, 7, bx, bw), c2)), []
     if deco == "dots":
         ds = []
         for r, y in enumerate(range(184, int(hem) + 4, 14)):
@@ -170,7 +176,7 @@ def top_deco(deco, hem, neck, sleeve, sl, c2, outl):
         return _clip_all(cid, outl, shapes(ds, c2)), []
     if deco == "check":
         v = [box_pts(x, 150, 6, 200) for x in range(-66, 70, 14)]
-        return _clip_all(cid, outl, shapes(_bands(182, hem + 4, 14, 6), c2) +
+        return _clip_all(cid, outl, shapes(_bands(182, hem + 4, 14, 6, bx, bw), c2) +
                          shapes(v, c2[:3] + (0.55,) if isinstance(c2, tuple) else c2,
                                 )), []
     if deco == "collar":
@@ -195,7 +201,7 @@ def top_deco(deco, hem, neck, sleeve, sl, c2, outl):
         o = both(half)
         return shapes(o + [wound(t)], c2), o + [t]
     if deco == "yoke":
-        return _clip_all(cid, outl, shapes([box_pts(-120, 140, 240, 58)], c2)), []
+        return _clip_all(cid, outl, shapes([box_pts(bx, 140, bw, 58)], c2)), []
     if deco == "panel":
         return _clip_all(cid, outl, shapes([box_pts(-12, 140, 24, 220)], c2)), []
     if deco == "bow":
@@ -239,7 +245,7 @@ def top_deco(deco, hem, neck, sleeve, sl, c2, outl):
                          (arm_out(y1) + 11, y1 + 3, "c"), (arm_in(y1) - 11, y1 + 3, "c")])
         vt = both([(0, 206), (14, 168), (19, 169), (3, 214)])
         return shapes(outs + vt, c2) + _clip_all(cid, outl, shapes(
-            [box_pts(-120, hem - 7, 240, 10)], c2)), outs
+            [box_pts(bx, hem - 7, bw, 10)], c2)), outs
     if deco == "diag":
         band = [(-60, 250, "c"), (40, 150, "c"), (60, 160, "c"), (-40, 272, "c")]
         return _clip_all(cid, outl, shape(band, c2)), []
@@ -388,40 +394,41 @@ def pants_outline(waist, hem, cut):
 
 def bottom_deco(deco, waist, hem, outl, c2):
     cid = "bd"
+    bx, bw = _span(outl)
     if deco == "pockets":
         ps = both([(14, waist + 4), (30, waist + 4), (30, waist + 20, "c"), (22, waist + 26)])
         st = [stroke_shape([(x, waist + 30), (x + 1, hem - 4)], 1.6) for x in (24, -24)]
         return shapes(ps + st, c2), ps
     if deco == "cuff":
-        return _clip_all(cid, outl, shapes([box_pts(-80, hem - 10, 160, 12)], c2)), []
+        return _clip_all(cid, outl, shapes([box_pts(bx, hem - 10, bw, 12)], c2)), []
     if deco == "patches":
         ps = both([(16, KNEE_Y - 12, "c"), (34, KNEE_Y - 12, "c"), (33, KNEE_Y + 10, "c"),
                    (15, KNEE_Y + 10, "c")])
         return shapes(ps, c2), ps
     if deco == "waistband":
-        return _clip_all(cid, outl, shapes([box_pts(-80, waist - 2, 160, 14)], c2)), []
+        return _clip_all(cid, outl, shapes([box_pts(bx, waist - 2, bw, 14)], c2)), []
     if deco == "side_stripe":
         st = both([(lx_out(290) - 2, 286), (lx_out(290) + 1, 286), (lx_out(hem) + 8, hem),
                    (lx_out(hem) + 3, hem)])
         return _clip_all(cid, outl, shapes(st, c2, smooth=False)), []
     if deco == "jogger":
-        cuffs = _clip_all(cid, outl, shapes([box_pts(-80, hem - 10, 160, 12),
-                                             box_pts(-80, waist - 2, 160, 10)], c2))
+        cuffs = _clip_all(cid, outl, shapes([box_pts(bx, hem - 10, bw, 12),
+                                             box_pts(bx, waist - 2, bw, 10)], c2))
         strings = both([(3, waist + 6), (6, waist + 6), (8, waist + 24), (5, waist + 24)])
         return cuffs + shapes(strings, c2), []
     if deco == "belt":
-        b = _clip_all(cid, outl, shapes([box_pts(-80, waist - 1, 160, 9)], c2))
+        b = _clip_all(cid, outl, shapes([box_pts(bx, waist - 1, bw, 9)], c2))
         buckle = box_pts(-6, waist - 3, 12, 13)
         return b + shape(buckle, "#f6d365"), [buckle]
     if deco == "buttons":
         bs = [ellipse_pts(x, y, 2.6, 2.6, 8) for x in (-12, 12) for y in (waist + 8, waist + 20)]
         return shapes(bs, c2) + _clip_all(cid, outl, shapes(
-            [box_pts(-80, hem - 7, 160, 8)], c2)), []
+            [box_pts(bx, hem - 7, bw, 8)], c2)), []
     if deco == "side_buttons":
         bs = [ellipse_pts(s * (lx_out(y) - 4), y, 2.4, 2.4, 8)
               for s in (1, -1) for y in range(hem - 34, hem - 4, 10)]
         return shapes(bs, c2) + _clip_all(cid, outl, shapes(
-            [box_pts(-80, waist - 1, 160, 7)], c2)), []
+            [box_pts(bx, waist - 1, bw, 7)], c2)), []
     if deco == "bib":
         bib = [(-22, 198, "c"), (22, 198, "c"), (24, waist + 4, "c"), (-24, waist + 4, "c")]
         straps = both([(16, 200), (30, 174, "c"), (37, 176, "c"), (24, 202)])
@@ -433,14 +440,14 @@ def bottom_deco(deco, waist, hem, outl, c2):
         return shapes(ps, c2), ps
     if deco == "plaid":
         v = [box_pts(x, 250, 5, 140) for x in range(-50, 54, 12)]
-        return _clip_all(cid, outl, shapes(_bands(262, hem, 12, 5) + v, c2)), []
+        return _clip_all(cid, outl, shapes(_bands(262, hem, 12, 5, bx, bw) + v, c2)), []
     if deco == "sash":
         s = [(-44, waist - 2, "c"), (44, waist - 2, "c"), (44, waist + 12, "c"),
              (-44, waist + 12, "c")]
         tail = [(-20, waist + 6), (-10, waist + 40, "c"), (-2, waist + 36, "c"), (-12, waist + 6)]
         return _clip_all(cid, outl, shape(s, c2)) + shape(tail, c2), [tail]
     if deco == "stripes":
-        return _clip_all(cid, outl, shapes(_bands(waist + 12, hem, 18, 7), c2)), []
+        return _clip_all(cid, outl, shapes(_bands(waist + 12, hem, 18, 7, bx, bw), c2)), []
     if deco == "suspenders":
         st = both([(14, waist + 2), (26, 176, "c"), (33, 177, "c"), (21, waist + 2)])
         return shapes(st, c2), st
@@ -511,14 +518,15 @@ def skirt_outline(waist, hem, w, kind):
 def skirt(style):
     waist, hem, w, kind, c1, c2 = SKIRTS[style - 1]
     o = skirt_outline(waist, hem, w, kind)
+    bx, bw = _span([o])
     outs2 = []
     extra = ""
     if kind == "band":
-        frag2 = _clip_all("sd", [o], shapes([box_pts(-120, waist - 2, 240, 10),
-                                             box_pts(-120, hem - 8, 240, 6)], c2))
+        frag2 = _clip_all("sd", [o], shapes([box_pts(bx, waist - 2, bw, 10),
+                                             box_pts(bx, hem - 8, bw, 6)], c2))
     elif kind == "pleats":
-        frag2 = _clip_all("sd", [o], shapes([box_pts(-120, hem - 10, 240, 5),
-                                             box_pts(-120, waist - 2, 240, 8)], c2))
+        frag2 = _clip_all("sd", [o], shapes([box_pts(bx, hem - 10, bw, 5),
+                                             box_pts(bx, waist - 2, bw, 8)], c2))
         for i in range(-4, 5):
             x0 = i * 7.0
             x1 = i * (w / 4.6)
@@ -541,14 +549,14 @@ def skirt(style):
         for i in range(-5, 6):
             extra += fold([(i * 5, waist + 6), (i * 12, hem - 16)], 2.0, LIGHT)
     elif kind == "slit":
-        frag2 = _clip_all("sd", [o], shapes([box_pts(-120, waist - 2, 240, 12)], c2))
+        frag2 = _clip_all("sd", [o], shapes([box_pts(bx, waist - 2, bw, 12)], c2))
         extra += shape([(22, hem + 1), (26, 330, "c"), (30, hem + 1)], DEEP)
     else:
         tiers = []
         for y in (300, 340):
             tiers.append([(-120, y - 4, "c"), (120, y - 4, "c"), (120, y + 4, "c"),
                           (-120, y + 4, "c")])
-        frag2 = _clip_all("sd", [o], shapes(tiers + [box_pts(-120, hem - 7, 240, 8)], c2))
+        frag2 = _clip_all("sd", [o], shapes(tiers + [box_pts(bx, hem - 7, bw, 8)], c2))
         for y in (302, 342):
             extra += fold([(-60, y + 4), (0, y + 8), (60, y + 4)], 3.0)
     c1f, c2f, shf = cloth([o], c1, frag2, "ks", extra, outs2)
@@ -578,6 +586,7 @@ SOCKS = [(436, "frill", "#ffffff", "#ff9ebb"), (392, "stripes", "#ffffff", "#4fc
 def socks(style):
     top, kind, c1, c2 = SOCKS[style - 1]
     o = both(leg_cover(top, SOLE_Y, 0.8))
+    bx, bw = _span(o)
     if kind == "frill":
         fr = []
         for s in (1, -1):
@@ -590,11 +599,11 @@ def socks(style):
         frag2 = shapes(fr, c2)
         outs2 = fr
     elif kind == "stripes":
-        frag2 = _clip_all("kd", o, shapes(_bands(top + 6, ANKLE_Y, 14, 6) +
-                                          [box_pts(-60, 466, 120, 14)], c2))
+        frag2 = _clip_all("kd", o, shapes(_bands(top + 6, ANKLE_Y, 14, 6, bx, bw) +
+                                          [box_pts(bx, 466, bw, 14)], c2))
         outs2 = []
     else:
-        frag2 = _clip_all("kd", o, shapes([box_pts(-60, top - 2, 120, 10)], c2))
+        frag2 = _clip_all("kd", o, shapes([box_pts(bx, top - 2, bw, 10)], c2))
         outs2 = []
     c1f, c2f, shf = cloth(o, c1, frag2, "ks", "", outs2)
     return item("socks", c1f, c2f, shf)
