@@ -156,7 +156,18 @@ def build_panel(m, cls, options, shows):
                             hit=[0, 0, OPTION_BOXES[slot][2], OPTION_BOXES[slot][3]])
             box = OPTION_BOXES[slot]
             panel.place(drawing=did, name=two("opt", k), frames=page, x=box[0], y=box[1])
+    if options == 0:
+        # Nothing to choose here: the skin takes its colour from the palette below, and the
+        # picture (no button face, so it reads as no button) says so.
+        x, y, w, h = OPTION_BOXES[1]
+        hint = picture("head", 1, (x, y - 6, w, h - 14)) + _pointer_down(x + w / 2, y + h - 8)
+        panel.place(drawing=m.drawing(cls + "_hint", hint, "panel_" + cls))
     panel.place(drawing="panel_trash", name="trash_btn", x=TRASH_BOX[0], y=TRASH_BOX[1])
+
+
+def _pointer_down(cx, top):
+    pts = [(cx - 14, top), (cx + 14, top), (cx, top + 14)]
+    return '<path d="M%s Z" fill="%s"/>' % (" L".join("%s %s" % (lib.fmt(x), lib.fmt(y)) for x, y in pts), INK)
 
 
 def build(m):
