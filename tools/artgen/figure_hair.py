@@ -4,6 +4,7 @@ fringe. Highlights and stripes are bands clipped to the style's own outline, so 
 """
 import math
 
+from figure_body import face_outline
 from figure_geom import (shape, shapes, ellipse_pts, clipped, stroke_shape, soft_shade, wound,
                          mirrored, moved, rotated, box_pts, ring, SHADOW, DEEP, LINE, LIGHT)
 
@@ -49,6 +50,31 @@ def _tail(x0, y0, x1, y1, w0, w1, bend):
     return pts_l + list(reversed(pts_r))
 
 
+def _drill(x, y0, length, w0):
+    """A ringlet: a lock that tapers to a point, its edges bulging at every turn."""
+    left, right = [], []
+    n = 20
+    for i in range(n + 1):
+        t = i / n
+        y = y0 + length * t
+        w = w0 * (1 - 0.8 * t) * (1 + 0.22 * math.sin(t * math.pi * 10))
+        left.append((x - w, y))
+        right.append((x + w, y + w * 0.3))
+    return left + list(reversed(right))
+
+
+def _drill_turns(x, y0, length, w0):
+    """The spiral's turns as slanted bands across a ringlet."""
+    out = []
+    for j in range(5):
+        t0 = (j + 0.35) / 5
+        w = w0 * (1 - 0.8 * t0)
+        y = y0 + length * t0
+        out.append(stroke_shape([(x - w, y - w * 0.5), (x, y + w * 0.1), (x + w, y + w * 0.5)],
+                                3.2))
+    return out
+
+
 def back_outlines(kind, lean):
     """Outlines of the back hair (several may overlap)."""
     cap = _cap_top()
@@ -79,23 +105,19 @@ def back_outlines(kind, lean):
     elif kind == "short":
         o.append(body(118, 76))
     elif kind == "curly":
-        pts = []
-        for i in range(18):
-            a = math.pi * 2 * i / 18
-            r = 104 + (9 if i % 2 else 0)
-            pts.append((r * math.cos(a) * 0.95, 96 + r * math.sin(a) * 1.0))
-        o.append(pts)
+        # A cloud of round curls around the head, over a full mass.
+        o.append(ellipse_pts(0, 104, 94, 100, 16))
+        for i in range(15):
+            a = math.pi * 2 * i / 15 - math.pi / 2
+            r = 22 + 4 * (i % 2)
+            o.append(ellipse_pts(98 * math.cos(a) * 0.95, 104 + 98 * math.sin(a), r, r, 10))
     elif kind in ("twintails", "lowtails", "drills"):
         o.append(body(130, 78))
         y0 = 52 if kind != "lowtails" else 128
         for s in (1, -1):
             if kind == "drills":
-                pts = []
-                for i in range(5):
-                    pts.append(ellipse_pts(s * (84 + (i % 2) * 6), y0 + 40 + i * 44, 24 - i * 2,
-                                           26, 10))
-                o.extend(pts)
-                o.append(_tail(s * 74, y0, s * 86, y0 + 40, 20, 18, 0))
+                o.append(_drill(s * 82, y0 + 8, 240, 21))
+                o.append(ellipse_pts(s * 70, y0 + 4, 20, 16, 10))
             else:
                 o.append(_tail(s * 70, y0, s * 96, 330 if kind == "twintails" else 310,
                                22, 14, s * 22))
@@ -243,6 +265,11 @@ def back(style):
     st_frag = clipped("sc", outs, shapes(st, STRIPES))
     sh = (shapes(outs, BACK_SHADOW) + soft_shade("bs", outs, dx=4, dy=3) +
           clipped("bl", outs, _strands(outs, (0.2, 0.95), 3, 2.2, STRAND)))
+    if kind == "drills":
+        turns = []
+        for s in (1, -1):
+            turns += _drill_turns(s * 82, 60, 240, 21)
+        sh += shapes(turns, DEEP)
     return {"hair_color": color, "hair_hl": hl_frag, "hair_stripes": st_frag, "hair_shades": sh}
 
 
@@ -264,7 +291,8 @@ def bangs(style):
     for s in (1, -1):
         lines.append(stroke_shape([(s * 62, 90), (s * 67, 124), (s * 64, LOCKS[back_kind] - 10)],
                                   2.0))
-    sh = (soft_shade("bs", [o], dx=4, dy=4) + clipped("bl", [o], shapes(lines, STRAND)) +
-          # A soft shadow the fringe casts just under its edge reads as depth over the brow.
-          "")
+    # The fringe casts a soft shadow just under its edge onto the brow, which gives it depth.
+    face = face_outline()
+    cast = clipped("bc", [face], shapes([moved(o, 1, 5), o], (90, 40, 50, 0.16), evenodd=True))
+    sh = cast + soft_shade("bs", [o], dx=4, dy=4) + clipped("bl", [o], shapes(lines, STRAND))
     return {"bang_color": color, "bang_hl": hl_frag, "bang_stripes": st_frag, "bang_shades": sh}
