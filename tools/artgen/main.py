@@ -19,8 +19,15 @@ MODULES = ["figure", "styles_art", "category_bar_art", "colors_art", "shell_art"
 def build_root(m):
     root = m.clip_class("app_root", frames=2, labels={"Scene 2": 2})
     root.place(clip_class="logo_screen", name="logo_screen", frames=1)
+    # Below the stage the rows of controls stand on one opaque ground, so that the figure, which
+    # reaches past the stage when zoomed, never shows between or behind them.
+    x, y, w, h = lib.STAGE
+    ground = m.drawing("controls_ground", '<rect x="0" y="%d" width="%d" height="%d" fill="#fdf1f5"/>'
+                       % (y + h, lib.SCREEN_W, lib.SCREEN_H - (y + h)), "root")
     for name, cls in lib.APP_ROOT_GAME_FRAME:
         root.place(clip_class=cls, name=name, frames=2)
+        if name == "scenario":
+            root.place(drawing=ground, frames=2)
 
 
 def main():
