@@ -11,6 +11,8 @@ size_t RasterKeyHash::operator()(const RasterKey& k) const {
   mix(std::hash<double>{}(k.sy));
   mix(static_cast<size_t>(k.phase_x) * 31 + static_cast<size_t>(k.phase_y));
   mix(static_cast<size_t>(k.form));
+  if (k.windowed)
+    for (int v : {k.window.x0, k.window.y0, k.window.x1, k.window.y1}) mix(std::hash<int>{}(v));
   if (k.form == RasterForm::kRecolored)
     for (double v : {k.color.red_mul, k.color.green_mul, k.color.blue_mul, k.color.alpha_mul, k.color.red_off,
                      k.color.green_off, k.color.blue_off, k.color.alpha_off})

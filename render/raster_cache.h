@@ -14,11 +14,14 @@ namespace render {
 enum class RasterForm : unsigned char { kColor, kRecolored };
 
 /// What a raster was made for: the drawing, its device scale and its sub-pixel phase (in steps);
-/// for a recoloured raster also the colour settings.
+/// for a drawing that reaches beyond its target, the window of it that was made; for a
+/// recoloured raster also the colour settings.
 struct RasterKey {
   std::string id;
   double sx = 1, sy = 1;
   int phase_x = 0, phase_y = 0;
+  bool windowed = false;
+  PixelRect window;  ///< pixels relative to the placement pixel, when windowed
   RasterForm form = RasterForm::kColor;
   scene::ColorSettings color;
   bool operator==(const RasterKey&) const = default;

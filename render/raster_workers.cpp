@@ -7,23 +7,36 @@
 
 namespace render {
 
-RasterWorkers::RasterWorkers(std::filesystem::path assets_dir, int threads) {
-  for (int i = 0; i < std::max(threads, 1); ++i)
-    libraries_.push_back(std::make_unique<SvgLibrary>(assets_dir));
+RasterWorkers::RasterWorkers(SvgLibrary& caller_library, const std::filesystem::path& assets_dir,
+                             int threads) {
+  libraries_.push_back(&caller_library);
+  for (int i = 1; i < threads; ++i) {
+    own_.push_back(std::make_unique<SvgLibrary>(assets_dir));
+    libraries_.push_back(own_.back().get());
+  }
 }
 
 RasterWorkers::~RasterWorkers() = default;
 
+size_t RasterWorkers::owner(const std::string& file) {
+  auto [it, fresh] = owners_.try_emplace(file, next_owner_);
+  if (fresh) next_owner_ = (next_owner_ + 1) % libraries_.size();
+  return it->second;
+}
+
 void RasterWorkers::run(std::vector<RasterJob>& jobs) {
-  std::atomic<size_t> next{0};
+  std::vector<std::vector<RasterJob*>> shares(libraries_.size());
+  for (RasterJob& j : jobs) shares[owner(j.drawing->file)].push_back(&j);
   std::atomic<bool> failed{false};
   std::exception_ptr failure;
   std::mutex failure_lock;
-  auto work = [&](SvgLibrary& lib) {
-    for (size_t i; !failed && (i = next++) < jobs.size();) {
-      RasterJob& j = jobs[i];
+  auto work = [&](size_t w) {
+    for (RasterJob* j : shares[w]) {
+      if (failed) return;
       try {
-        j.result = lib.rasterize(j.drawing->file, j.drawing->id, j.key.sx, j.key.sy, j.phase_x, j.phase_y);
+        j->result =
+            libraries_[w]->rasterize(j->drawing->file, j->drawing->id, j->key.sx, j->key.sy, j->phase_x,
+                                     j->phase_y, j->key.windowed ? &j->key.window : nullptr);
       } catch (...) {
         std::lock_guard<std::mutex> hold(failure_lock);
         if (!failure) failure = std::current_exception();
@@ -31,10 +44,10 @@ void RasterWorkers::run(std::vector<RasterJob>& jobs) {
       }
     }
   };
-  const size_t n = std::min(libraries_.size(), jobs.size());
   std::vector<std::thread> threads;
-  for (size_t t = 1; t < n; ++t) threads.emplace_back(work, std::ref(*libraries_[t]));
-  work(*libraries_[0]);
+  for (size_t w = 1; w < shares.size(); ++w)
+    if (!shares[w].empty()) threads.emplace_back(work, w);
+  work(0);
   for (auto& t : threads) t.join();
   if (!failure) return;
   for (RasterJob& j : jobs) {

@@ -80,7 +80,11 @@ struct Renderer::Impl {
     set_threads(static_cast<int>(std::min<unsigned>(kMaxRasterThreads, std::thread::hardware_concurrency())));
   }
 
-  void set_threads(int n) { workers = n > 1 ? std::make_unique<RasterWorkers>(assets_dir, n) : nullptr; }
+  void set_threads(int n) {
+    workers = n > 1 ? std::make_unique<RasterWorkers>(library, assets_dir, n) : nullptr;
+  }
+  // The library that parses and draws a file: each file is parsed once, by its worker's library.
+  SvgLibrary& lib_for(const std::string& file) { return workers ? workers->library_for(file) : library; }
   // Makes, on the workers, the rasters that the planning walk found missing.
   void make_planned();
 
@@ -128,8 +132,8 @@ void Renderer::Impl::walk(const scene::Clip& c, const Xform& t, const scene::Col
 
 const Raster* Renderer::Impl::colour_raster(const scene::Drawing& d, const RasterKey& key, Spare& spare) {
   if (const Raster* r = cache.find(key)) return r;
-  Raster fresh =
-      library.rasterize(d.file, d.id, key.sx, key.sy, phase_offset(key.phase_x), phase_offset(key.phase_y));
+  Raster fresh = lib_for(d.file).rasterize(d.file, d.id, key.sx, key.sy, phase_offset(key.phase_x),
+                                           phase_offset(key.phase_y), key.windowed ? &key.window : nullptr);
   ++rasterized;
   if (const Raster* r = cache.insert(key, fresh)) return r;
   spare.raster = fresh;
@@ -154,14 +158,21 @@ void Renderer::Impl::draw_drawing(const scene::Drawing& d, const Xform& t,
   snap(t.oy, iy, key.phase_y);
 
   // Drawings wholly outside the target are neither rasterised nor drawn.
-  const PixelRect b = device_bounds(library.ink(d.file, d.id), t.sx, t.sy, phase_offset(key.phase_x),
+  const PixelRect b = device_bounds(lib_for(d.file).ink(d.file, d.id), t.sx, t.sy, phase_offset(key.phase_x),
                                     phase_offset(key.phase_y));
   if (b.empty() || static_cast<double>(ix) + b.x1 <= 0 || static_cast<double>(iy) + b.y1 <= 0 ||
       static_cast<double>(ix) + b.x0 >= target_w || static_cast<double>(iy) + b.y0 >= target_h)
     return;
+  // Only the part on the target is made of a drawing that reaches beyond it.
+  const PixelRect on_target{-ix, -iy, target_w - ix, target_h - iy};
+  if (b.x0 < on_target.x0 || b.y0 < on_target.y0 || b.x1 > on_target.x1 || b.y1 > on_target.y1) {
+    key.windowed = true;
+    key.window = {std::max(b.x0, on_target.x0), std::max(b.y0, on_target.y0), std::min(b.x1, on_target.x1),
+                  std::min(b.y1, on_target.y1)};
+  }
   if (planning) {
     // Text is left to the painting walk, on this thread alone.
-    if (!library.has_text(d.file) && !cache.find(key) && planned.insert(key).second)
+    if (!lib_for(d.file).has_text(d.file) && !cache.find(key) && planned.insert(key).second)
       jobs.push_back(RasterJob{&d, key, phase_offset(key.phase_x), phase_offset(key.phase_y), {}});
     return;
   }
@@ -262,7 +273,7 @@ void Renderer::draw(const scene::Clip& clip, cairo_surface_t* target, const View
 std::vector<std::string> Renderer::verify_drawings() {
   std::vector<std::string> faults;
   for (const auto& [id, d] : impl_->catalog->drawings())
-    if (auto msg = impl_->library.check(d.file, d.id)) faults.push_back(*msg);
+    if (auto msg = impl_->lib_for(d.file).check(d.file, d.id)) faults.push_back(*msg);
   return faults;
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -21,6 +23,47 @@ std::string take_message(GError* err) {
   std::string m = err && err->message ? err->message : "unknown error";
   if (err) g_error_free(err);
   return m;
+}
+
+// The raster cut to the pixels that are not fully transparent; an empty raster when none are.
+// Only worth a copy when it saves a good part of the pixels.
+Raster trimmed(Raster r) {
+  cairo_surface_t* s = r.surface;
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  auto row = [&](int y) { return reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride); };
+  int x0 = w, x1 = 0, y0 = h, y1 = 0;
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* p = row(y);
+    int a = 0;
+    while (a < w && (p[a] >> 24) == 0) ++a;
+    if (a == w) continue;
+    int b = w;
+    while ((p[b - 1] >> 24) == 0) --b;
+    x0 = std::min(x0, a);
+    x1 = std::max(x1, b);
+    y0 = std::min(y0, y);
+    y1 = y + 1;
+  }
+  if (y1 == 0) {
+    cairo_surface_destroy(s);
+    return {};
+  }
+  const int tw = x1 - x0, th = y1 - y0;
+  if (static_cast<double>(tw) * th > 0.75 * w * h) return r;
+  cairo_surface_t* t = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tw, th);
+  if (cairo_surface_status(t) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(t);
+    return r;
+  }
+  const int ts = cairo_image_surface_get_stride(t);
+  unsigned char* out = cairo_image_surface_get_data(t);
+  for (int y = 0; y < th; ++y)
+    std::memcpy(out + static_cast<size_t>(y) * ts, row(y0 + y) + x0, static_cast<size_t>(tw) * 4);
+  cairo_surface_mark_dirty(t);
+  cairo_surface_destroy(s);
+  return {t, r.left + x0, r.top + y0};
 }
 
 }  // namespace
@@ -71,6 +114,8 @@ SvgLibrary::File& SvgLibrary::open(const std::string& file) {
   std::ifstream in(path, std::ios::binary);
   const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   f.text = source.find("<text") != std::string::npos;
+  for (const char* effect : {"<filter", "<mask", "<image", "<pattern"})
+    if (source.find(effect) != std::string::npos) f.effects = true;
   return f;
 }
 
@@ -112,34 +157,71 @@ const Box& SvgLibrary::ink(const std::string& file, const std::string& id) {
 
 Raster SvgLibrary::rasterize(const std::string& file, const std::string& id, double sx, double sy, double px,
                              double py, const PixelRect* window) {
+  auto cut = [](const PixelRect& a, const PixelRect& b) {
+    return PixelRect{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+  };
   const Box& box = ink(file, id);
   PixelRect r = device_bounds(box, sx, sy, px, py);
-  if (window)
-    r = {std::max(r.x0, window->x0), std::max(r.y0, window->y0), std::min(r.x1, window->x1),
-         std::min(r.y1, window->y1)};
+  if (window) r = cut(r, *window);
   if (r.empty()) return {};
+  File& f = files_.at(file);
+  const std::string sub = "#" + id;
+  RsvgRectangle viewport{0, 0, f.width, f.height};
+  auto render = [&](cairo_t* cr) {
+    GError* err = nullptr;
+    const bool ok = rsvg_handle_render_layer(f.handle, cr, sub.c_str(), &viewport, &err);
+    cairo_destroy(cr);
+    if (!ok)
+      throw std::runtime_error("art file '" + file + "': drawing '" + id +
+                               "' cannot be drawn: " + take_message(err));
+  };
+
+  // The drawing's vector commands are recorded first: their ink extents honour clip paths, which
+  // the ink box does not, so only the pixels that show are made. Art with effects that need
+  // pixels of their own is drawn directly.
+  cairo_surface_t* recording = nullptr;
+  struct Release {
+    cairo_surface_t*& s;
+    ~Release() {
+      if (s) cairo_surface_destroy(s);
+    }
+  } release{recording};
+  if (!f.effects) {
+    recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_t* rc = cairo_create(recording);
+    cairo_translate(rc, px, py);
+    cairo_scale(rc, sx, sy);
+    render(rc);
+    double x = 0, y = 0, w = 0, h = 0;
+    cairo_recording_surface_ink_extents(recording, &x, &y, &w, &h);
+    if (!(w > 0 && h > 0)) return {};
+    r = cut(r, device_bounds(Box{x, y, w, h}, 1, 1, 0, 0));
+    if (r.empty()) return {};
+  }
   if (r.x1 - r.x0 > kMaxSide || r.y1 - r.y0 > kMaxSide)
     throw std::runtime_error("drawing '" + id + "' of '" + file + "' is too large at this scale");
-  File& f = files_.at(file);
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r.x1 - r.x0, r.y1 - r.y0);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
     throw std::runtime_error("no memory for a raster of drawing '" + id + "'");
   }
   cairo_t* cr = cairo_create(s);
-  cairo_translate(cr, px - r.x0, py - r.y0);
-  cairo_scale(cr, sx, sy);
-  RsvgRectangle viewport{0, 0, f.width, f.height};
-  GError* err = nullptr;
-  const bool ok = rsvg_handle_render_layer(f.handle, cr, ("#" + id).c_str(), &viewport, &err);
-  cairo_destroy(cr);
-  if (!ok) {
-    cairo_surface_destroy(s);
-    throw std::runtime_error("art file '" + file + "': drawing '" + id +
-                             "' cannot be drawn: " + take_message(err));
+  if (recording) {
+    cairo_set_source_surface(cr, recording, -r.x0, -r.y0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+  } else {
+    cairo_translate(cr, px - r.x0, py - r.y0);
+    cairo_scale(cr, sx, sy);
+    try {
+      render(cr);
+    } catch (...) {
+      cairo_surface_destroy(s);
+      throw;
+    }
   }
   cairo_surface_flush(s);
-  return {s, r.x0, r.y0};
+  return trimmed({s, r.x0, r.y0});
 }
 
 }  // namespace render

@@ -20,6 +20,7 @@ struct Box {
 struct PixelRect {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   [[nodiscard]] bool empty() const { return x1 <= x0 || y1 <= y0; }
+  bool operator==(const PixelRect&) const = default;
 };
 
 /// The pixels that the ink box covers when drawn at scale (sx, sy) from the phase (px, py),
@@ -50,7 +51,9 @@ class SvgLibrary {
   const Box& ink(const std::string& file, const std::string& id);
   /// Renders a drawing at scale (sx, sy), its origin at the sub-pixel phase (px, py) of the
   /// placement pixel, covering its ink, or only the part of it inside `window` (pixels relative
-  /// to the placement pixel) when given. The surface is new (the caller owns it). Throws like ink().
+  /// to the placement pixel) when given. Fully transparent borders are cut off, so the raster is
+  /// no larger than what it shows (ink boxes can be far too large: clip paths do not shrink them).
+  /// The surface is new (the caller owns it). Throws like ink().
   Raster rasterize(const std::string& file, const std::string& id, double sx, double sy, double px, double py,
                    const PixelRect* window = nullptr);
   /// Whether a readable file draws text. Text goes through cairo's FreeType faces, which are
@@ -65,6 +68,7 @@ class SvgLibrary {
     std::string error;  // set when the file cannot be used
     double width = 0, height = 0;
     bool text = false;
+    bool effects = false;  // filters, masks, images or patterns: drawn without recording
     std::map<std::string, Box> inks;
   };
   File& open(const std::string& file);

@@ -240,7 +240,25 @@ TEST_F(Compositor, OffTargetDrawingsAreNotRasterised) {
   Surface s(draw_root(40, 40));
   EXPECT_EQ(renderer_->rasterized(), 1u);
   EXPECT_EQ(renderer_->painted(), 1u);
-  EXPECT_EQ(renderer_->painted_area(), 22u * 22u) << "20x20 and one pixel of antialiasing around it";
+  EXPECT_EQ(renderer_->painted_area(), 21u * 21u)
+      << "20x20, one pixel of antialiasing beyond, none off the target";
+}
+
+TEST_F(Compositor, RastersHoldOnlyWhatTheyShow) {
+  // "clipped" is a 2000x2000 rectangle clipped to a 10x10 square: its ink box is the rectangle.
+  build({{"big", "clipped", 0, 0}, {"edge", "square", -10, 30}});
+  Surface s(draw_root(60, 60));
+  EXPECT_LE(renderer_->painted_area(), 12u * 12u + 11u * 21u);
+  expect_near(pixel_at(s, 25, 25), kArt, 0, "inside the clip");
+  expect_near(pixel_at(s, 35, 25), kWhite, 0, "outside the clip");
+  // The square half off the target's left edge keeps its right half, to the pixel.
+  expect_near(pixel_at(s, 9, 40), kArt, 0, "last column on the target");
+  expect_near(pixel_at(s, 10, 40), kWhite, 0, "past the square");
+  // Moving the square fully onto the target makes it anew, whole.
+  clip("edge").set_position(10, 30);
+  Surface moved(draw_root(60, 60));
+  expect_near(pixel_at(moved, 10, 40), kArt, 0, "first column, moved");
+  expect_near(pixel_at(moved, 29, 40), kArt, 0, "last column, moved");
 }
 
 TEST_F(Compositor, MissingArtIsReportedByName) {

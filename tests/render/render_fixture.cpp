@@ -21,13 +21,15 @@ void Stage::SetUpTestSuite() {
   dir_ = std::filesystem::temp_directory_path() / ("render_test_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir_ / "art");
   std::ofstream f(dir_ / "art" / "shapes.svg");
-  f << R"(<svg xmlns="http://www.w3.org/2000/svg" width="540" height="960" overflow="visible">
+  f << R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="540" height="960" overflow="visible">
 <g id="square"><rect x="0" y="0" width="20" height="20" fill="#3366cc"/></g>
 <g id="half"><rect x="0" y="0" width="20" height="20" fill="#ff0000" fill-opacity="0.5"/></g>
 <g id="disc"><circle cx="10" cy="10" r="10" fill="#3366cc"/></g>
 <g id="sliver"><rect x="3" y="0" width="0.5" height="10" fill="#000000"/></g>
+<g id="clipped"><clipPath id="clipped_box"><rect x="20" y="20" width="10" height="10"/></clipPath>
+<g clip-path="url(#clipped_box)"><rect x="-1000" y="-1000" width="2000" height="2000" fill="#3366cc"/></g></g>
 </svg>
-)";
+)svg";
   std::ofstream words(dir_ / "art" / "words.svg");
   words << R"(<svg xmlns="http://www.w3.org/2000/svg" width="540" height="960" overflow="visible">
 <g id="word"><text x="0" y="16" font-family="DejaVu Sans" font-size="16" fill="#000000">Aa</text></g>
@@ -40,7 +42,7 @@ void Stage::TearDownTestSuite() {
 }
 
 void Stage::build(const std::vector<Item>& items, size_t cache_bytes) {
-  for (const char* id : {"square", "half", "disc", "sliver", "word"}) {
+  for (const char* id : {"square", "half", "disc", "sliver", "word", "clipped"}) {
     scene::Drawing d;
     d.id = id;
     d.file = std::string(id) == "word" ? "art/words.svg" : "art/shapes.svg";

@@ -38,6 +38,7 @@ struct Item {
 ///   half    20x20 at the origin, #ff0000 at 50% opacity
 ///   disc    a circle of radius 10 around (10, 10), #3366cc
 ///   sliver  a 0.5 wide, 10 high bar at x 3, black
+///   clipped a 2000x2000 rectangle clipped to 10x10 at (20, 20), #3366cc
 ///   word    the text "Aa", black, 16 px (in a file of its own)
 class Stage : public ::testing::Test {
  protected:
