@@ -95,6 +95,9 @@ SvgLibrary::File& SvgLibrary::open(const std::string& file) {
       f.error = "art file '" + file + "' is refused: " + *fault;
       return f;
     }
+    f.text = text.find("<text") != std::string::npos;
+    for (const char* effect : {"<filter", "<mask", "<image", "<pattern"})
+      if (text.find(effect) != std::string::npos) f.effects = true;
   }
   GError* err = nullptr;
   f.handle = rsvg_handle_new_from_file(path.c_str(), &err);
@@ -111,11 +114,6 @@ SvgLibrary::File& SvgLibrary::open(const std::string& file) {
   }
   f.width = w;
   f.height = h;
-  std::ifstream in(path, std::ios::binary);
-  const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  f.text = source.find("<text") != std::string::npos;
-  for (const char* effect : {"<filter", "<mask", "<image", "<pattern"})
-    if (source.find(effect) != std::string::npos) f.effects = true;
   return f;
 }
 
