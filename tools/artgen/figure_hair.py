@@ -5,7 +5,7 @@ fringe. Highlights and stripes are bands clipped to the style's own outline, so 
 import math
 
 from figure_body import face_outline
-from figure_geom import (shape, shapes, ellipse_pts, clipped, stroke_shape, soft_shade, wound,
+from figure_geom import (path_d, shape, shapes, ellipse_pts, clipped, stroke_shape, soft_shade, wound,
                          mirrored, moved, rotated, box_pts, ring, SHADOW, DEEP, LINE, LIGHT)
 
 HAIR = "#8b5a3c"
@@ -234,6 +234,16 @@ def _strands(outlines, ys, count, width, color):
     return "".join(out)
 
 
+def _outside(outlines, frag):
+    """frag drawn only outside the given outlines."""
+    xs = [p[0] for o in outlines for p in o]
+    ys = [p[1] for o in outlines for p in o]
+    box = box_pts(min(xs) - 60, min(ys) - 60, max(xs) - min(xs) + 120, max(ys) - min(ys) + 120)
+    d = "".join(path_d(p) for p in [box] + [list(reversed(wound(o))) for o in outlines])
+    return ('<clipPath id="bo"><path d="%s" clip-rule="evenodd"/></clipPath>'
+            '<g clip-path="url(#bo)">%s</g>' % (d, frag))
+
+
 def back(style):
     kind, _, lean = STYLES[style - 1]
     outs = [wound(o) for o in back_outlines(kind, lean)]
@@ -246,8 +256,8 @@ def back(style):
         cx = (min(xs) + max(xs)) / 2
         w = max(xs) - min(xs)
         y0, y1 = min(ys), max(ys)
-        if y1 - y0 < 30:
-            continue
+        if y1 - y0 < 60:
+            continue  # small curls and ties carry no streaks of their own
         for f in (-0.25, 0.22):
             hl.append(stroke_shape([(cx + w * f, y0 + (y1 - y0) * 0.3),
                                     (cx + w * f * 1.1, y0 + (y1 - y0) * 0.55),
@@ -259,12 +269,23 @@ def back(style):
         ys = [p[1] for p in o]
         cx = (min(xs) + max(xs)) / 2
         w = max(xs) - min(xs)
+        if max(ys) - min(ys) < 60:
+            continue
         for f in (-0.36, 0.05, 0.36):
             st.append(stroke_shape([(cx + w * f, min(ys) - 4), (cx + w * f * 1.2, (min(ys) + max(ys)) / 2),
                                     (cx + w * f, max(ys) + 4)], max(4, w * 0.12)))
     st_frag = clipped("sc", outs, shapes(st, STRIPES))
-    sh = (shapes(outs, BACK_SHADOW) + soft_shade("bs", outs, dx=4, dy=3) +
-          clipped("bl", outs, _strands(outs, (0.2, 0.95), 3, 2.2, STRAND)))
+    big = [o for o in outs if max(p[1] for p in o) - min(p[1] for p in o) >= 60]
+    small = [o for o in outs if o not in big]
+    sh = (shapes(outs, BACK_SHADOW) + soft_shade("bs", big, dx=4, dy=3, rim=kind != "curly") +
+          clipped("bl", outs, _strands(big, (0.2, 0.95), 3, 2.2, STRAND)))
+    if small:
+        # Curls and ties: shaded each, outlined only where they stand out of the mass.
+        sh += soft_shade("bt", small, dx=3, dy=3, light=None, rim=False)
+        mass = [o for o in big]
+        hull = box_pts(-300, -120, 600, 620)
+        rims = "".join(ring(o, 1.6, LINE) for o in small)
+        sh += clipped("br", [hull], '<g>%s</g>' % rims) if not mass else _outside(mass, rims)
     if kind == "drills":
         turns = []
         for s in (1, -1):
