@@ -92,8 +92,10 @@ void lips_clear(Clip& root) {
   set_visible(root, kLips, true);
 }
 
+const Paths kSkin = in_doll({"body.body_color", "head.head_color"});
+
 void skin_clear(Clip& root) {
-  clear_tints(root, in_doll({"body.body_color", "head.head_color"}));
+  clear_tints(root, kSkin);
 }
 
 // Gloves: the front and back items as one.
@@ -200,16 +202,20 @@ std::vector<Drive> operator+(std::vector<Drive> a, const std::vector<Drive>& b) 
   return a;
 }
 
-// A panel whose options are the standard option on one item with style k.
+// A panel whose options are the standard option on one item with style k; the parts its extras
+// show or hide are driven too.
 PanelRow item_panel(std::string cls, int frame, int options, const std::string& item, Extra on = {},
                     Extra off = {}) {
-  const int pages = (options + 2) / 3;
+  std::vector<Drive> driven = item_drives(item, options);
+  for (const Extra* e : {&on, &off})
+    for (const auto* parts : {&e->show, &e->hide})
+      for (const auto& p : *parts) driven.push_back({scene::part_path(p), 1});
   return {std::move(cls),
           frame,
-          pages,
+          (options + 2) / 3,
           options,
           Paging::kStep,
-          item_drives(item, options),
+          std::move(driven),
           standard_option({item}, std::move(on)),
           standard_clear({item}, std::move(off))};
 }
@@ -233,20 +239,10 @@ std::vector<PanelRow> make_table() {
   t.push_back(
       {"eyebrows_options", 4, 2, 6, Paging::kStep, drives(kBrowLayers, 6), brows_option, brows_clear});
   t.push_back({"lips_options", 5, 6, 18, Paging::kStep, drives(kLips, 18), lips_option, lips_clear});
-  t.push_back({"skintone_options",
-               6,
-               1,
-               0,
-               Paging::kStep,
-               drives(in_doll({"body.body_color", "head.head_color"}), 1),
-               {},
-               skin_clear});
+  t.push_back({"skintone_options", 6, 1, 0, Paging::kStep, drives(kSkin, 1), {}, skin_clear});
   t.push_back(item_panel("tops_options", 7, 33, "tops", no_bra, bra));
-  t.back().drives.push_back({scene::part_path("bra"), 1});
   t.push_back(item_panel("bottoms_options", 8, 15, "bottoms", {}, panties));
-  t.back().drives.push_back({scene::part_path("panties"), 1});
   t.push_back(item_panel("dress_options", 9, 6, "skirt", no_panties, panties));
-  t.back().drives.push_back({scene::part_path("panties"), 1});
   t.push_back(item_panel("shoes_options", 10, 15, "shoes"));
   t.push_back(item_panel("socks_options", 11, 3, "socks"));
   t.push_back({"gloves_options", 12, 2, 6, Paging::kStep,
