@@ -619,8 +619,10 @@ def shoe_low(top=458, lift=0, toe=2.0):
 
 
 def _sole(lift, c, heel=False):
-    pts = [(7, SOLE_Y - 2 + lift * 0.2, "c"), (37, SOLE_Y - 3 + lift * 0.2, "c"),
-           (37, SOLE_Y + 2 + lift, "c"), (7, SOLE_Y + 2 + lift, "c")]
+    """A sole that follows the shoe's foot: thin at the heel, rounder at the toe."""
+    b = SOLE_Y
+    pts = [(7.5, b - 3), (22, b - 3.5), (34, b - 4.5), (37.5, b - 1 + lift * 0.5),
+           (34, b + 2.5 + lift, "c"), (10, b + 2.5 + lift, "c"), (7, b + lift * 0.5)]
     out = [pts]
     if heel:
         out.append([(8, SOLE_Y - 2, "c"), (15, SOLE_Y - 2, "c"), (14, SOLE_Y + 8, "c"),
