@@ -1,6 +1,7 @@
 // The desktop game: the SDL device, the renderer and the game, wired together.
 #include <cstdio>
 #include <exception>
+#include <future>
 
 #include "app/game.h"
 #include "platform/sdl/desktop.h"
@@ -17,12 +18,15 @@ int main() {
     // The renderer keeps its own copy: the game's catalog moves into the game.
     const scene::Catalog drawn = catalog;
     render::Renderer renderer(drawn, assets);
-    if (auto faults = renderer.verify_drawings(); !faults.empty()) {
+    // Reading every drawing of the art takes about as long as opening the window and the audio,
+    // so the two happen side by side; the renderer is not touched here until the check is done.
+    auto verified = std::async(std::launch::async, [&renderer] { return renderer.verify_drawings(); });
+    platform::sdl::Desktop desktop({.assets = assets});
+    if (auto faults = verified.get(); !faults.empty()) {
       for (const auto& f : faults) std::fprintf(stderr, "%s\n", f.c_str());
       return 1;
     }
     render::RendererPicture picture(renderer);
-    platform::sdl::Desktop desktop({.assets = assets});
     app::Game game(std::move(catalog), desktop.platform(picture));
     game.start();
     desktop.run(game.scene(), renderer);
