@@ -4,7 +4,7 @@ Coordinates are the doll's own: x = 0 on the figure's centre line, y down, the t
 near y = 10 and the soles near y = 478. The doll stands at (270, 40) on the stage, so the full
 figure fits the 540x540 stage at scale 1 and head and chest fill it at scale 2.
 """
-from figure_geom import (shape, shapes, ellipse, circle, ring, offset, sym, mirrored, moved,
+from figure_geom import (wound, shape, shapes, ellipse, circle, ring, offset, sym, mirrored, moved,
                          stroke_shape, clipped, SHADOW, DEEP, LINE, LIGHT)
 
 SKIN = "#f7d3bc"
@@ -106,7 +106,14 @@ def body_shading():
         parts.append(clipped("body_leg_sh%d" % (s + 1), [lg],
                              shapes([[(-200, 250), (200, 250), (200, 500), (-200, 500)],
                                      moved(lg, -5 * s, 0)], SKIN_SHADOW, evenodd=True)))
-        parts.append(ring(a, 1.6, SKIN_LINE))
+        # The arm's outline only where it stands clear of the torso, so the shoulder reads as
+        # one piece.
+        t = torso()
+        parts.append(clipped("body_arm_rim%d" % (s + 1),
+                             [wound([(-200, 100, "c"), (200, 100, "c"), (200, 400, "c"),
+                                     (-200, 400, "c")]),
+                              list(reversed(wound(offset(t, -1))))],
+                             ring(a, 1.6, SKIN_LINE), smooth=True))
         parts.append(ring(hand(s), 1.6, SKIN_LINE))
         parts.append(ring(lg, 1.6, SKIN_LINE))
         parts.append(clipped("body_foot_rim%d" % (s + 1), [[(-60, ANKLE_Y + 4), (60, ANKLE_Y + 4),
