@@ -483,15 +483,21 @@ def hat(style):
         cone = [(-56, 28), (-30, -14), (6, -30), (44, -34), (70, -20, "c"), (36, -14), (56, 28)]
         band = [(-52, 12, "c"), (52, 12, "c"), (54, 26, "c"), (-54, 26, "c")]
         buckle = box_pts(-8, 10, 16, 18)
-        return _three("hat", [brim, cone], "#3c2a5a", [band, buckle], "#ffb300", "", "ht")
+        under = clipped("hu", [wound(brim)], shape(ellipse_pts(0, 40, 112, 12, 16), SHADOW))
+        return _three("hat", [brim, cone], "#3c2a5a", [band, buckle], "#ffb300", under, "ht")
     # sun hat
     brim = ellipse_pts(0, 34, 126, 24, 18)
     crown = [(-62, 32), (-56, -4), (0, -22), (56, -4), (62, 32)]
     band = [(-60, 16, "c"), (60, 16, "c"), (61, 30, "c"), (-61, 30, "c")]
     flower = [ellipse_pts(52 + 7 * math.cos(a), 22 + 7 * math.sin(a), 6, 6, 8)
               for a in [i * 2 * math.pi / 5 for i in range(5)]]
+    # The brim's underside in shadow, and the straw's weave as faint rings round the crown.
+    under = clipped("hu", [wound(brim)], shape(ellipse_pts(0, 44, 124, 14, 18), SHADOW))
+    weave = "".join(shape(stroke_shape([(-100 + i * 4, 34 + i * 0.0), (0, 50 - i * 3),
+                                        (100 - i * 4, 34)], 1.4), (120, 80, 30, 0.25))
+                    for i in (0, 5, 10))
     return _three("hat", [brim, crown], "#f3e2b3", [band] + flower, "#ff6f91",
-                  circle(52, 22, 3.5, (255, 230, 120, 0.95)), "ht")
+                  under + weave + circle(52, 22, 3.5, (255, 230, 120, 0.95)), "ht")
 
 
 def ribbon(style):
