@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "platform/sdl/desktop_files.h"
+#include "platform/sdl/desktop_lifecycle.h"
 #include "platform/sdl/loop_clock.h"
 #include "platform/sdl/save_chain.h"
 #include "platform/sdl/sdl_audio.h"
@@ -57,54 +58,6 @@ class SdlBrowser : public Browser {
  public:
   // The answer tells nothing (a browser may or may not have opened), so nothing waits on it.
   void open_url(const std::string& url, const std::string&) override { SDL_OpenURL(url.c_str()); }
-};
-
-const char* compiled_architecture() {
-#if defined(__aarch64__) || defined(__arm__)
-  return "ARM";
-#elif defined(__x86_64__)
-  return "x86_64";
-#elif defined(__i386__)
-  return "x86";
-#elif defined(__riscv)
-  return "RISCV";
-#else
-  return "unknown";
-#endif
-}
-
-class SdlLifecycle : public Lifecycle {
- public:
-  [[nodiscard]] std::string architecture() const override { return compiled_architecture(); }
-  void set_accessibility_name(const std::string& name) override {
-    name_ = name;
-    if (window) SDL_SetWindowTitle(window, name.c_str());
-  }
-  void on_activate(std::function<void()> fn) override { activate_ = std::move(fn); }
-  void on_deactivate(std::function<void()> fn) override { deactivate_ = std::move(fn); }
-  void on_key(std::function<void(Key)> fn) override { key_ = std::move(fn); }
-  void exit_app() override { quit = true; }
-
-  // Focus, minimising and the app events all say the same two things; each is told once
-  // per change.
-  void set_active(bool active) {
-    if (active == active_) return;
-    active_ = active;
-    if (active && activate_) activate_();
-    if (!active && deactivate_) deactivate_();
-  }
-  void key(Key k) {
-    if (key_) key_(k);
-  }
-
-  SDL_Window* window = nullptr;
-  bool quit = false;
-
- private:
-  std::string name_;
-  bool active_ = true;
-  std::function<void()> activate_, deactivate_;
-  std::function<void(Key)> key_;
 };
 
 fs::path home_dir() {
@@ -175,7 +128,7 @@ struct Desktop::Impl : AdDisplay {
   DesktopOptions options;
   StderrLog log;
   LoopClock clock;
-  SdlLifecycle lifecycle;
+  DesktopLifecycle lifecycle;
   DeviceRandom random;
   SdlBrowser browser;
   FileOps file_ops;
@@ -242,7 +195,7 @@ Desktop::Impl::Impl(DesktopOptions o)
   sdl_renderer = SDL_CreateRenderer(window, -1, 0);
   if (!sdl_renderer) sdl_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl_renderer) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
-  lifecycle.window = window;
+  lifecycle.set_title_sink([this](const std::string& name) { SDL_SetWindowTitle(window, name.c_str()); });
   wake_event = SDL_RegisterEvents(1);
   clock.set_waker([this] {
     SDL_Event e{};
@@ -344,11 +297,10 @@ void Desktop::Impl::draw() {
 void Desktop::Impl::pointer(bool down, double wx, double wy) {
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window, &ww, &wh);
-  if (ww <= 0 || wh <= 0 || scale <= 0) return;
-  const double px = wx * pixel_w / ww, py = wy * pixel_h / wh;
-  const double gx = (px - offset_x) / scale, gy = (py - offset_y) / scale;
-  const bool inside =
-      gx >= 0 && gy >= 0 && gx < game->catalog().stage_width && gy < game->catalog().stage_height;
+  const auto at = window_to_game(wx, wy, ww, wh, pixel_w, pixel_h, {scale, offset_x, offset_y},
+                                 game->catalog().stage_width, game->catalog().stage_height);
+  const bool inside = at.has_value();
+  const double gx = inside ? at->first : 0, gy = inside ? at->second : 0;
   if (down) {
     if (!inside) return;
     if (interstitial) {
@@ -378,7 +330,7 @@ void Desktop::Impl::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING:
-      lifecycle.quit = true;
+      lifecycle.request_quit();
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -458,7 +410,7 @@ void Desktop::Impl::run(scene::Scene& scene, render::Renderer& r) {
   const double frame_ms = 1000.0 / std::max(1, scene.catalog().fps);
   double next_tick = now() + frame_ms;
   bool was_animating = false;
-  while (!lifecycle.quit) {
+  while (!lifecycle.quit()) {
     clock.run_due();
     if (close_interstitial) {
       close_interstitial = false;
@@ -475,7 +427,7 @@ void Desktop::Impl::run(scene::Scene& scene, render::Renderer& r) {
       next_tick += frame_ms;
       if (next_tick < now()) next_tick = now() + frame_ms;  // fell behind: no burst of frames
     }
-    if (lifecycle.quit) break;
+    if (lifecycle.quit()) break;
     draw();
 
     std::optional<double> deadline;
@@ -493,7 +445,7 @@ void Desktop::Impl::run(scene::Scene& scene, render::Renderer& r) {
     if (!got) continue;
     do {
       if (e.type != wake_event) handle(e);
-    } while (!lifecycle.quit && SDL_PollEvent(&e));
+    } while (!lifecycle.quit() && SDL_PollEvent(&e));
   }
 }
 

@@ -1,0 +1,50 @@
+#include "platform/sdl/desktop_lifecycle.h"
+
+namespace platform::sdl {
+
+const char* compiled_architecture() {
+#if defined(__aarch64__) || defined(__arm__)
+  return "ARM";
+#elif defined(__x86_64__)
+  return "x86_64";
+#elif defined(__i386__)
+  return "x86";
+#elif defined(__riscv)
+  return "RISCV";
+#else
+  return "unknown";
+#endif
+}
+
+void DesktopLifecycle::set_accessibility_name(const std::string& name) {
+  name_ = name;
+  if (title_) title_(name_);
+}
+
+void DesktopLifecycle::set_title_sink(std::function<void(const std::string&)> sink) {
+  title_ = std::move(sink);
+  if (title_ && !name_.empty()) title_(name_);
+}
+
+void DesktopLifecycle::set_active(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  if (active && activate_) activate_();
+  if (!active && deactivate_) deactivate_();
+}
+
+void DesktopLifecycle::key(Key k) {
+  if (key_) key_(k);
+}
+
+std::optional<std::pair<double, double>> window_to_game(double wx, double wy, int window_w, int window_h,
+                                                        int pixel_w, int pixel_h, const GameArea& at,
+                                                        int logical_w, int logical_h) {
+  if (window_w <= 0 || window_h <= 0 || at.scale <= 0) return std::nullopt;
+  const double px = wx * pixel_w / window_w, py = wy * pixel_h / window_h;
+  const double gx = (px - at.offset_x) / at.scale, gy = (py - at.offset_y) / at.scale;
+  if (gx < 0 || gy < 0 || gx >= logical_w || gy >= logical_h) return std::nullopt;
+  return std::make_pair(gx, gy);
+}
+
+}  // namespace platform::sdl
