@@ -209,6 +209,18 @@ def _shrink(pts, f):
 
 # --- Bags ---------------------------------------------------------------------------------
 
+def _handle(cx, cy, rx, ry, w):
+    """A bag's handle: an even band along the upper half of an ellipse."""
+    outer, inner = [], []
+    for i in range(9):
+        a = math.pi + math.pi * i / 8
+        outer.append((cx + (rx + w / 2) * math.cos(a), cy + (ry + w / 2) * math.sin(a)))
+        inner.append((cx + (rx - w / 2) * math.cos(a), cy + (ry - w / 2) * math.sin(a)))
+    outer[0] += ("c",)
+    outer[-1] += ("c",)
+    return outer + [p + ("c",) if i in (0, 8) else p for i, p in reversed(list(enumerate(inner)))]
+
+
 def bag(style):
     hx, hy = HAND
     if style == 1:   # satchel worn across the body
@@ -220,14 +232,13 @@ def bag(style):
         return res
     if style == 2:   # heart purse in the hand
         h = _heart(hx + 2, hy + 36, 20)
-        handle = stroke_shape([(hx - 8, hy + 24), (hx, hy - 6), (hx + 12, hy + 24)], 4)
+        handle = _handle(hx + 2, hy + 24, 11, 24, 3.5)
         return _three("bag", [h, handle], "#ff4f8b", [_heart(hx + 2, hy + 36, 11)], "#ffd1e1",
                       "", "bg")
     # tote bag hanging from the hand
     body = [(hx - 20, hy + 16, "c"), (hx + 24, hy + 16, "c"), (hx + 28, hy + 62, "c"),
             (hx - 24, hy + 62, "c")]
-    handles = [stroke_shape([(hx - 12, hy + 18), (hx - 4, hy - 8), (hx + 4, hy + 18)], 3.5),
-               stroke_shape([(hx + 2, hy + 18), (hx + 10, hy - 6), (hx + 16, hy + 18)], 3.5)]
+    handles = [_handle(hx - 4, hy + 18, 9, 22, 3.5), _handle(hx + 9, hy + 18, 9, 22, 3.5)]
     stripe = [(hx - 22, hy + 34, "c"), (hx + 26, hy + 34, "c"), (hx + 26.8, hy + 44, "c"),
               (hx - 22.8, hy + 44, "c")]
     return _three("bag", [body] + handles, "#f5f0e1", [stripe], "#2e7d5b", "", "bg")
@@ -249,8 +260,8 @@ def weapon(style):
 def _weapon(style):
     hx, hy = -HAND[0], HAND[1]
     if style == 1:   # sword
-        blade = [(hx - 4, hy - 16, "c"), (hx - 4, hy - 150), (hx, hy - 166, "c"), (hx + 4, hy - 150),
-                 (hx + 4, hy - 16, "c")]
+        blade = [(hx - 5.5, hy - 16, "c"), (hx - 5.5, hy - 148), (hx, hy - 166, "c"),
+                 (hx + 5.5, hy - 148), (hx + 5.5, hy - 16, "c")]
         guard = [(hx - 16, hy - 18, "c"), (hx + 16, hy - 18, "c"), (hx + 14, hy - 10, "c"),
                  (hx - 14, hy - 10, "c")]
         grip = box_pts(hx - 3.5, hy - 12, 7, 34)
@@ -259,13 +270,13 @@ def _weapon(style):
                    (255, 255, 255, 0.55), smooth=False)
         return _three("weapon", [blade, grip], "#d8e0ea", [guard, pommel], "#e0b030", ex, "wp")
     if style == 2:   # magic wand
-        stick = box_pts(hx - 2.5, hy - 60, 5, 84)
+        stick = box_pts(hx - 3, hy - 60, 6, 84)
         star = _star(hx, hy - 72, 17, 7)
         ex = circle(hx - 4, hy - 78, 3, SHINE)
         return _three("weapon", [stick], "#f0f0ff", [star], "#ffd740", ex, "wp")
     if style == 3:   # staff with an orb
-        staff = [(hx - 3.5, hy - 170, "c"), (hx + 3.5, hy - 170, "c"), (hx + 3, hy + 120, "c"),
-                 (hx - 3, hy + 120, "c")]
+        staff = [(hx - 4.5, hy - 170, "c"), (hx + 4.5, hy - 170, "c"), (hx + 3.5, hy + 120, "c"),
+                 (hx - 3.5, hy + 120, "c")]
         cradle = [(hx - 14, hy - 190), (hx - 4, hy - 166, "c"), (hx + 4, hy - 166, "c"),
                   (hx + 14, hy - 190), (hx + 8, hy - 176), (hx - 8, hy - 176)]
         orb = ellipse_pts(hx, hy - 192, 13, 13, 12)
@@ -278,7 +289,7 @@ def _weapon(style):
         grip = box_pts(hx - 36, hy - 8, 10, 20)
         return _three("weapon", [arc, string], "#a0522d", [grip], "#f5deb3", "", "wp")
     if style == 5:   # trident
-        shaft = box_pts(hx - 3, hy - 120, 6, 240)
+        shaft = box_pts(hx - 4, hy - 120, 8, 240)
         head = [(hx - 22, hy - 170, "c"), (hx - 18, hy - 132), (hx - 4, hy - 126), (hx - 3, hy - 178, "c"),
                 (hx, hy - 190, "c"), (hx + 3, hy - 178, "c"), (hx + 4, hy - 126), (hx + 18, hy - 132),
                 (hx + 22, hy - 170, "c"), (hx + 24, hy - 120, "c"), (hx - 24, hy - 120, "c")]
