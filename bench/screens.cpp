@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "scene/manifest.h"
@@ -15,6 +16,7 @@ namespace {
 // Frames the logo may take before the game frame; far more than any logo of the art.
 constexpr int kMaxLogoFrames = 20000;
 constexpr int kButtons = 20;
+constexpr int kLayersPerPart = 3;
 
 // One figure-sized layer in one style: a body-like ellipse, a curved sash and a rounded panel,
 // placed and sized by the layer and style numbers so that every style rasterises anew.
@@ -32,30 +34,37 @@ std::string layer_art(int layer, int style) {
   return s.str();
 }
 
+// prefix followed by n (written out so that no string temporary is glued to a literal, which
+// trips a false warning of GCC 12 at -O3).
+std::string numbered(std::string prefix, int n) {
+  prefix += std::to_string(n);
+  return prefix;
+}
+
 }  // namespace
 
 LayerScreen::LayerScreen(int n) : layers(n) {
   dir = std::filesystem::temp_directory_path() / ("bench_layers_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir / "art");
-  std::ofstream svg(dir / "art" / "layers.svg");
-  svg << "<svg xmlns='http://www.w3.org/2000/svg' width='540' height='960' overflow='visible'>\n";
-  auto drawing = [&](const std::string& id, const std::string& body) {
-    svg << "<g id='" << id << "'>" << body << "</g>\n";
+  // Like the figure's art, every few layers (one part) have a file of their own.
+  std::map<std::string, std::string> files;
+  auto drawing = [&](const std::string& id, const std::string& body, const std::string& file) {
+    files[file] += "<g id='" + id + "'>" + body + "</g>\n";
     scene::Drawing d;
     d.id = id;
-    d.file = "art/layers.svg";
+    d.file = "art/" + file + ".svg";
     catalog.add_drawing(d);
   };
   scene::ClipClass stage{.name = "stage"};
   for (int i = 0; i < layers; ++i) {
-    scene::ClipClass layer{.name = "layer" + std::to_string(i), .frame_count = kStyles};
+    scene::ClipClass layer{.name = numbered("layer", i), .frame_count = kStyles};
     for (int st = 1; st <= kStyles; ++st) {
-      const std::string id = "l" + std::to_string(i) + "_" + std::to_string(st);
-      drawing(id, layer_art(i, st));
+      const std::string id = numbered(numbered("l", i) + "_", st);
+      drawing(id, layer_art(i, st), numbered("part", i / kLayersPerPart));
       layer.placements.push_back(scene::Placement{.drawing = id, .from = st, .to = st});
     }
     catalog.add_class(layer);
-    scene::Placement p{.name = "layer" + std::to_string(i), .clip_class = layer.name};
+    scene::Placement p{.name = numbered("layer", i), .clip_class = layer.name};
     if (i % 2 == 1) p.color.set_tint(0x204080 + static_cast<uint32_t>(i) * 0x010203);
     if (i % 16 == 3) p.color.alpha_mul = 0.7;
     stage.placements.push_back(p);
@@ -64,16 +73,19 @@ LayerScreen::LayerScreen(int n) : layers(n) {
   scene::ClipClass root{.name = "app_root"};
   root.placements.push_back(scene::Placement{.name = "stage", .clip_class = "stage"});
   for (int b = 0; b < kButtons; ++b) {
-    const std::string id = "button" + std::to_string(b);
+    const std::string id = numbered("button", b);
     drawing(
         id,
         "<rect x='2' y='2' width='60' height='60' rx='10' fill='#ffffff' stroke='#6050a0' stroke-width='3'/>"
-        "<circle cx='32' cy='32' r='18' fill='#e08040'/>");
+        "<circle cx='32' cy='32' r='18' fill='#e08040'/>",
+        "buttons");
     root.placements.push_back(
         scene::Placement{.drawing = id, .pose = {.x = 8.0 + (b % 8) * 66, .y = 560.0 + (b / 8) * 130}});
   }
-  svg << "</svg>\n";
-  svg.close();
+  for (const auto& [file, body] : files)
+    std::ofstream(dir / "art" / (file + ".svg"))
+        << "<svg xmlns='http://www.w3.org/2000/svg' width='540' height='960' overflow='visible'>\n"
+        << body << "</svg>\n";
   catalog.add_class(root);
   scene_ = std::make_unique<scene::Scene>(catalog);
   scene_->start();

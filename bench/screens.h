@@ -13,8 +13,9 @@
 
 namespace bench {
 
-/// 540x960 logical screen drawn from a generated SVG: `layers` overlapping figure-sized layers on
-/// the stage (every other one tinted, a few at an alpha) and a row of buttons below it.
+/// 540x960 logical screen drawn from generated SVGs: `layers` overlapping figure-sized layers on
+/// the stage (every other one tinted, a few at an alpha; three layers to a file, like a part of
+/// the figure) and a row of buttons below it.
 class LayerScreen {
  public:
   explicit LayerScreen(int layers);
