@@ -153,6 +153,17 @@ def near(rgb, want, tolerance=24):
     return all(abs(a - b) <= tolerance for a, b in zip(rgb, want))
 
 
+def click(window, point, env):
+    run(["xdotool", "mousemove", "--window", window, str(int(point[0])), str(int(point[1])), "click", "1"], env)
+
+
+def changed(screen, window, name, reference, box, differ):
+    """A screenshot whose box differs from the reference's (differ) or matches it (not differ)."""
+    path = screen.shot(window, name)
+    d = difference(path, reference, box)
+    return path if (d > 0.02 if differ else d < 0.004) else None
+
+
 def our_leaks(log, source):
     """The leak reports whose allocation stacks pass through a line of the game's own sources
     (not merely through the binary, which lives in a build folder beside them)."""
@@ -238,10 +249,10 @@ def main():
         window = wait_for("window titled \"%s\"" % TITLE, find_window, 30, game, log_path)
         print("window %s after %.2f s" % (window, time.time() - started))
 
-        full = (0, 0, layout.width, layout.height)
+        whole = (0, 0, layout.width, layout.height)
         def drawn_logo():
             path = screen.shot(window, "logo")
-            sd, colours = region_stats(path, full)
+            sd, colours = region_stats(path, whole)
             return path if sd > 0.02 and colours > 8 else None
         logo = wait_for("logo on screen", drawn_logo, 10, game, log_path, step=0.05)
         print("logo drawn after %.2f s: %s" % (time.time() - started, logo))
@@ -261,7 +272,7 @@ def main():
                          step=0.3)
         print("title screen after %.2f s: %s, play button at (%d, %d)" % (time.time() - started, title, play[0], play[1]))
 
-        run(["xdotool", "mousemove", "--window", window, str(int(play[0])), str(int(play[1])), "click", "1"], env)
+        click(window, play, env)
 
         # The house interstitial takes the screen; its close button is where its art says.
         close = layout.centre("house_interstitial", [("close_btn", 1)])
@@ -271,7 +282,11 @@ def main():
             return path if near(pixel(path, *face), (0x3a, 0x24, 0x48)) else None
         ad = wait_for("house interstitial", ad_shown, 15, game, log_path, step=0.3)
         print("interstitial: %s, close button at (%d, %d)" % (ad, close[0], close[1]))
-        run(["xdotool", "mousemove", "--window", window, str(int(close[0])), str(int(close[1])), "click", "1"], env)
+        # While it shows it takes all input: a click on the zoom button under it does nothing.
+        half_body = layout.centre(layout.root, [("half_body_btn", 2)])
+        full_body = layout.centre(layout.root, [("full_body_btn", 2)])
+        click(window, half_body, env)
+        click(window, close, env)
 
         state["last"] = ad
         def stage_still():
@@ -290,12 +305,24 @@ def main():
             raise Failure("no banner at the bottom (%s there): %s" % (banner, stage))
         print("stage with figure: %s (deviation %.3f, %d colours), banner shown" % (stage, sd, colours))
 
+        # The zoom buttons answer real clicks: the half-body view differs from the stage as the
+        # interstitial left it (so the click under the ad did not count), the full-body view
+        # brings it back.
+        stage_box = (0, 0, layout.width, layout.width)
+        click(window, half_body, env)
+        zoomed = wait_for("half-body view", lambda: changed(screen, window, "zoom2", stage, stage_box, True),
+                          10, game, log_path)
+        click(window, full_body, env)
+        wait_for("full-body view again", lambda: changed(screen, window, "zoom1", stage, stage_box, False),
+                 10, game, log_path)
+        print("zoom: %s, and back" % zoomed)
+
         # Saving: with no session bus and no zenity the picture goes straight into Pictures.
         if shutil.which("zenity", path=env.get("PATH")):
             print("zenity is installed: the save dialog would wait for a player, so saving is not tried")
         else:
             save = layout.centre(layout.root, [("save_btn_mc", 2), ("save_bt", 1)])
-            run(["xdotool", "mousemove", "--window", window, str(int(save[0])), str(int(save[1])), "click", "1"], env)
+            click(window, save, env)
             saved = os.path.join(home, "Pictures", PICTURE)
             wait_for("saved picture", lambda: os.path.exists(saved) and "picture saved" in open(log_path).read(),
                      15, game, log_path)
