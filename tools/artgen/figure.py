@@ -191,7 +191,7 @@ def build(m):
 _THUMB_GROUP = {
     "hairs": ["hairs", "head", "bangs"], "bangs": ["hairs", "head", "bangs"],
     "gloves_front": ["gloves_back", "gloves_front"], "gloves_back": ["gloves_back", "gloves_front"],
-    "eyes": ["head", "eyes"], "eyebrows": ["head", "eyebrows"], "lips": ["lips"],
+    "eyes": ["head", "eyes"], "eyebrows": ["head", "eyebrows"], "lips": ["head", "lips"],
     "masks": ["head", "eyes", "masks"], "glasses_front": ["head", "eyes", "glasses_front"],
     "glasses_back": ["head", "eyes", "glasses_back"], "gem_nose": ["head", "gem_nose"],
     "gem": ["head", "gem"],
@@ -199,7 +199,7 @@ _THUMB_GROUP = {
 }
 _THUMB_VIEW = {
     "hairs": (-110, -10, 220, 230), "bangs": (-110, -10, 220, 230),
-    "eyes": (-52, 84, 104, 40), "eyebrows": (-50, 64, 100, 30), "lips": (-20, 122, 40, 26),
+    "eyes": (-52, 84, 104, 40), "eyebrows": (-50, 64, 100, 30), "lips": (-28, 114, 56, 40),
     "tops": (-80, 160, 160, 210), "bottoms": (-60, 240, 120, 230), "skirt": (-80, 240, 160, 170),
     "shoes": (-45, 360, 90, 125), "socks": (-45, 280, 90, 205),
     "gloves_front": (30, 230, 70, 110), "gloves_back": (30, 230, 70, 110),
@@ -253,7 +253,8 @@ def _union(a, b):
 
 # Parts framed on their own ink, and parts framed on one side of the figure (one glove, one
 # earring) whatever they reach.
-_THUMB_OWN_INK = {"shoes", "bag", "weapon", "ribbon", "gem_forehead", "hat", "wings"}
+_THUMB_OWN_INK = {"shoes": 0, "bag": 0, "weapon": 0, "ribbon": 0, "gem_forehead": 0, "hat": 0,
+                  "wings": 0, "tops": 150, "bottoms": 150, "skirt": 150, "socks": 110}
 _THUMB_FIXED = {"gloves_front", "gloves_back", "gem"}
 _THUMB_PLAIN = {"weapon": figure_acc._weapon, "wings": figure_acc._wings}
 
@@ -293,10 +294,16 @@ def thumbnail_fragment(part, style, box):
                         ("_shades", "_over")):
                     own.append(frag)
         if part in _THUMB_OWN_INK:
-            # Small things are framed on themselves, with a margin.
+            # Framed on themselves, with a margin; garments never closer than a set size, so
+            # that a crop top is not blown up to the size of a dress.
             ink = _ink_box(own) or view
             pad = max(ink[2], ink[3]) * 0.12 + 2
             vx, vy, vw, vh = ink[0] - pad, ink[1] - pad, ink[2] + 2 * pad, ink[3] + 2 * pad
+            least = _THUMB_OWN_INK[part]
+            if vw < least:
+                vx, vw = vx - (least - vw) / 2, least
+            if vh < least:
+                vy, vh = vy - (least - vh) / 2, least
         elif part in _THUMB_FIXED:
             vx, vy, vw, vh = view
         else:
