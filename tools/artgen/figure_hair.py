@@ -315,5 +315,9 @@ def bangs(style):
     # The fringe casts a soft shadow just under its edge onto the brow, which gives it depth.
     face = face_outline()
     cast = clipped("bc", [face], shapes([moved(o, 1, 5), o], (90, 40, 50, 0.16), evenodd=True))
-    sh = cast + soft_shade("bs", [o], dx=4, dy=4) + clipped("bl", [o], shapes(lines, STRAND))
+    # A soft sheen round the crown keeps dark hair from looking flat (the highlights layer is
+    # off at the start).
+    sheen = clipped("bh", [o], shapes(_hl_band(30, 13, 60), (255, 255, 255, 0.16)))
+    sh = (cast + soft_shade("bs", [o], dx=4, dy=4) + clipped("bl", [o], shapes(lines, STRAND)) +
+          sheen)
     return {"bang_color": color, "bang_hl": hl_frag, "bang_stripes": st_frag, "bang_shades": sh}
