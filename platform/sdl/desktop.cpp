@@ -374,6 +374,8 @@ void Desktop::Impl::handle(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+          dirty = true;
           lifecycle.set_active(true);
           break;
         case SDL_WINDOWEVENT_LEAVE:
