@@ -65,9 +65,8 @@ def _glove_outline(top, flare, fingerless, kind):
                 (hx - 12, hy - 2)]
     else:
         # Fingers together and the thumb forward on the inner side, as the bare hand.
-        pts += [(hx + 9, hy - 14), (hx + 15.5, hy - 2), (hx + 13, hy + 13), (hx + 3, hy + 21),
-                (hx - 6, hy + 18), (hx - 9, hy + 9), (hx - 15, hy + 5), (hx - 17, hy - 3),
-                (hx - 11, hy - 8)]
+        pts += [(hx + 9, hy - 14), (hx + 15, hy - 2), (hx + 13.5, hy + 12), (hx + 5, hy + 22),
+                (hx - 4, hy + 21), (hx - 9, hy + 13), (hx - 12.5, hy + 5), (hx - 13, hy - 4)]
     for y in (296, 270, 246, 222):
         if y > top + 8:
             pts.append((_ax(ARM_IN, y, -G), y))

@@ -60,8 +60,8 @@ def arm(side):
 
 
 def hand(side):
-    pts = [(56, 302), (72, 300), (77, 312), (75, 326), (67, 333), (59, 330), (56, 322), (51, 318),
-           (49, 312), (54, 308)]
+    pts = [(56, 302), (72, 300), (76.5, 312), (75.5, 325), (69, 334), (61, 333), (57, 326),
+           (53.5, 319), (53, 311)]
     return pts if side > 0 else mirrored(pts)
 
 
@@ -114,16 +114,20 @@ def body_shading():
                                      (-200, 400, "c")]),
                               list(reversed(wound(offset(t, -1))))],
                              ring(a, 1.6, SKIN_LINE), smooth=True))
-        parts.append(ring(hand(s), 1.6, SKIN_LINE))
+        parts.append(clipped("body_hand_rim%d" % (s + 1), [[(-90, 306, "c"), (90, 306, "c"),
+                                                           (90, 350, "c"), (-90, 350, "c")]],
+                             ring(hand(s), 1.6, SKIN_LINE)))
+        # The thumb, laid along the front of the hand.
+        parts.append(shape(stroke_shape([(57 * s, 310), (56.5 * s, 318), (59 * s, 325)], 1.6),
+                           SKIN_LINE))
         parts.append(ring(lg, 1.6, SKIN_LINE))
         parts.append(clipped("body_foot_rim%d" % (s + 1), [[(-60, ANKLE_Y + 4), (60, ANKLE_Y + 4),
                                                            (60, 500), (-60, 500)]],
                              ring(foot(s), 1.6, SKIN_LINE), smooth=False))
-        # Knee and knuckle marks.
+        # Knee marks.
         parts.append(shape(stroke_shape([(18 * s, KNEE_Y - 2), (24 * s, KNEE_Y + 2),
                                          (30 * s, KNEE_Y - 1)], 2.0), SKIN_LINE))
-        parts.append(shape(stroke_shape([(60 * s, 318), (66 * s, 322), (72 * s, 318)], 1.6),
-                           SKIN_LINE))
+
     parts.append(ring(torso(), 1.6, SKIN_LINE))
     # Collarbones and navel.
     for s in (1, -1):
