@@ -110,25 +110,27 @@ def _part_file(name):
     return "fig_" + name
 
 
+def _layer_class(m, cls_name, layer, styles, file):
+    """A clip class whose frame k shows style k of one layer."""
+    lc = m.clip_class(cls_name, frames=len(styles))
+    for k, art in enumerate(styles, 1):
+        did = drawing_id(layer, k)
+        m.drawing(did, _uniq_ids(art[layer], did + "_"), file)
+        lc.place(drawing=did, frames=k)
+    return lc
+
+
 def build_part(m, doll, part):
     name, layers, frames, _ = _BY_NAME[part]
     styles = [dict(part_art(part, k)) for k in range(1, frames + 1)]
     over = styles[0].get("_over")
     if layers is None:
         # A part without layers is itself the drawing: its frames are its styles.
-        cls = m.clip_class("fig_" + name, frames=frames)
-        for k in range(1, frames + 1):
-            did = drawing_id(name, k)
-            m.drawing(did, _uniq_ids(styles[k - 1][name], did + "_"), _part_file(part))
-            cls.place(drawing=did, frames=k)
+        _layer_class(m, "fig_" + name, name, styles, _part_file(part))
     else:
         cls = m.clip_class("fig_" + name)
         for layer in layers:
-            lc = m.clip_class("fig_" + layer, frames=frames)
-            for k in range(1, frames + 1):
-                did = drawing_id(layer, k)
-                m.drawing(did, _uniq_ids(styles[k - 1][layer], did + "_"), _part_file(layer))
-                lc.place(drawing=did, frames=k)
+            _layer_class(m, "fig_" + layer, layer, styles, _part_file(layer))
             cls.place(clip_class="fig_" + layer, name=layer)
         if over is not None:
             did = name + "_lines"

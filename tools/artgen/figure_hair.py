@@ -248,8 +248,9 @@ def back(style):
     kind, _, lean = STYLES[style - 1]
     outs = [wound(o) for o in back_outlines(kind, lean)]
     color = shapes(outs, HAIR)
-    # Highlights: long shine streaks down the hair, clipped to it.
-    hl = []
+    # Highlights (long shine streaks) and stripes (coloured locks) down each long lock of the
+    # hair, clipped to it; small curls and ties carry none of their own.
+    hl, st = [], []
     for o in outs:
         xs = [p[0] for p in o]
         ys = [p[1] for p in o]
@@ -257,23 +258,15 @@ def back(style):
         w = max(xs) - min(xs)
         y0, y1 = min(ys), max(ys)
         if y1 - y0 < 60:
-            continue  # small curls and ties carry no streaks of their own
+            continue
         for f in (-0.25, 0.22):
             hl.append(stroke_shape([(cx + w * f, y0 + (y1 - y0) * 0.3),
                                     (cx + w * f * 1.1, y0 + (y1 - y0) * 0.55),
                                     (cx + w * f, y0 + (y1 - y0) * 0.8)], max(3, w * 0.07)))
-    hl_frag = clipped("hc", outs, shapes(hl, HL))
-    st = []
-    for o in outs:
-        xs = [p[0] for p in o]
-        ys = [p[1] for p in o]
-        cx = (min(xs) + max(xs)) / 2
-        w = max(xs) - min(xs)
-        if max(ys) - min(ys) < 60:
-            continue
         for f in (-0.36, 0.05, 0.36):
-            st.append(stroke_shape([(cx + w * f, min(ys) - 4), (cx + w * f * 1.2, (min(ys) + max(ys)) / 2),
-                                    (cx + w * f, max(ys) + 4)], max(4, w * 0.12)))
+            st.append(stroke_shape([(cx + w * f, y0 - 4), (cx + w * f * 1.2, (y0 + y1) / 2),
+                                    (cx + w * f, y1 + 4)], max(4, w * 0.12)))
+    hl_frag = clipped("hc", outs, shapes(hl, HL))
     st_frag = clipped("sc", outs, shapes(st, STRIPES))
     big = [o for o in outs if max(p[1] for p in o) - min(p[1] for p in o) >= 60]
     small = [o for o in outs if o not in big]
