@@ -165,8 +165,11 @@ def fringe_outline(kind, lean, lock=170):
     top = [(-p[0], p[1]) + tuple(p[2:]) for p in reversed(right[1:])] + right
     # The fringe from the right temple (x > 0) to the left temple, tips and valleys.
     if kind == "straight":
-        fr = [(54, 74)] + [(x, 78 if i % 2 else 70) for i, x in enumerate(range(44, -46, -11))] + \
-             [(-54, 74)]
+        # A full fringe of locks that come to soft points just above the brows.
+        fr = [(56, 76)]
+        for i, x in enumerate(range(44, -46, -11)):
+            fr.append((x, 80, "c") if i % 2 else (x, 71))
+        fr.append((-56, 76))
     elif kind == "swept":
         fr = [(56, 60), (40, 74, "c"), (34, 52), (16, 84, "c"), (6, 54), (-20, 92, "c"),
               (-26, 58), (-46, 90, "c"), (-50, 62)]
@@ -310,7 +313,7 @@ def bangs(style):
     cast = clipped("bc", [face], shapes([moved(o, 1, 5), o], (90, 40, 50, 0.16), evenodd=True))
     # A soft sheen round the crown keeps dark hair from looking flat (the highlights layer is
     # off at the start).
-    sheen = clipped("bh", [o], shapes(_hl_band(30, 13, 60), (255, 255, 255, 0.16)))
+    sheen = clipped("bh", [o], shapes(_hl_band(31, 9, 60), (255, 255, 255, 0.13)))
     sh = (cast + soft_shade("bs", [o], dx=4, dy=4) + clipped("bl", [o], shapes(lines, STRAND)) +
           sheen)
     return {"bang_color": color, "bang_hl": hl_frag, "bang_stripes": st_frag, "bang_shades": sh}
