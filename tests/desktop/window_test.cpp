@@ -1,0 +1,200 @@
+// The desktop window in-process, on SDL's offscreen video driver: touch and mouse reach the
+// game, points beside it do not, the house ads take input where they stand, the back key
+// arrives, and the app ending itself ends the loop.
+#include <SDL.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/desktop.h"
+#include "render/renderer.h"
+#include "scene/manifest.h"
+#include "scene/scene.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A game of one button (and one under the banner's strip), and the house ads' clips.
+const char* kManifest = R"({
+  "root": "root",
+  "stage": {"width": 540, "height": 960, "fps": 60},
+  "drawings": {
+    "btn": {"file": "art/t.svg", "hit": [0, 0, 100, 100]},
+    "panel": {"file": "art/t.svg", "hit": [0, 0, 540, 960]},
+    "x": {"file": "art/t.svg", "hit": [0, 0, 56, 56]},
+    "strip": {"file": "art/t.svg", "hit": [0, 0, 540, 60]}
+  },
+  "classes": {
+    "root": {"frames": 1, "items": [
+      {"name": "button", "class": "button", "from": 1, "to": 1, "x": 100, "y": 100},
+      {"name": "low", "class": "button", "from": 1, "to": 1, "x": 0, "y": 900}
+    ]},
+    "button": {"frames": 1, "items": [{"drawing": "btn", "from": 1, "to": 1}]},
+    "house_interstitial": {"frames": 1, "items": [
+      {"drawing": "panel", "from": 1, "to": 1},
+      {"name": "close_btn", "class": "close", "from": 1, "to": 1, "x": 468, "y": 16}
+    ]},
+    "close": {"frames": 1, "items": [{"drawing": "x", "from": 1, "to": 1}]},
+    "house_banner": {"frames": 1, "items": [{"drawing": "strip", "from": 1, "to": 1}]}
+  }
+})";
+
+const char* kSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="540" height="960">
+<g id="btn"><rect width="100" height="100" fill="#c04080"/></g>
+<g id="panel"><rect width="540" height="960" fill="#202040"/></g>
+<g id="x"><circle cx="28" cy="28" r="28" fill="#ffffff"/></g>
+<g id="strip"><rect width="540" height="60" fill="#9b5de5"/></g>
+</svg>
+)";
+
+struct Env {
+  Env(const char* n, const char* v) : name(n) {
+    if (const char* old = std::getenv(n)) saved = old, had = true;
+    ::setenv(n, v, 1);
+  }
+  ~Env() {
+    if (had)
+      ::setenv(name, saved.c_str(), 1);
+    else
+      ::unsetenv(name);
+  }
+  const char* name;
+  std::string saved;
+  bool had = false;
+};
+
+// SDL's offscreen driver loads the system's GL stack and unloads it again when SDL quits; what
+// those libraries keep in their globals then looks leaked to LeakSanitizer. Keeping them loaded
+// for the life of the test program lets it see that memory as still held.
+void keep_graphics_libraries_loaded() {
+  for (const char* lib : {"libEGL.so.1", "libEGL_mesa.so.0", "libGL.so.1"})
+    dlopen(lib, RTLD_NOW | RTLD_NODELETE);
+  for (const char* dir : {"/usr/lib/x86_64-linux-gnu/dri", "/usr/lib/aarch64-linux-gnu/dri", "/usr/lib64/dri",
+                          "/usr/lib/dri"}) {
+    const fs::path driver = fs::path(dir) / "swrast_dri.so";
+    std::error_code ec;
+    if (fs::exists(driver, ec)) dlopen(driver.c_str(), RTLD_NOW | RTLD_NODELETE);
+  }
+}
+
+class Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    keep_graphics_libraries_loaded();
+    std::string t = (fs::temp_directory_path() / "dressup-window-XXXXXX").string();
+    dir = ::mkdtemp(t.data());
+    fs::create_directories(dir / "art");
+    std::ofstream(dir / "manifest.json") << kManifest;
+    std::ofstream(dir / "art" / "t.svg") << kSvg;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Where a point of the game lands in the window.
+  static void to_window(double gx, double gy, int& wx, int& wy) {
+    SDL_Window* w = nullptr;
+    for (Uint32 id = 1; id < 64 && !w; ++id) w = SDL_GetWindowFromID(id);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(w, &ww, &wh);
+    const render::Viewport vp = render::ScreenCompositor::fit(ww, wh, 540, 960);
+    wx = static_cast<int>(vp.offset_x + gx * vp.scale);
+    wy = static_cast<int>(vp.offset_y + gy * vp.scale);
+  }
+  static void mouse(double gx, double gy, bool outside = false) {
+    int wx = 0, wy = 0;
+    to_window(gx, gy, wx, wy);
+    if (outside) wx = -5;
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = wx;
+      e.button.y = wy;
+      SDL_PushEvent(&e);
+    }
+  }
+  static void touch(double gx, double gy) {
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    to_window(gx, gy, wx, wy);
+    SDL_Window* w = nullptr;
+    for (Uint32 id = 1; id < 64 && !w; ++id) w = SDL_GetWindowFromID(id);
+    SDL_GetWindowSize(w, &ww, &wh);
+    for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.tfinger.fingerId = 7;
+      e.tfinger.x = static_cast<float>(wx) / ww;
+      e.tfinger.y = static_cast<float>(wy) / wh;
+      SDL_PushEvent(&e);
+    }
+  }
+
+  fs::path dir;
+};
+
+TEST_F(Window, InputReachesTheGameAndTheAdsWhereTheyStand) {
+  Env video("SDL_VIDEODRIVER", "offscreen");
+  Env audio("SDL_AUDIODRIVER", "dummy");
+  Env home("HOME", dir.c_str());
+  scene::Catalog catalog = scene::load_manifest(dir);
+  render::Renderer renderer(catalog, dir);
+  render::RendererPicture picture(renderer);
+  platform::sdl::Desktop desktop({.assets = dir, .ads = {.init_delay_ms = 0, .cache_delay_ms = 0}});
+  platform::Platform p = desktop.platform(picture);
+  scene::Scene game(catalog);
+  game.start();
+
+  std::vector<std::string> seen;
+  auto note = [&](std::string what) { return [&seen, what](scene::Clip&) { seen.push_back(what); }; };
+  game.root().at("button").on(scene::Event::kPress, "press", note("press"));
+  game.root().at("button").on(scene::Event::kClick, "click", note("click"));
+  game.root().at("low").on(scene::Event::kPress, "press", note("low"));
+  p.lifecycle.on_key([&](platform::Key k) {
+    seen.push_back(k == platform::Key::kBack ? "back" : "key");
+    if (k == platform::Key::kBack) p.lifecycle.exit_app();
+  });
+  auto inters = p.ads.make_client(platform::AdKind::kInterstitial);
+  auto banner = p.ads.make_client(platform::AdKind::kBanner);
+  inters->start();
+  banner->start();
+  inters->on(platform::AdReport::kClosed, [&] { seen.push_back("ad closed"); });
+  inters->cache_interstitial("house/1");
+
+  // The player's steps, on the loop's own clock.
+  p.clock.post_after(50, [&] {
+    touch(150, 150);        // a tap on the button
+    mouse(150, 150, true);  // a click beside the game
+    mouse(50, 930);         // the button under the banner's strip, before the banner
+  });
+  p.clock.post_after(100, [&] {
+    banner->show_banner("house/2");
+    inters->show_interstitial();
+  });
+  p.clock.post_after(150, [&] {
+    seen.push_back("ad shown");
+    mouse(150, 150);  // the interstitial covers the button
+    mouse(496, 44);   // its close button
+  });
+  p.clock.post_after(200, [&] {
+    mouse(150, 150);  // the button again
+    mouse(50, 930);   // the banner stands over the low button now
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    SDL_PushEvent(&e);
+  });
+  p.clock.post_after(5000, [&] { p.lifecycle.exit_app(); });  // only if the back key is lost
+  desktop.run(game, renderer);
+
+  EXPECT_EQ(seen, (std::vector<std::string>{"press", "click", "low", "ad shown", "ad closed", "press",
+                                            "click", "back"}));
+}
+
+}  // namespace
