@@ -112,6 +112,10 @@ GameScreen::GameScreen() {
     game->start();
     for (int i = 0; i < kMaxLogoFrames && game->scene().root().current_frame() != 2; ++i) game->tick();
     if (game->scene().root().current_frame() != 2) throw std::runtime_error("the logo never ends");
+    // The title's play button leads to the stage, where the player dresses the figure.
+    if (scene::Clip* play = game->scene().root().find("intro_screen.play_btn");
+        play && play->listens(scene::Event::kPress))
+      play->fire(scene::Event::kPress);
   } catch (const std::exception& e) {
     game.reset();
     const std::string why = e.what();

@@ -36,7 +36,8 @@ class LayerScreen {
   static constexpr int kStyles = 12;
 };
 
-/// The game with its own art on the headless platform, on its game frame. When the art does not
+/// The game with its own art on the headless platform, on its stage (the title's play button
+/// pressed; no ad shows, the null ad network is never ready). When the art does not
 /// yet fit the game's scripts, the bare clip tree of the manifest stands in (see `note`).
 class GameScreen {
  public:
