@@ -110,8 +110,10 @@ void Clip::go(int n, bool play) {
   current_ = n;
   const unsigned entry = ++entries_;
   touch();
-  rebuild_children(old, n);
-  if (entries_ != entry) return;  // a child's script moved this clip on
+  const bool attached = in_tree();
+  rebuild_children(old, n, attached);
+  // A child's script moved this clip on, or dropped it from the tree: the entry ends here.
+  if (!entry_goes_on(entry, attached)) return;
   if (class_) {
     auto it = class_->scripts.find(n);
     if (it != class_->scripts.end()) {
@@ -121,7 +123,11 @@ void Clip::go(int n, bool play) {
   }
 }
 
-void Clip::rebuild_children(int old_frame, int new_frame) {
+bool Clip::entry_goes_on(unsigned entry, bool attached) const {
+  return entries_ == entry && (!attached || in_tree());
+}
+
+void Clip::rebuild_children(int old_frame, int new_frame, bool attached) {
   if (!class_) return;
   // Drop the children whose span does not cover the new frame.
   std::vector<std::shared_ptr<Clip>> kept;
@@ -150,7 +156,7 @@ void Clip::rebuild_children(int old_frame, int new_frame) {
     }
     auto child = make_child(p, i);
     (void)child;
-    if (entries_ != entry) return;
+    if (!entry_goes_on(entry, attached)) return;
   }
 }
 

@@ -32,7 +32,8 @@ using Handler = std::function<void(Clip&)>;
 ///   5. The new frame's script runs, with the new children present under their names.
 /// A script may move any clip, this one included; if this clip moves on to another frame while
 /// its children are being made, the entry of the older frame stops there and its script does
-/// not run (the clip no longer shows that frame).
+/// not run (the clip no longer shows that frame). Likewise, a clip dropped from the tree while
+/// its children are being made is made no further and its script does not run.
 ///
 /// Dropped clips are detached, never destroyed under a caller: the tree holds them by
 /// shared_ptr, and every walk over children works on a copy.
@@ -131,7 +132,10 @@ class Clip : public std::enable_shared_from_this<Clip> {
   };
 
   void go(int n, bool play);
-  void rebuild_children(int old_frame, int new_frame);
+  void rebuild_children(int old_frame, int new_frame, bool attached);
+  /// Whether the entry numbered `entry` still stands: no newer entry began and, for a clip that
+  /// was in the tree, it still is.
+  [[nodiscard]] bool entry_goes_on(unsigned entry, bool attached) const;
   std::shared_ptr<Clip> make_child(const Placement& p, size_t index);
   void touch() const;
 

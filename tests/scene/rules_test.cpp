@@ -158,3 +158,44 @@ TEST_F(Menu, AHandlerMayDropTheControlItRunsOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// `panel` stands on the root's frame 1 with two buttons; the first button's script leaves
+// frame 1 (as a control that closes its own menu would), which drops the panel while it is
+// still being made.
+const char* kDropWhileMaking = R"({
+  "root": "root",
+  "drawings": {},
+  "classes": {
+    "root": {"frames": 2, "items": [{"name": "panel", "class": "panel", "to": 1}]},
+    "panel": {"frames": 1, "items": [{"name": "first", "class": "leaf"}, {"name": "second", "class": "leaf"}]},
+    "leaf": {"frames": 1}
+  }
+})";
+
+TEST(Rules, AClipDroppedWhileItIsMadeIsMadeNoFurther) {
+  scene::Catalog cat = scene::parse_manifest(kDropWhileMaking, "drop.json");
+  std::vector<std::string> ran;
+  bool armed = false;
+  cat.set_script("leaf", 1, [&](Clip& c) {
+    ran.push_back(c.name());
+    if (armed && c.name() == "first") c.root().show_frame(2);
+  });
+  cat.set_script("panel", 1, [&](Clip& c) {
+    ran.push_back("panel");
+    (void)c.root().at("panel");  // a script reaches its clips from the root
+  });
+  scene::Scene s(cat);
+  s.start();
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "panel"}));
+  ran.clear();
+  armed = true;
+  s.root().show_frame(2);
+  s.root().show_frame(1);  // the panel is made again; its first button sends the root away
+  EXPECT_EQ(s.root().current_frame(), 2);
+  EXPECT_EQ(s.root().child("panel"), nullptr);
+  EXPECT_EQ(ran, std::vector<std::string>{"first"}) << "nothing more is made or run on the dropped panel";
+}
+
+}  // namespace
