@@ -148,7 +148,8 @@ Choice choose_with_portal(const std::string& suggested, const fs::path& folder,
     }
   }
 
-  const std::string token = "dressup_save_" + std::to_string(::getpid());
+  static std::atomic<int> saves{0};
+  const std::string token = "dressup_save_" + std::to_string(::getpid()) + "_" + std::to_string(++saves);
   std::string request = request_path_for(bus.get(), token);
   watch_responses(bus.get(), request);
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -174,6 +175,11 @@ struct PortalCase {
   const char* path;
 };
 
+// Test names and failure messages name the case, not its bytes.
+void PrintTo(const PortalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class PortalAnswers : public ::testing::TestWithParam<PortalCase> {};
 
 TEST_P(PortalAnswers, BecomeChoices) {
@@ -225,6 +231,11 @@ struct ZenityCase {
   Choice::Kind want;
   const char* path;
 };
+
+// Test names and failure messages name the case, not its bytes.
+void PrintTo(const ZenityCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ZenityAnswers : public ::testing::TestWithParam<ZenityCase> {};
 

@@ -1,6 +1,7 @@
 // The desktop's notices of the app's life, and where a pointer lands in a letterboxed window.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,11 @@ struct PointCase {
   bool inside;
   double gx, gy;
 };
+
+// Test names and failure messages name the case, not its bytes.
+void PrintTo(const PointCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Pointer : public ::testing::TestWithParam<PointCase> {};
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -108,6 +109,11 @@ struct Fault {
   int rename_error;
   const char* says;  // what the log line must name
 };
+
+// Test names and failure messages name the case, not its bytes.
+void PrintTo(const Fault& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SaveFaults : public ::testing::TestWithParam<Fault> {};
 
@@ -221,6 +227,11 @@ struct ChainCase {
   bool into_pictures;                 // the picture lands in Pictures
   bool into_chosen;                   // the picture lands where a dialog chose
 };
+
+// Test names and failure messages name the case, not its bytes.
+void PrintTo(const ChainCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Chain : public ::testing::TestWithParam<ChainCase> {};
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,6 +110,11 @@ struct UserDirCase {
   const char* config;  // user-dirs.dirs, or nullptr for none
   const char* want;    // relative to HOME unless absolute
 };
+
+// Test names and failure messages name the case, not its bytes.
+void PrintTo(const UserDirCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class UserDirs : public ::testing::TestWithParam<UserDirCase> {};
 
