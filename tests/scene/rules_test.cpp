@@ -52,6 +52,10 @@ TEST_F(Menu, PlacementDecidesWhichControlsKeepTheirWiring) {
     m.at("trash").on(Event::kPress, "reset_trash", [](Clip&) {});
     m.at("opt").on(Event::kPress, "opt001", [](Clip&) {});
   });
+  std::vector<std::string> page3_saw;
+  cat.set_script("menu", 3, [&](Clip& m) {
+    page3_saw.push_back(std::string(m.child("more") ? "more" : "-") + (m.child("opt") ? " opt" : " -"));
+  });
   build();
   Clip& menu = root().at("menu");
   Clip* trash = &menu.at("trash");
@@ -83,6 +87,8 @@ TEST_F(Menu, PlacementDecidesWhichControlsKeepTheirWiring) {
   }
   EXPECT_EQ(menu.at("trash").handler_names(Event::kPress), std::vector<std::string>{"reset_trash"});
   EXPECT_EQ(opt_came_wired, (std::vector<bool>{false, false})) << "a control made afresh comes unwired";
+  EXPECT_EQ(page3_saw, std::vector<std::string>{"more -"})
+      << "a page's script sees what starts there, not what ended";
 }
 
 TEST_F(Menu, ColourSettingsAreCopiesWrittenWhole) {
