@@ -5,6 +5,7 @@ Every part's styles come from a drawer in one of the figure_* modules: drawer(st
 dict from layer name to SVG fragment in the doll's own coordinates (see figure_body). A layer
 class has one frame per style; its frame k places the drawing "<layer>_<kk>".
 """
+import math
 import re
 
 import figure_acc
@@ -13,7 +14,7 @@ import figure_body
 import figure_face
 import figure_hair
 import figure_wear
-from figure_geom import n1
+from figure_geom import n1, offset, path_d
 
 # Where the doll's origin stands on the stage. At scale 1 the whole figure (y 10 to 478 in its
 # own coordinates) fits the 540x540 stage; at scale 2 the head and chest (y -20 to 250) fill it.
@@ -261,6 +262,58 @@ _THUMB_FIXED = {"gloves_front", "gloves_back", "gem"}
 _THUMB_PLAIN = {"weapon": figure_acc._weapon, "wings": figure_acc._wings}
 
 
+# A long weapon lies across its picture, corner to corner, so that it shows half as big again.
+_SLANT = 45
+
+
+def _slanted(art):
+    """The layers turned by _SLANT about their ink's centre, and the box of the turned ink."""
+    ink = _ink_box([f for layer, f in art if not layer.endswith("_shades")])
+    cx, cy = ink[0] + ink[2] / 2, ink[1] + ink[3] / 2
+    c, s = math.cos(math.radians(_SLANT)), math.sin(math.radians(_SLANT))
+    side = (ink[2] * c + ink[3] * s) / 2
+    turned = (cx - side, cy - side, 2 * side, 2 * side)
+    out = [(layer, '<g transform="rotate(%d %s %s)">%s</g>' % (_SLANT, n1(cx), n1(cy), f))
+           for layer, f in art]
+    return out, turned
+
+
+def _bare_feet(ink):
+    """The feet and the lower legs a pair of shoes is shown on, fading out upwards, so that an
+    open shoe (a sandal's straps) sits on a foot and not in the air."""
+    top = ink[1] if ink else figure_body.ANKLE_Y
+    r, g, b, a = figure_body.SKIN_LINE
+    leg, foot = figure_body.leg(1), figure_body.foot(1)
+    line = "#%02x%02x%02x" % (r, g, b)
+    grads = "".join(
+        '<linearGradient id="%s" gradientUnits="userSpaceOnUse" x1="0" y1="%s" x2="0" y2="%s">'
+        '<stop offset="0" stop-color="%s" stop-opacity="0"/><stop offset="1" stop-color="%s" '
+        'stop-opacity="%s"/></linearGradient>' % (gid, n1(top - 24), n1(top + 6), c, c, alpha)
+        for gid, c, alpha in (("feetfade", figure_body.SKIN, 1), ("feetline", line, a)))
+    # The foot's own outline only below the ankle, where it stands clear of the leg.
+    below = "M-60 %sH60V500H-60Z" % n1(figure_body.ANKLE_Y + 4)
+    paths = ('<path d="%s" fill="url(#feetfade)"/>'
+             '<path d="%s" fill="url(#feetline)" fill-rule="evenodd"/>'
+             '<g clip-path="url(#feetsole)"><path d="%s" fill="url(#feetline)" '
+             'fill-rule="evenodd"/></g>' % (
+                 path_d(leg) + path_d(foot), path_d(leg) + path_d(offset(leg, 1.6)),
+                 path_d(foot) + path_d(offset(foot, 1.6))))
+    return ('<defs>%s<clipPath id="feetsole"><path d="%s"/></clipPath></defs>%s'
+            '<g transform="scale(-1 1)">%s</g>' % (grads, below, paths, paths))
+
+
+def _ear_view(ink):
+    """An earring framed on the right ear, the ear and the drop both whole."""
+    x0, y0 = 50.0, 86.0
+    x1, y1 = 80.0, 124.0
+    if ink:
+        x1 = max(x1, ink[0] + ink[2] + 4)
+        y1 = max(y1, ink[1] + ink[3] + 4)
+    w, h = x1 - x0, y1 - y0
+    side = max(w, h, 56.0)
+    return x0 - (side - w) / 2, y0 - (side - h) / 2, side, side
+
+
 def thumbnail_fragment(part, style, box):
     """An SVG fragment of one style of a part, in its default colours, fitted into box
     (x, y, w, h) and centred there. part is a part of the doll, or "bg01" / "bg02" for the
@@ -288,6 +341,8 @@ def thumbnail_fragment(part, style, box):
                 # Drawn as they are, without the lean or spread they take on the figure.
                 plain = _THUMB_PLAIN[p](k)
                 art = [(layer, plain[layer]) for layer, _ in art]
+            if p == "weapon":
+                art, turned = _slanted(art)
             for layer, frag in art:
                 if layer.endswith(("_hl", "_stripes")):
                     continue  # off until the player switches them on
@@ -295,10 +350,14 @@ def thumbnail_fragment(part, style, box):
                 if (p == part or p not in ("head", "body", "eyes")) and not layer.endswith(
                         ("_shades", "_over")):
                     own.append(frag)
+        if part == "shoes":
+            shown.insert(0, _bare_feet(_ink_box(own)))
         if part in _THUMB_OWN_INK:
             # Framed on themselves, with a margin; garments never closer than a set size, so
             # that a crop top is not blown up to the size of a dress.
             ink = _ink_box(own) or view
+            if part == "weapon":
+                ink = turned
             pad = max(ink[2], ink[3]) * 0.12 + 2
             vx, vy, vw, vh = ink[0] - pad, ink[1] - pad, ink[2] + 2 * pad, ink[3] + 2 * pad
             least = _THUMB_OWN_INK[part]
@@ -306,6 +365,8 @@ def thumbnail_fragment(part, style, box):
                 vx, vw = vx - (least - vw) / 2, least
             if vh < least:
                 vy, vh = vy - (least - vh) / 2, least
+        elif part == "gem":
+            vx, vy, vw, vh = _ear_view(_ink_box(own))
         elif part in _THUMB_FIXED:
             vx, vy, vw, vh = view
         else:

@@ -160,30 +160,39 @@ def _wings(style):
         res = item("wings", f1, shapes([wound(o) for o in o2], (255, 182, 230, 0.8)),
                    soft_shade("ws", o1, dx=5, dy=4, line_w=1.4) + ex + _mirror(ex))
         return res
-    if style == 2:   # angel: a long wing with a scalloped edge of feathers, and a row within
-        def wing(scale, dx, dy):
+    if style == 2:   # angel: rows of rounded feathers, longest at the wing's tip
+        def wing(scale, dx, dy, n=9, reach=1.0):
             top = [(12, 196), (40, 150), (90, 112), (150, 92), (182, 96, "c")]
-            edge = []
             a, b = (182, 96), (26, 262)
-            n = 9
-            for i in range(1, n + 1):
-                t = i / n
-                x = a[0] + (b[0] - a[0]) * t + 40 * math.sin(math.pi * t)
-                y = a[1] + (b[1] - a[1]) * t + 30 * math.sin(math.pi * t)
-                edge.append((x, y, "c"))
-                if i < n:
-                    t2 = (i + 0.5) / n
-                    x2 = a[0] + (b[0] - a[0]) * t2 + 40 * math.sin(math.pi * t2)
-                    y2 = a[1] + (b[1] - a[1]) * t2 + 30 * math.sin(math.pi * t2)
-                    edge.append((x2 - 10, y2 - 8))
+            edge, notches = [], []
+
+            def along(t, out):
+                # The trailing edge bows out; a feather's tip stands out past it.
+                return (a[0] + (b[0] - a[0]) * t + (40 + out) * math.sin(math.pi * t) * reach,
+                        a[1] + (b[1] - a[1]) * t + (30 + out) * math.sin(math.pi * t) * reach)
+            for i in range(n):
+                t0, t1 = i / n, (i + 1) / n
+                tip = along((t0 + t1) / 2, 14 - 6 * (t0 + t1) / 2)
+                edge.append(tip)
+                if i < n - 1:
+                    notch = along(t1, -6) + ("c",)
+                    edge.append(notch)
+                    notches.append(notch)
             pts = top + edge + [(14, 236)]
-            return [(12 + (p[0] - 12) * scale + dx, 196 + (p[1] - 196) * scale + dy) + tuple(p[2:])
-                    for p in pts]
-        outer = wing(1.0, 0, 0)
-        inner = wing(0.62, 4, -4)
-        ex = "".join(shape(stroke_shape([(30 + i * 14, 190 - i * 8), (60 + i * 18, 200 + i * 4),
-                                         (70 + i * 20, 226 + i * 2)], 1.6), (120, 110, 160, 0.35))
-                     for i in range(4))
+
+            def place(p):
+                return (12 + (p[0] - 12) * scale + dx, 196 + (p[1] - 196) * scale + dy) + tuple(p[2:])
+            return [place(p) for p in pts], [place(p) for p in notches]
+        outer, cuts = wing(1.0, 0, 0)
+        inner, cuts2 = wing(0.6, 6, -6, 6)
+        # Each feather parts from the next along a fine line from the notch towards the root.
+        shafts = []
+        for (x, y, _), k in [(c, 0.42) for c in cuts] + [(c, 0.5) for c in cuts2]:
+            rx, ry = 12 + (x - 12) * k, 196 + (y - 196) * k
+            shafts.append(stroke_shape([(x, y), ((x + rx) / 2 + 2, (y + ry) / 2 + 3), (rx, ry)],
+                                       1.8))
+        ex = shapes(shafts, (90, 80, 130, 0.32))
+        ex += shapes([stroke_shape([(24, 200), (80, 140), (150, 104)], 4)], (255, 255, 255, 0.3))
         res = _three("wings", both(outer), "#ffffff", both(inner), "#fff1c1", "", "ws")
         res["wings_shades"] += ex + _mirror(ex)
         return res

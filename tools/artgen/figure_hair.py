@@ -50,29 +50,46 @@ def _tail(x0, y0, x1, y1, w0, w1, bend):
     return pts_l + list(reversed(pts_r))
 
 
+DRILL_TURNS = 6
+
+
+def _drill_w(t, w0):
+    # Round at each turn, pinched between turns, tapering to the tip.
+    return w0 * (1 - 0.72 * t) * (0.62 + 0.42 * math.sin(math.pi * ((t * DRILL_TURNS) % 1.0)))
+
+
 def _drill(x, y0, length, w0):
-    """A ringlet: a lock that tapers to a point, its edges bulging at every turn."""
+    """A ringlet: a lock wound into a spiral, each turn a round bulge, tapering to a point."""
     left, right = [], []
-    n = 20
+    n = DRILL_TURNS * 4
     for i in range(n + 1):
         t = i / n
         y = y0 + length * t
-        w = w0 * (1 - 0.8 * t) * (1 + 0.22 * math.sin(t * math.pi * 10))
-        left.append((x - w, y))
-        right.append((x + w, y + w * 0.3))
-    return left + list(reversed(right))
+        w = _drill_w(t, w0)
+        # The far side of the spiral sits half a turn lower than the near side.
+        wr = _drill_w(min(1.0, t + 0.5 / DRILL_TURNS), w0) if i < n else w
+        left.append((x - w, y) + (("c",) if i % 4 == 0 and 0 < i < n else ()))
+        right.append((x + wr, y + length * 0.5 / DRILL_TURNS * 0.4))
+    right[-1] = (x, y0 + length + 4)
+    left[-1] = (x, y0 + length + 4)
+    return left + list(reversed(right[:-1]))
 
 
 def _drill_turns(x, y0, length, w0):
-    """The spiral's turns as slanted bands across a ringlet."""
-    out = []
-    for j in range(5):
-        t0 = (j + 0.35) / 5
-        w = w0 * (1 - 0.8 * t0)
-        y = y0 + length * t0
-        out.append(stroke_shape([(x - w, y - w * 0.5), (x, y + w * 0.1), (x + w, y + w * 0.5)],
-                                3.2))
-    return out
+    """The spiral's turns: a dark band slanting under each turn, a light one over it."""
+    dark, light = [], []
+    for j in range(DRILL_TURNS):
+        t = (j + 0.9) / DRILL_TURNS
+        w = _drill_w(t - 0.4 / DRILL_TURNS, w0)
+        y = y0 + length * t
+        dark.append(stroke_shape([(x - w, y - w * 0.55), (x, y + w * 0.05), (x + w * 1.05,
+                                                                             y + w * 0.5)], 3.4))
+        t2 = (j + 0.35) / DRILL_TURNS
+        w2 = _drill_w(t2, w0)
+        y2 = y0 + length * t2
+        light.append(stroke_shape([(x - w2 * 0.55, y2 - w2 * 0.3), (x + w2 * 0.1, y2),
+                                   (x + w2 * 0.6, y2 + w2 * 0.2)], 2.6))
+    return dark, light
 
 
 def back_outlines(kind, lean):
@@ -283,10 +300,12 @@ def back(style):
         rims = "".join(ring(o, 1.6, LINE) for o in small)
         sh += clipped("br", [hull], '<g>%s</g>' % rims) if not mass else _outside(mass, rims)
     if kind == "drills":
-        turns = []
+        dark, light = [], []
         for s in (1, -1):
-            turns += _drill_turns(s * 82, 60, 240, 21)
-        sh += shapes(turns, DEEP)
+            d, li = _drill_turns(s * 82, 60, 240, 21)
+            dark += d
+            light += li
+        sh += shapes(dark, DEEP) + shapes(light, LIGHT)
     return {"hair_color": color, "hair_hl": hl_frag, "hair_stripes": st_frag, "hair_shades": sh}
 
 

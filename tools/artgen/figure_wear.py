@@ -611,11 +611,21 @@ def socks(style):
 
 # --- Shoes --------------------------------------------------------------------------------
 
-def shoe_low(top=458, lift=0, toe=2.0):
-    """A low shoe around the right foot, sole at SOLE_Y + lift."""
+def shoe_low(top=458, lift=0, toe=2.0, throat=0.0):
+    """A low shoe around the right foot, sole at SOLE_Y + lift; throat dips the opening's
+    edge over the instep, so that an open shoe shows the top of the foot."""
     b = SOLE_Y + 1 + lift
-    return [(10, top), (27, top - 2), (31 + toe * 0.3, 464), (35 + toe, 473), (32 + toe, b, "c"),
-            (10, b, "c"), (7.5, 470)]
+    pts = [(10, top), (27, top - 2), (31 + toe * 0.3, 464), (35 + toe, 473), (32 + toe, b, "c"),
+           (10, b, "c"), (7.5, 470)]
+    if throat:
+        pts.insert(1, (18.5, top + throat))
+    return pts
+
+
+def toe_light(lift=0.0, toe=2.0):
+    """The gloss on a shoe's toe cap, seen from the front."""
+    return (ellipse(22 + toe * 0.5, SOLE_Y - 5 + lift, 6.5, 2.4, (255, 255, 255, 0.34)) +
+            ellipse(20 + toe * 0.5, SOLE_Y - 5.5 + lift, 2.4, 1.1, (255, 255, 255, 0.5)))
 
 
 def _sole(lift, c, heel=False):
@@ -663,6 +673,7 @@ def shoes(style):
             main[1] = (main[1][0] + 5, main[1][1])
             main[0] = (main[0][0] - 3, main[0][1])
         two = _sole(2, c2)
+        extra += toe_light(-1.5, 3.0)
         if kind == "hightops":
             two += [[(8, 440, "c"), (14, 438), (14, 446, "c"), (8, 446)]]
             extra += "".join(shape(stroke_shape([(14, y), (20, y + 3), (26, y)], 1.8),
@@ -688,7 +699,11 @@ def shoes(style):
                "loafers": 456, "platform": 460, "bunny": 444, "clogs": 456}[kind]
         if kind == "platform":
             lift = 6
-        main = shoe_low(top, lift, 2.5 if kind != "bunny" else 5)
+        throat = {"flats": 4.0, "maryjane": 3.5, "heels": 5.0, "loafers": 2.5, "platform": 3.5,
+                  "clogs": 3.0}.get(kind, 0.0)
+        main = shoe_low(top, lift, 2.5 if kind != "bunny" else 5, throat)
+        if kind not in ("sandals", "bunny"):
+            extra += toe_light(lift, 2.5)
         if kind == "sneakers":
             two = _sole(1, c2) + [[(20, 452), (30, 458), (32, 468), (26, 466)]]
             extra += "".join(shape(stroke_shape([(13, y), (19, y + 2), (25, y)], 1.6),
@@ -700,8 +715,12 @@ def shoes(style):
             two = [[(9, 460, "c"), (30, 460, "c"), (30, 465, "c"), (9, 465, "c")]]
             extra += circle(24, 462.5, 1.8, (255, 255, 255, 0.9))
         elif kind == "heels":
-            two = [[(8, SOLE_Y - 1, "c"), (16, SOLE_Y - 1, "c"), (14, SOLE_Y + 9, "c"),
-                    (11, SOLE_Y + 9, "c")], [(20, 459), (27, 458), (25, 464)]]
+            # Pumps with a pointed toe and a jewel at the throat; from the front the heel
+            # stands hidden behind the foot.
+            main[4] = (37.5, 475)
+            main[5] = (33, SOLE_Y + 1, "c")
+            two = [[(17, 466), (21, 461, "c"), (25, 466), (21, 470, "c")]]
+            extra += circle(20, 464.5, 1.1, (255, 255, 255, 0.9))
         elif kind == "sandals":
             main = [(8, 468, "c"), (34, 468, "c"), (37, 476), (35, SOLE_Y + 2, "c"),
                     (8, SOLE_Y + 2, "c")]
