@@ -45,7 +45,7 @@ SdlAudio::SdlAudio(std::filesystem::path assets, Log& log) : assets_(std::move(a
   }
   const std::string why = SDL_GetError();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
   open_ = open_mixer();
   log_->line(open_ ? "no audio device could be opened (" + why + "); playing silently"
                    : "no audio at all (" + why + "); playing silently");

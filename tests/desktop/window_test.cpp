@@ -2,6 +2,7 @@
 // game, points beside it do not, the house ads take input where they stand, the back key
 // arrives, and the app ending itself ends the loop.
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "render/renderer.h"
 #include "scene/manifest.h"
 #include "scene/scene.h"
+#include "tests/support/paths.h"
 
 namespace {
 
@@ -195,6 +197,34 @@ TEST_F(Window, InputReachesTheGameAndTheAdsWhereTheyStand) {
 
   EXPECT_EQ(seen, (std::vector<std::string>{"press", "click", "low", "ad shown", "ad closed", "press",
                                             "click", "back"}));
+}
+
+// With no audio device the tune goes to SDL's dummy driver: one log line, and the game goes on
+// with a channel whose volume it can set.
+TEST_F(Window, NoAudioDeviceFallsBackToTheDummyDriver) {
+  Env video("SDL_VIDEODRIVER", "offscreen");
+  Env audio("SDL_AUDIODRIVER", "no-such-audio-device");
+  Env home("HOME", dir.c_str());
+  scene::Catalog catalog = scene::load_manifest(dir);
+  render::Renderer renderer(catalog, dir);
+  render::RendererPicture picture(renderer);
+  ::testing::internal::CaptureStderr();
+  std::string log;
+  {
+    platform::sdl::Desktop desktop({.assets = testing_support::assets_dir()});
+    platform::Platform p = desktop.platform(picture);
+    auto channel = p.audio.play_music("TitleMusic", 0, 9999);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    channel->set_volume(0);
+    EXPECT_EQ(channel->volume(), 0);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    channel->set_volume(1);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+    log = ::testing::internal::GetCapturedStderr();
+  }
+  EXPECT_EQ(log,
+            "no audio device could be opened (Audio target 'no-such-audio-device' not available); playing "
+            "silently\n");
 }
 
 }  // namespace
