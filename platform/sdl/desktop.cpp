@@ -48,7 +48,9 @@ class StderrLog : public Log {
 class DeviceRandom : public Random {
  public:
   DeviceRandom() : engine_(std::random_device{}()) {}
-  double next() override { return std::uniform_real_distribution<double>(0.0, 1.0)(engine_); }
+  // The top 53 bits as a fraction: every value in [0, 1) and never 1 itself, which rounding in a
+  // distribution can give.
+  double next() override { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }
 
  private:
   std::mt19937_64 engine_;
@@ -66,7 +68,10 @@ fs::path home_dir() {
   return "/";
 }
 
+// The environment, with the home folder found even where HOME is not set.
 const char* env(const char* name) {
+  static const std::string home = home_dir().string();
+  if (std::string_view(name) == "HOME") return home.c_str();
   return std::getenv(name);
 }
 
@@ -166,13 +171,7 @@ Desktop::Impl::Impl(DesktopOptions o)
       chain(log, {{"portal", choose_with_portal}, {"zenity", choose_with_zenity}},
             user_dir("XDG_PICTURES_DIR", "Pictures", env), file_ops),
       worker(chain),
-      storage(
-          clock,
-          [] {
-            fs::path d = user_dir("XDG_DOCUMENTS_DIR", "Documents", env);
-            return d.empty() ? home_dir() / "Documents" : d;
-          }(),
-          worker),
+      storage(clock, user_dir("XDG_DOCUMENTS_DIR", "Documents", env), worker),
       ads(clock, *this, options.ads) {
   // Touch is handled as touch; the mouse events SDL would make of it would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
