@@ -125,6 +125,7 @@ void install_sound_toggle(scene::Catalog& catalog, Shell& shell) {
   catalog.set_script(kToggle, kSoundOnLook, [&shell](Clip& toggle) {
     toggle.stop();
     toggle.on(Event::kClick, "toggleSound", [&shell](Clip& button) { toggleSound(shell, button); });
+    toggle.set_hand_cursor(true);
   });
 }
 

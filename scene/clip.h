@@ -114,6 +114,9 @@ class Clip : public std::enable_shared_from_this<Clip> {
   /// Removes the handler of that name, if any.
   void off(Event e, const std::string& handler_name);
   [[nodiscard]] bool listens(Event e) const;
+  /// Asks for the pointing-hand cursor while the pointer is over this clip or its children.
+  void set_hand_cursor(bool on) { hand_cursor_ = on; }
+  [[nodiscard]] bool hand_cursor() const { return hand_cursor_; }
   /// Names of the handlers for an event, in registration order.
   [[nodiscard]] std::vector<std::string> handler_names(Event e) const;
   /// Runs the handlers of an event once each, in registration order.
@@ -152,6 +155,7 @@ class Clip : public std::enable_shared_from_this<Clip> {
   unsigned entries_ = 0;
   bool playing_ = false;
   bool visible_ = true;
+  bool hand_cursor_ = false;
   ColorSettings color_;
   Pose pose_;
 };

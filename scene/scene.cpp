@@ -61,9 +61,19 @@ void Scene::tick() {
     if (c->in_tree()) c->advance();
 }
 
-bool Scene::animating() const { return root_ && any_playing(*root_); }
+bool Scene::animating() const {
+  return root_ && any_playing(*root_);
+}
 
-Clip* Scene::hit(double x, double y) const { return root_ ? hit_in(*root_, x, y) : nullptr; }
+Clip* Scene::hit(double x, double y) const {
+  return root_ ? hit_in(*root_, x, y) : nullptr;
+}
+
+bool Scene::hand_cursor_at(double x, double y) const {
+  for (const Clip* c = hit(x, y); c; c = c->parent())
+    if (c->hand_cursor()) return true;
+  return false;
+}
 
 void Scene::pointer_down(double x, double y) {
   pointer_cancel();

@@ -35,6 +35,9 @@ class Scene {
 
   /// The topmost hittable drawing under a point of root coordinates, or nullptr.
   [[nodiscard]] Clip* hit(double x, double y) const;
+  /// Whether the pointer at a point of root coordinates stands over a clip that asks for the
+  /// pointing-hand cursor (the topmost drawn clip there, or one of its ancestors).
+  [[nodiscard]] bool hand_cursor_at(double x, double y) const;
   void pointer_down(double x, double y);
   void pointer_up(double x, double y);
   /// Forgets a press without a click (the pointer left the window, or input was taken away).

@@ -130,6 +130,16 @@ TEST_F(DrawerTest, EachClickFlipsTheSoundOnce) {
   }
 }
 
+TEST_F(DrawerTest, ThePointingHandShowsOverTheSoundToggleOnly) {
+  open_drawer();
+  double x = 0, y = 0;
+  ASSERT_TRUE(testing_support::hit_centre(h.clip(kToggle), x, y));
+  EXPECT_TRUE(h.scene().hand_cursor_at(x, y)) << "over the toggle's drawing, a child of the toggle";
+  ASSERT_TRUE(testing_support::hit_centre(h.clip("options_menu_open.credits_btn"), x, y));
+  EXPECT_FALSE(h.scene().hand_cursor_at(x, y));
+  EXPECT_FALSE(h.scene().hand_cursor_at(270, 300)) << "the stage";
+}
+
 TEST_F(DrawerTest, ToggleKeepsShowingMuteAcrossClosingAndOpening) {
   open_drawer();
   h.click(kToggle);
