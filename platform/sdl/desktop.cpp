@@ -178,6 +178,15 @@ Desktop::Impl::Impl(DesktopOptions o)
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  // Without a display SDL would settle for a driver that draws nowhere, and the game would run
+  // unseen; that only makes sense when asked for by name (tests do).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    SDL_Quit();
+    throw std::runtime_error(
+        "cannot open a window: no display was found (is DISPLAY or WAYLAND_DISPLAY set?)");
+  }
   audio = std::make_unique<SdlAudio>(options.assets, log);
 
   // The game's portrait screen, as large as the display allows but no larger than 1:1.
