@@ -278,28 +278,39 @@ def _slanted(art):
     return out, turned
 
 
-def _bare_feet(ink):
-    """The feet and the lower legs a pair of shoes is shown on, fading out upwards, so that an
-    open shoe (a sandal's straps) sits on a foot and not in the air."""
-    top = ink[1] if ink else figure_body.ANKLE_Y
+# The bare limb a worn thing is shown on in its picture: (limb, its end, where the end's own
+# outline starts), right side only (mirrored for a pair).
+_LIMBS = {
+    "shoes": (figure_body.leg, figure_body.foot, figure_body.ANKLE_Y + 4, True),
+    "socks": (figure_body.leg, figure_body.foot, figure_body.ANKLE_Y + 4, True),
+    "gloves_front": (figure_body.arm, figure_body.hand, 306, False),
+}
+
+
+def _bare_limb(part, ink):
+    """The limb a pair of shoes, socks or a glove is shown on, fading out upwards from the
+    thing's top, so that an open shoe (a sandal's straps) sits on a foot and not in the air."""
+    limb_of, end_of, joint, pair = _LIMBS[part]
+    top = ink[1] if ink else joint
     r, g, b, a = figure_body.SKIN_LINE
-    leg, foot = figure_body.leg(1), figure_body.foot(1)
+    limb, end = limb_of(1), end_of(1)
     line = "#%02x%02x%02x" % (r, g, b)
     grads = "".join(
         '<linearGradient id="%s" gradientUnits="userSpaceOnUse" x1="0" y1="%s" x2="0" y2="%s">'
         '<stop offset="0" stop-color="%s" stop-opacity="0"/><stop offset="1" stop-color="%s" '
         'stop-opacity="%s"/></linearGradient>' % (gid, n1(top - 24), n1(top + 6), c, c, alpha)
-        for gid, c, alpha in (("feetfade", figure_body.SKIN, 1), ("feetline", line, a)))
-    # The foot's own outline only below the ankle, where it stands clear of the leg.
-    below = "M-60 %sH60V500H-60Z" % n1(figure_body.ANKLE_Y + 4)
-    paths = ('<path d="%s" fill="url(#feetfade)"/>'
-             '<path d="%s" fill="url(#feetline)" fill-rule="evenodd"/>'
-             '<g clip-path="url(#feetsole)"><path d="%s" fill="url(#feetline)" '
+        for gid, c, alpha in (("limbfade", figure_body.SKIN, 1), ("limbline", line, a)))
+    # The end's own outline only past the joint, where it stands clear of the limb.
+    below = "M-120 %sH120V520H-120Z" % n1(joint)
+    paths = ('<path d="%s" fill="url(#limbfade)"/>'
+             '<path d="%s" fill="url(#limbline)" fill-rule="evenodd"/>'
+             '<g clip-path="url(#limbend)"><path d="%s" fill="url(#limbline)" '
              'fill-rule="evenodd"/></g>' % (
-                 path_d(leg) + path_d(foot), path_d(leg) + path_d(offset(leg, 1.6)),
-                 path_d(foot) + path_d(offset(foot, 1.6))))
-    return ('<defs>%s<clipPath id="feetsole"><path d="%s"/></clipPath></defs>%s'
-            '<g transform="scale(-1 1)">%s</g>' % (grads, below, paths, paths))
+                 path_d(limb) + path_d(end), path_d(limb) + path_d(offset(limb, 1.6)),
+                 path_d(end) + path_d(offset(end, 1.6))))
+    out = '<defs>%s<clipPath id="limbend"><path d="%s"/></clipPath></defs>%s' % (grads, below,
+                                                                                 paths)
+    return out + ('<g transform="scale(-1 1)">%s</g>' % paths if pair else "")
 
 
 def _ear_view(ink):
@@ -350,8 +361,8 @@ def thumbnail_fragment(part, style, box):
                 if (p == part or p not in ("head", "body", "eyes")) and not layer.endswith(
                         ("_shades", "_over")):
                     own.append(frag)
-        if part == "shoes":
-            shown.insert(0, _bare_feet(_ink_box(own)))
+        if part in _LIMBS:
+            shown.insert(0, _bare_limb(part, _ink_box(own)))
         if part in _THUMB_OWN_INK:
             # Framed on themselves, with a margin; garments never closer than a set size, so
             # that a crop top is not blown up to the size of a dress.

@@ -6,7 +6,7 @@ import math
 
 from figure_body import face_outline
 from figure_geom import (path_d, shape, shapes, ellipse_pts, clipped, stroke_shape, soft_shade, wound,
-                         mirrored, moved, rotated, box_pts, ring, SHADOW, DEEP, LINE, LIGHT)
+                         mirrored, moved, sym, rotated, box_pts, ring, SHADOW, DEEP, LINE, LIGHT)
 
 HAIR = "#8b5a3c"
 HL = "#ffe6a6"
@@ -26,6 +26,13 @@ STYLES = [
     ("hime", "straight", 1), ("spacebuns", "short", 1), ("braids", "m", 1),
     ("side", "spiky", 1), ("drills", "parted", 1), ("curly", "wispy", 1),
 ]
+
+
+def cut_of(style):
+    """Which of its back hair's two cuts a style wears: the first style of a back hair wears
+    the first cut, the next one the second."""
+    kind = STYLES[style - 1][0]
+    return min(1, sum(1 for st in STYLES[:style - 1] if st[0] == kind))
 
 
 def _cap_top():
@@ -51,6 +58,8 @@ def _tail(x0, y0, x1, y1, w0, w1, bend):
 
 
 DRILL_TURNS = 6
+# The ringlets of each cut: (x, top, length, width at the top).
+DRILLS = [(82, 60, 240, 21), (80, 48, 176, 24)]
 
 
 def _drill_w(t, w0):
@@ -92,8 +101,9 @@ def _drill_turns(x, y0, length, w0):
     return dark, light
 
 
-def back_outlines(kind, lean):
-    """Outlines of the back hair (several may overlap)."""
+def back_outlines(kind, lean, cut=0):
+    """Outlines of the back hair (several may overlap); cut picks one of a back hair's two
+    cuts."""
     cap = _cap_top()
     o = []
 
@@ -111,55 +121,97 @@ def back_outlines(kind, lean):
         left = [(-p[0], p[1]) + tuple(p[2:]) for p in reversed(r[1:-1])]
         return r + left
 
+    # Each back hair comes in two cuts (cut 0 and cut 1), so that no two styles share a shape.
     if kind == "long":
-        o.append(body(300, 86))
+        o.append(body(300, 86) if not cut else body(336, 92, bottom="blunt"))
     elif kind == "bob":
-        o.append(body(158, 82, bottom="blunt"))
+        if not cut:
+            o.append(body(158, 82, bottom="blunt"))
+        else:
+            # A longer bob whose ends flick outwards.
+            half = list(cap) + [(84, 130), (90, 166), (102, 184), (88, 190, "c"), (0, 186, "c")]
+            o.append(sym(half))
     elif kind == "hime":
-        o.append(body(292, 80, bottom="blunt"))
+        o.append(body(292, 80, bottom="blunt") if not cut else body(232, 86, bottom="blunt"))
     elif kind == "wavy":
-        o.append(body(310, 88, wave=10))
+        o.append(body(310, 88, wave=10) if not cut else body(250, 96, wave=16))
     elif kind == "short":
-        o.append(body(118, 76))
+        o.append(body(118, 76) if not cut else body(150, 84, wave=7))
     elif kind == "curly":
-        # A cloud of round curls around the head, over a full mass.
-        o.append(ellipse_pts(0, 104, 94, 100, 16))
-        for i in range(15):
-            a = math.pi * 2 * i / 15 - math.pi / 2
-            r = 22 + 4 * (i % 2)
-            o.append(ellipse_pts(98 * math.cos(a) * 0.95, 104 + 98 * math.sin(a), r, r, 10))
+        if not cut:
+            # A cloud of round curls around the head, over a full mass.
+            o.append(ellipse_pts(0, 104, 94, 100, 16))
+            for i in range(15):
+                a = math.pi * 2 * i / 15 - math.pi / 2
+                r = 22 + 4 * (i % 2)
+                o.append(ellipse_pts(98 * math.cos(a) * 0.95, 104 + 98 * math.sin(a), r, r, 10))
+        else:
+            # Long curls: a mass to the shoulders ringed with small tight curls.
+            o.append(ellipse_pts(0, 128, 90, 122, 16))
+            for i in range(22):
+                a = math.pi * 2 * i / 22 - math.pi / 2
+                r = 15 + 3 * (i % 2)
+                o.append(ellipse_pts(92 * math.cos(a), 128 + 124 * math.sin(a), r, r, 10))
     elif kind in ("twintails", "lowtails", "drills"):
         o.append(body(130, 78))
         y0 = 52 if kind != "lowtails" else 128
         for s in (1, -1):
             if kind == "drills":
-                o.append(_drill(s * 82, y0 + 8, 240, 21))
-                o.append(ellipse_pts(s * 70, y0 + 4, 20, 16, 10))
+                x, top, length, w0 = DRILLS[cut]
+                o.append(_drill(s * x, top, length, w0))
+                o.append(ellipse_pts(s * 70, top - 4, 20, 16, 10))
+            elif cut:
+                # High bunches, shorter, curving out and back in.
+                o.append(_tail(s * 64, 34, s * 112, 262, 24, 12, s * 36))
+                o.append(ellipse_pts(s * 64, 38, 20, 16, 10))
             else:
                 o.append(_tail(s * 70, y0, s * 96, 330 if kind == "twintails" else 310,
                                22, 14, s * 22))
                 o.append(ellipse_pts(s * 70, y0 + 4, 20, 16, 10))
     elif kind == "ponytail":
         o.append(body(126, 78))
-        o.append(_tail(40 * lean, 20, 104 * lean, 280, 24, 12, lean * 26))
-        o.append(ellipse_pts(44 * lean, 24, 26, 20, 10))
+        if not cut:
+            o.append(_tail(40 * lean, 20, 104 * lean, 280, 24, 12, lean * 26))
+            o.append(ellipse_pts(44 * lean, 24, 26, 20, 10))
+        else:
+            # A high tail from the crown that falls long behind the shoulder.
+            o.append(_tail(30 * lean, 2, 112 * lean, 330, 30, 10, lean * 44))
+            o.append(ellipse_pts(30 * lean, 8, 24, 20, 10))
     elif kind == "side":
         o.append(body(126, 78))
-        o.append(_tail(70 * lean, 90, 84 * lean, 300, 26, 14, lean * 26))
-        o.append(ellipse_pts(72 * lean, 92, 22, 20, 10))
+        if not cut:
+            o.append(_tail(70 * lean, 90, 84 * lean, 300, 26, 14, lean * 26))
+            o.append(ellipse_pts(72 * lean, 92, 22, 20, 10))
+        else:
+            # A low side tail brought forward over the shoulder.
+            o.append(_tail(66 * lean, 140, 58 * lean, 330, 30, 12, lean * 18))
+            o.append(ellipse_pts(68 * lean, 142, 20, 18, 10))
     elif kind == "bun":
         o.append(body(124, 77))
-        o.append(ellipse_pts(0, 2, 30, 26, 12))
+        if not cut:
+            o.append(ellipse_pts(0, 2, 30, 26, 12))
+        else:
+            # A top knot: a tall bun with a smaller one on it.
+            o.append(ellipse_pts(0, 6, 24, 22, 12))
+            o.append(ellipse_pts(0, -17, 16, 14, 10))
     elif kind == "spacebuns":
         o.append(body(150, 80))
         for s in (1, -1):
-            o.append(ellipse_pts(s * 52, 10, 26, 24, 12))
+            if not cut:
+                o.append(ellipse_pts(s * 52, 10, 26, 24, 12))
+            else:
+                # Buns lower on the sides, each with a lock hanging from it.
+                o.append(_tail(s * 74, 40, s * 88, 216, 13, 7, s * 10))
+                o.append(ellipse_pts(s * 66, 26, 27, 25, 12))
     elif kind == "braids":
         o.append(body(126, 78))
+        n, y, r, step = (6, 136, 15, 26) if not cut else (9, 118, 11.5, 22)
         for s in (1, -1):
-            for i in range(6):
-                o.append(ellipse_pts(s * (74 + i * 1.5), 136 + i * 26, 15 - i * 0.6, 16, 10))
-            o.append(_tail(s * 84, 282, s * 86, 312, 8, 10, 0))
+            for i in range(n):
+                o.append(ellipse_pts(s * (74 + i * 1.5), y + i * step, r - i * 0.6 * 6 / n,
+                                     r + 1, 10))
+            end = y + (n - 1) * step + 16
+            o.append(_tail(s * (74 + n * 1.5), end - 6, s * (76 + n * 1.5), end + 24, 8, 10, 0))
     else:
         raise ValueError("no back hair " + kind)
     return o
@@ -266,7 +318,8 @@ def _outside(outlines, frag):
 
 def back(style):
     kind, _, lean = STYLES[style - 1]
-    outs = [wound(o) for o in back_outlines(kind, lean)]
+    cut = cut_of(style)
+    outs = [wound(o) for o in back_outlines(kind, lean, cut)]
     color = shapes(outs, HAIR)
     # Highlights (long shine streaks) and stripes (coloured locks) down each long lock of the
     # hair, clipped to it; small curls and ties carry none of their own.
@@ -290,7 +343,10 @@ def back(style):
     st_frag = clipped("sc", outs, shapes(st, STRIPES))
     big = [o for o in outs if max(p[1] for p in o) - min(p[1] for p in o) >= 60]
     small = [o for o in outs if o not in big]
-    sh = (shapes(outs, BACK_SHADOW) + soft_shade("bs", big, dx=4, dy=3, rim=kind != "curly") +
+    # A curly mass is ringed by its curls, so its own shadow and light would draw an arc
+    # inside the hair; the curls carry its shading.
+    sh = (shapes(outs, BACK_SHADOW) +
+          (soft_shade("bs", big, dx=4, dy=3) if kind != "curly" else "") +
           clipped("bl", outs, _strands(big, (0.2, 0.95), 3, 2.2, STRAND)))
     if small:
         # Curls and ties: shaded each, outlined only where they stand out of the mass.
@@ -302,7 +358,8 @@ def back(style):
     if kind == "drills":
         dark, light = [], []
         for s in (1, -1):
-            d, li = _drill_turns(s * 82, 60, 240, 21)
+            x, top, length, w0 = DRILLS[cut]
+            d, li = _drill_turns(s * x, top, length, w0)
             dark += d
             light += li
         sh += shapes(dark, DEEP) + shapes(light, LIGHT)
