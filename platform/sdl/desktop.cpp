@@ -127,6 +127,9 @@ struct Desktop::Impl : AdDisplay {
   void draw();
   void handle(const SDL_Event& e);
   void pointer(bool down, double wx, double wy);
+  void hover(double wx, double wy);
+  /// The scene that takes the pointer at a point of the game, and where that scene stands.
+  scene::Scene* scene_at(double gx, double gy, double& dx, double& dy) const;
   [[nodiscard]] bool animating() const;
   void tick();
 
@@ -159,6 +162,9 @@ struct Desktop::Impl : AdDisplay {
   scene::Scene* pressed = nullptr;  // the scene that took the pointer down
   double pressed_dx = 0, pressed_dy = 0;
   std::optional<SDL_FingerID> finger;
+  SDL_Cursor* arrow = nullptr;
+  SDL_Cursor* hand = nullptr;
+  bool hand_shown = false;
   bool dirty = true;
   uint64_t drawn_key = ~0ull;
 
@@ -217,6 +223,8 @@ Desktop::Impl::~Impl() {
   interstitial.reset();
   banner.reset();
   compositor.reset();
+  if (arrow) SDL_FreeCursor(arrow);
+  if (hand) SDL_FreeCursor(hand);
   if (surface) cairo_surface_destroy(surface);
   if (texture) SDL_DestroyTexture(texture);
   if (sdl_renderer) SDL_DestroyRenderer(sdl_renderer);
@@ -236,6 +244,7 @@ bool Desktop::Impl::show_interstitial(std::function<void()> on_closed) {
   }
   // The scene must not be torn down inside its own click, so the loop closes it afterwards.
   close->on(scene::Event::kClick, "close_ad", [this](scene::Clip&) { close_interstitial = true; });
+  close->set_hand_cursor(true);
   interstitial->w = game->catalog().stage_width;
   interstitial->h = game->catalog().stage_height;
   interstitial_closed = std::move(on_closed);
@@ -311,17 +320,7 @@ void Desktop::Impl::pointer(bool down, double wx, double wy) {
   const double gx = inside ? at->first : 0, gy = inside ? at->second : 0;
   if (down) {
     if (!inside) return;
-    if (interstitial) {
-      pressed = interstitial->scene.get();
-      pressed_dx = pressed_dy = 0;
-    } else if (banner && banner->contains(gx, gy)) {
-      pressed = banner->scene.get();
-      pressed_dx = banner->x;
-      pressed_dy = banner->y;
-    } else {
-      pressed = game;
-      pressed_dx = pressed_dy = 0;
-    }
+    pressed = scene_at(gx, gy, pressed_dx, pressed_dy);
     pressed->pointer_down(gx - pressed_dx, gy - pressed_dy);
     return;
   }
@@ -334,6 +333,36 @@ void Desktop::Impl::pointer(bool down, double wx, double wy) {
     target->pointer_cancel();
 }
 
+scene::Scene* Desktop::Impl::scene_at(double gx, double gy, double& dx, double& dy) const {
+  dx = dy = 0;
+  if (interstitial) return interstitial->scene.get();  // it takes all input while it shows
+  if (banner && banner->contains(gx, gy)) {
+    dx = banner->x;
+    dy = banner->y;
+    return banner->scene.get();
+  }
+  return game;
+}
+
+// The pointing hand over what asks for it, the arrow elsewhere; set only when it changes.
+void Desktop::Impl::hover(double wx, double wy) {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window, &ww, &wh);
+  const auto at = window_to_game(wx, wy, ww, wh, pixel_w, pixel_h, {scale, offset_x, offset_y},
+                                 game->catalog().stage_width, game->catalog().stage_height);
+  bool want = false;
+  if (at) {
+    double dx = 0, dy = 0;
+    const scene::Scene* target = scene_at(at->first, at->second, dx, dy);
+    want = target->hand_cursor_at(at->first - dx, at->second - dy);
+  }
+  if (want == hand_shown) return;
+  hand_shown = want;
+  if (!arrow) arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  if (!hand) hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+  if (SDL_Cursor* c = want ? hand : arrow) SDL_SetCursor(c);
+}
+
 void Desktop::Impl::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
@@ -344,6 +373,9 @@ void Desktop::Impl::handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       pointer(e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID) hover(e.motion.x, e.motion.y);
       break;
     case SDL_FINGERDOWN: {
       if (finger) break;  // one finger plays; the others rest

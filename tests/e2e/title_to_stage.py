@@ -211,6 +211,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--game", required=True)
     ap.add_argument("--close", required=True)
+    ap.add_argument("--cursor", required=True)
     ap.add_argument("--assets", required=True)
     ap.add_argument("--out", required=True)
     ap.add_argument("--source", default=os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
@@ -282,6 +283,14 @@ def main():
             return path if near(pixel(path, *face), (0x3a, 0x24, 0x48)) else None
         ad = wait_for("house interstitial", ad_shown, 15, game, log_path, step=0.3)
         print("interstitial: %s, close button at (%d, %d)" % (ad, close[0], close[1]))
+        # Its close button asks for the pointing hand, the ad around it does not.
+        def cursor_over(point):
+            run(["xdotool", "mousemove", "--window", window, str(int(point[0])), str(int(point[1]))], env)
+            return lambda: run([args.cursor], env).stdout.strip()
+        over_close = cursor_over(close)
+        wait_for("pointing hand over the close button", lambda: "hand" in over_close(), 5, game, log_path)
+        over_ad = cursor_over((layout.width // 2, layout.height // 2))
+        wait_for("arrow over the ad", lambda: "hand" not in over_ad(), 5, game, log_path)
         # While it shows it takes all input: a click on the zoom button under it does nothing.
         half_body = layout.centre(layout.root, [("half_body_btn", 2)])
         full_body = layout.centre(layout.root, [("full_body_btn", 2)])
