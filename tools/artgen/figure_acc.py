@@ -493,7 +493,9 @@ def hat(style):
     if style == 1:   # beret
         crown = [(-86, 36), (-60, 0), (0, -14), (60, -8), (92, 20), (80, 38), (0, 30)]
         stem = [(6, -12, "c"), (12, -24, "c"), (16, -22, "c"), (12, -10, "c")]
-        band = [(-82, 30, "c"), (82, 32, "c"), (80, 42, "c"), (-80, 40, "c")]
+        # The band follows the crown's rim round the head.
+        band = [(-84, 31), (-44, 25), (0, 23), (44, 26), (86, 32, "c"), (82, 40, "c"), (44, 34),
+                (0, 32), (-44, 34), (-82, 39, "c")]
         return _three("hat", [crown, stem], "#d32f2f", [band], "#2b2b3a", fold(
             [(-40, 10), (0, 2), (40, 8)], 2.4, LIGHT), "ht")
     if style == 2:   # witch hat

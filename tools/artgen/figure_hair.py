@@ -28,6 +28,17 @@ STYLES = [
 ]
 
 
+# The one-tailed styles by cut: the tail (root x, y, tip x, y, widths, bow) and its tie (x, y,
+# radii). A ponytail at the side of the crown, or high from the crown, long behind the shoulder;
+# a side tail behind the ear, or low and brought forward over the shoulder.
+ONE_TAIL = {
+    "ponytail": [((40, 20, 104, 280, 24, 12, 26), (44, 24, 26, 20)),
+                 ((30, 2, 112, 330, 30, 10, 44), (30, 8, 24, 20))],
+    "side": [((70, 90, 84, 300, 26, 14, 26), (72, 92, 22, 20)),
+             ((66, 140, 58, 330, 30, 12, 18), (68, 142, 20, 18))],
+}
+
+
 def cut_of(style):
     """Which of its back hair's two cuts a style wears: the first style of a back hair wears
     the first cut, the next one the second."""
@@ -168,24 +179,12 @@ def back_outlines(kind, lean, cut=0):
                 o.append(_tail(s * 70, y0, s * 96, 330 if kind == "twintails" else 310,
                                22, 14, s * 22))
                 o.append(ellipse_pts(s * 70, y0 + 4, 20, 16, 10))
-    elif kind == "ponytail":
+    elif kind in ("ponytail", "side"):
+        # One tail and its tie, on the side the style leans to.
         o.append(body(126, 78))
-        if not cut:
-            o.append(_tail(40 * lean, 20, 104 * lean, 280, 24, 12, lean * 26))
-            o.append(ellipse_pts(44 * lean, 24, 26, 20, 10))
-        else:
-            # A high tail from the crown that falls long behind the shoulder.
-            o.append(_tail(30 * lean, 2, 112 * lean, 330, 30, 10, lean * 44))
-            o.append(ellipse_pts(30 * lean, 8, 24, 20, 10))
-    elif kind == "side":
-        o.append(body(126, 78))
-        if not cut:
-            o.append(_tail(70 * lean, 90, 84 * lean, 300, 26, 14, lean * 26))
-            o.append(ellipse_pts(72 * lean, 92, 22, 20, 10))
-        else:
-            # A low side tail brought forward over the shoulder.
-            o.append(_tail(66 * lean, 140, 58 * lean, 330, 30, 12, lean * 18))
-            o.append(ellipse_pts(68 * lean, 142, 20, 18, 10))
+        (x0, y0, x1, y1, w0, w1, bend), (tx, ty, rx, ry) = ONE_TAIL[kind][cut]
+        o.append(_tail(x0 * lean, y0, x1 * lean, y1, w0, w1, bend * lean))
+        o.append(ellipse_pts(tx * lean, ty, rx, ry, 10))
     elif kind == "bun":
         o.append(body(124, 77))
         if not cut:
