@@ -230,6 +230,14 @@ def main():
     try:
         env = {k: v for k, v in os.environ.items()
                if k not in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME")}
+        # The system browser is a stand-in that writes down the addresses it is asked to open.
+        bin_dir = os.path.join(args.out, "bin")
+        opened = os.path.join(args.out, "opened.txt")
+        os.makedirs(bin_dir)
+        with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % opened)
+        os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
+        env["PATH"] = bin_dir + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin")
         env.update(DISPLAY=display, SDL_AUDIODRIVER="dummy", HOME=home)
         if "LSAN_OPTIONS" in env or "ASAN_OPTIONS" in env:
             # In a sanitizer build the libraries SDL loads and unloads leave leaks whose stacks
@@ -349,6 +357,18 @@ def main():
             if leftovers:
                 raise Failure("files besides the picture in Pictures: %s" % leftovers)
             print("saved %s, matching the stage (RMSE %.3f)" % (saved, d))
+
+        # The settings drawer's link to the maker's site opens in the system browser.
+        click(window, layout.centre(layout.root, [("options_menu_open", 2), ("options_btn", 1)]), env)
+        site = layout.centre(layout.root, [("options_menu_open", 2), ("site_btn", 15)])
+        def browsed():
+            click(window, site, env)
+            time.sleep(0.3)
+            return os.path.exists(opened) and open(opened).read()
+        urls = wait_for("the site opened in the browser", browsed, 10, game, log_path, step=0.5)
+        if "utm_source=tovalin_app_game" not in urls.splitlines()[0]:
+            raise Failure("the browser was asked for %r" % urls)
+        print("browser asked for: %s" % urls.splitlines()[0])
 
         run([args.close, window], env)
         try:
