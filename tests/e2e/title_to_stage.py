@@ -3,9 +3,11 @@
 
 Starts Xvfb and the game (dummy audio), waits for the window with the game's accessibility
 title, sees the logo animation, waits for the title screen, clicks the play button where the
-manifest puts it, closes the house interstitial by its close button, sees the stage with the
-figure and the banner, saves a picture and compares it with the stage on screen, then closes
-the window and expects a clean exit. Screenshots and the game's log are kept in --out.
+manifest puts it, finds the pointing hand over the house interstitial's close button and the
+ad deaf to a click under it, closes it, sees the stage with the figure and the banner, zooms in
+and out, saves a picture and compares it with the stage on screen, follows the drawer's link
+to the maker's site into a stand-in browser, then closes the window and expects a clean exit.
+Screenshots and the game's log are kept in --out.
 """
 import argparse
 import json
