@@ -628,16 +628,11 @@ def toe_light(lift=0.0, toe=2.0):
             ellipse(20 + toe * 0.5, SOLE_Y - 5.5 + lift, 2.4, 1.1, (255, 255, 255, 0.5)))
 
 
-def _sole(lift, c, heel=False):
+def _sole(lift, c):
     """A sole that follows the shoe's foot: thin at the heel, rounder at the toe."""
     b = SOLE_Y
-    pts = [(7.5, b - 3), (22, b - 3.5), (34, b - 4.5), (37.5, b - 1 + lift * 0.5),
-           (34, b + 2.5 + lift, "c"), (10, b + 2.5 + lift, "c"), (7, b + lift * 0.5)]
-    out = [pts]
-    if heel:
-        out.append([(8, SOLE_Y - 2, "c"), (15, SOLE_Y - 2, "c"), (14, SOLE_Y + 8, "c"),
-                    (10, SOLE_Y + 8, "c")])
-    return out
+    return [[(7.5, b - 3), (22, b - 3.5), (34, b - 4.5), (37.5, b - 1 + lift * 0.5),
+             (34, b + 2.5 + lift, "c"), (10, b + 2.5 + lift, "c"), (7, b + lift * 0.5)]]
 
 
 # (kind, first colour, second colour)
@@ -656,7 +651,7 @@ SHOES = [
     ("platform", "#ab47bc", "#f8bbd0"),
     ("bunny", "#fce4ec", "#f48fb1"),
     ("thigh", "#1c1c2a", "#9575cd"),
-    ("clogs", "#d7b08a", "#e53935"),
+    ("clogs", "#26a69a", "#ffffff"),
 ]
 
 
@@ -691,7 +686,7 @@ def shoes(style):
         if kind == "thigh":
             two.append([(lx_in(top) + 2, top, "c"), (lx_out(top) + 2, top, "c"),
                         (lx_out(top) + 2, top + 7, "c"), (lx_in(top) + 2, top + 7, "c")])
-            two += _sole(4, c2, heel=True)
+            two += _sole(3, c2)
         if kind == "ankle":
             two.append([(12, 430, "c"), (28, 430, "c"), (29, 437, "c"), (11, 437, "c")])
     else:
@@ -738,7 +733,10 @@ def shoes(style):
                       circle(26, 462, 2.2, (30, 20, 40, 0.8)) +
                       ellipse(23, 467, 2.4, 1.6, (255, 120, 150, 0.9)))
         elif kind == "clogs":
+            # Garden clogs: a row of airholes over the toes.
             two = _sole(4, c2)
+            extra += "".join(circle(x, y, 1.3, DEEP) for x, y in
+                             ((14, 462), (20, 460.5), (26, 462), (17, 466.5), (23, 466.5)))
             lift = 0
     outs1 = both(main)
     outs2 = []
