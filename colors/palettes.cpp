@@ -23,7 +23,7 @@ constexpr int kLastPage = kPageCount;  // the back arrow's fixed target from pag
 const std::string kMenu = "all_colors_menu";
 
 std::string handler_name(const std::string& prefix, int k) {
-  char buf[8];
+  char buf[16];  // room for any int, so the compiler sees no truncation
   std::snprintf(buf, sizeof buf, "%02d", k);
   return prefix + buf;
 }

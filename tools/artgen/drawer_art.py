@@ -174,6 +174,7 @@ CREDITS = [
     ("librsvg \u2014 LGPL-2.1 or later", 16, "normal", INK),
     ("libjpeg-turbo \u2014 BSD-style and IJG licences", 16, "normal", INK),
     ("nlohmann/json \u2014 MIT licence", 16, "normal", INK),
+    ("libdbus \u2014 AFL-2.1 or GPL-2.0 or later", 16, "normal", INK),
     ("DejaVu fonts \u2014 Bitstream Vera licence", 16, "normal", INK),
     ("", 10, "normal", INK),
     ("Thank you for playing!", 18, "bold", "#d9559a"),
