@@ -259,7 +259,8 @@ def _union(a, b):
 _THUMB_OWN_INK = {"shoes": 0, "bag": 0, "weapon": 0, "ribbon": 0, "gem_forehead": 0, "hat": 0,
                   "wings": 0, "tops": 150, "bottoms": 150, "skirt": 150, "socks": 110}
 _THUMB_FIXED = {"gloves_front", "gloves_back", "gem"}
-_THUMB_PLAIN = {"weapon": figure_acc._weapon, "wings": figure_acc._wings}
+_THUMB_PLAIN = {"weapon": figure_acc._weapon, "wings": figure_acc._wings,
+                "bag": figure_acc._bag}
 
 
 # A long weapon lies across its picture, corner to corner, so that it shows half as big again.

@@ -6,9 +6,10 @@ Every item has its whole shape on `_color01`, a second colour (trim, lining, jew
 """
 import math
 
-from figure_body import HAND, ARM_OUT, ARM_IN
+from figure_body import HAND, ARM_OUT, ARM_IN, hand
 from figure_face import EYE_X, EYE_Y, _star, _heart
 from figure_geom import (shape, shapes, ellipse, circle, ellipse_pts, clipped, stroke_shape,
+                         path_d,
                          soft_shade, wound, mirrored, moved, rotated, ring, box_pts, lerp_table,
                          SHADOW, DEEP, LINE, LIGHT, SHINE)
 from figure_wear import both, item, fold
@@ -229,7 +230,22 @@ def _handle(cx, cy, rx, ry, w):
     return outer + [p + ("c",) if i in (0, 8) else p for i, p in reversed(list(enumerate(inner)))]
 
 
+def _in_hand(art, side):
+    """The layers with what lies over the bare hand left out, so that a handle or a grip
+    passes behind the fingers and the hand holds it."""
+    box = box_pts(-300, -200, 600, 800)
+    d = path_d(box) + path_d(hand(side))
+    return {k: '<clipPath id="ih"><path d="%s" clip-rule="evenodd"/></clipPath>'
+               '<g clip-path="url(#ih)">%s</g>' % (d, v) for k, v in art.items()}
+
+
 def bag(style):
+    """A bag; one carried in the hand hangs from the fingers."""
+    art = _bag(style)
+    return art if style == 1 else _in_hand(art, 1)
+
+
+def _bag(style):
     hx, hy = HAND
     if style == 1:   # satchel worn across the body
         strap = [(-34, 174, "c"), (-24, 172, "c"), (48, 272, "c"), (40, 278, "c")]
@@ -261,8 +277,8 @@ def weapon(style):
     """A weapon held upright in the hand, leaning out so that it clears the arm."""
     art = _weapon(style)
     hx, hy = -HAND[0], HAND[1] + 2
-    return {k: '<g transform="rotate(%d %s %s)">%s</g>' % (WEAPON_LEAN, hx, hy, v)
-            for k, v in art.items()}
+    return _in_hand({k: '<g transform="rotate(%d %s %s)">%s</g>' % (WEAPON_LEAN, hx, hy, v)
+                     for k, v in art.items()}, -1)
 
 
 def _weapon(style):
