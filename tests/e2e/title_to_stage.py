@@ -275,13 +275,14 @@ def main():
         state = {"last": logo}
         def still_title():
             path = screen.shot(window, "title")
-            still = (difference(path, state["last"]) < 0.002 and difference(path, logo) > 0.02
-                     and region_stats(path, button)[0] > 0.02)
+            still = difference(path, state["last"]) < 0.002 and region_stats(path, button)[0] > 0.02
             state["last"] = path
             return path if still else None
         title = wait_for("title screen with its play button at (%d, %d)" % play, still_title, 30, game, log_path,
                          step=0.3)
         print("title screen after %.2f s: %s, play button at (%d, %d)" % (time.time() - started, title, play[0], play[1]))
+        if difference(title, logo) < 0.02:
+            raise Failure("the logo animation was never seen before the title screen: " + logo)
 
         click(window, play, env)
 
