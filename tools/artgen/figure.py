@@ -259,8 +259,7 @@ def _union(a, b):
 _THUMB_OWN_INK = {"shoes": 0, "bag": 0, "weapon": 0, "ribbon": 0, "gem_forehead": 0, "hat": 0,
                   "wings": 0, "tops": 150, "bottoms": 150, "skirt": 150, "socks": 110}
 _THUMB_FIXED = {"gloves_front", "gloves_back", "gem"}
-_THUMB_PLAIN = {"weapon": figure_acc._weapon, "wings": figure_acc._wings,
-                "bag": figure_acc._bag}
+_THUMB_PLAIN = {"weapon": figure_acc._weapon, "wings": figure_acc._wings}
 
 
 # A long weapon lies across its picture, corner to corner, so that it shows half as big again.
@@ -280,37 +279,49 @@ def _slanted(art):
 
 
 # The bare limb a worn thing is shown on in its picture: (limb, its end, where the end's own
-# outline starts), right side only (mirrored for a pair).
-_LIMBS = {
-    "shoes": (figure_body.leg, figure_body.foot, figure_body.ANKLE_Y + 4, True),
-    "socks": (figure_body.leg, figure_body.foot, figure_body.ANKLE_Y + 4, True),
-    "gloves_front": (figure_body.arm, figure_body.hand, 306, False),
-}
+# outline starts, drawn for both sides), right side only.
+_FOOT = (figure_body.leg, figure_body.foot, figure_body.ANKLE_Y + 4, True)
+_HAND = (figure_body.arm, figure_body.hand, 306, False)
+_TORSO = (lambda side: figure_body.torso(), None, 0, False)
 
 
-def _bare_limb(part, ink):
-    """The limb a pair of shoes, socks or a glove is shown on, fading out upwards from the
-    thing's top, so that an open shoe (a sandal's straps) sits on a foot and not in the air."""
-    limb_of, end_of, joint, pair = _LIMBS[part]
+def _limb_of(part, style):
+    if part in ("shoes", "socks"):
+        return _FOOT
+    if part == "gloves_front":
+        return _HAND
+    if part == "bag":
+        # A satchel across the body, a purse or a tote in the hand.
+        return _TORSO if style == 1 else _HAND
+    return None
+
+
+def _bare_limb(limb_spec, ink):
+    """The limb a pair of shoes, socks, a glove or a bag is shown on, fading out upwards from
+    the thing's top, so that an open shoe (a sandal's straps) sits on a foot and not in the
+    air."""
+    limb_of, end_of, joint, pair = limb_spec
     top = ink[1] if ink else joint
     r, g, b, a = figure_body.SKIN_LINE
-    limb, end = limb_of(1), end_of(1)
+    limb = limb_of(1)
     line = "#%02x%02x%02x" % (r, g, b)
     grads = "".join(
         '<linearGradient id="%s" gradientUnits="userSpaceOnUse" x1="0" y1="%s" x2="0" y2="%s">'
         '<stop offset="0" stop-color="%s" stop-opacity="0"/><stop offset="1" stop-color="%s" '
         'stop-opacity="%s"/></linearGradient>' % (gid, n1(top - 24), n1(top + 6), c, c, alpha)
         for gid, c, alpha in (("limbfade", figure_body.SKIN, 1), ("limbline", line, a)))
-    # The end's own outline only past the joint, where it stands clear of the limb.
-    below = "M-120 %sH120V520H-120Z" % n1(joint)
     paths = ('<path d="%s" fill="url(#limbfade)"/>'
-             '<path d="%s" fill="url(#limbline)" fill-rule="evenodd"/>'
-             '<g clip-path="url(#limbend)"><path d="%s" fill="url(#limbline)" '
-             'fill-rule="evenodd"/></g>' % (
-                 path_d(limb) + path_d(end), path_d(limb) + path_d(offset(limb, 1.6)),
-                 path_d(end) + path_d(offset(end, 1.6))))
-    out = '<defs>%s<clipPath id="limbend"><path d="%s"/></clipPath></defs>%s' % (grads, below,
-                                                                                 paths)
+             '<path d="%s" fill="url(#limbline)" fill-rule="evenodd"/>' % (
+                 path_d(limb) + (path_d(end_of(1)) if end_of else ""),
+                 path_d(limb) + path_d(offset(limb, 1.6))))
+    clip = ""
+    if end_of:
+        # The end's own outline only past the joint, where it stands clear of the limb.
+        end = end_of(1)
+        clip = '<clipPath id="limbend"><path d="M-120 %sH120V520H-120Z"/></clipPath>' % n1(joint)
+        paths += ('<g clip-path="url(#limbend)"><path d="%s" fill="url(#limbline)" '
+                  'fill-rule="evenodd"/></g>' % (path_d(end) + path_d(offset(end, 1.6))))
+    out = '<defs>%s%s</defs>%s' % (grads, clip, paths)
     return out + ('<g transform="scale(-1 1)">%s</g>' % paths if pair else "")
 
 
@@ -355,15 +366,19 @@ def thumbnail_fragment(part, style, box):
                 art = [(layer, plain[layer]) for layer, _ in art]
             if p == "weapon":
                 art, turned = _slanted(art)
+            # A bag in the hand is cut round the fingers; it is measured whole.
+            inked = dict(figure_acc._bag(k)) if p == "bag" else dict(art)
             for layer, frag in art:
                 if layer.endswith(("_hl", "_stripes")):
                     continue  # off until the player switches them on
                 shown.append(_uniq_ids(frag, "%s_%s_" % (p, layer)))
+                frag = inked[layer]
                 if (p == part or p not in ("head", "body", "eyes")) and not layer.endswith(
                         ("_shades", "_over")):
                     own.append(frag)
-        if part in _LIMBS:
-            shown.insert(0, _bare_limb(part, _ink_box(own)))
+        limb = _limb_of(part, style)
+        if limb:
+            shown.insert(0, _bare_limb(limb, _ink_box(own)))
         if part in _THUMB_OWN_INK:
             # Framed on themselves, with a margin; garments never closer than a set size, so
             # that a crop top is not blown up to the size of a dress.
