@@ -280,7 +280,7 @@ def _slanted(art):
 
 # The bare limb a worn thing is shown on in its picture: (limb, its end, where the end's own
 # outline starts, drawn for both sides), right side only.
-_FOOT = (figure_body.leg, figure_body.foot, figure_body.ANKLE_Y + 4, True)
+_FOOT = (figure_body.leg_foot, None, 0, True)
 _HAND = (figure_body.arm, figure_body.hand, 306, False)
 _TORSO = (lambda side: figure_body.torso(), None, 0, False)
 

@@ -77,10 +77,18 @@ def foot(side):
     return pts if side > 0 else mirrored(pts)
 
 
+def leg_foot(side):
+    """The leg and its foot as one outline, so that the ankle runs on without a seam."""
+    pts = [(2, CROTCH_Y), (20, 286), (42, HIP_Y - 4), (41, 330), (35, KNEE_Y), (31, 420),
+           (28.5, ANKLE_Y - 6), (31, 464), (34.5, 474), (30, SOLE_Y, "c"), (12, SOLE_Y, "c"),
+           (9, 468), (9.5, ANKLE_Y - 6), (9, 420), (8, KNEE_Y), (5, 340)]
+    return pts if side > 0 else mirrored(pts)
+
+
 def body_shapes():
     out = [torso(), neck()]
     for s in (1, -1):
-        out += [arm(s), hand(s), leg(s), foot(s)]
+        out += [arm(s), hand(s), leg_foot(s)]
     return out
 
 
@@ -120,10 +128,15 @@ def body_shading():
         # The thumb, laid along the front of the hand.
         parts.append(shape(stroke_shape([(57 * s, 310), (56.5 * s, 318), (59 * s, 325)], 1.6),
                            SKIN_LINE))
-        parts.append(ring(lg, 1.6, SKIN_LINE))
-        parts.append(clipped("body_foot_rim%d" % (s + 1), [[(-60, ANKLE_Y + 4), (60, ANKLE_Y + 4),
-                                                           (60, 500), (-60, 500)]],
-                             ring(foot(s), 1.6, SKIN_LINE), smooth=False))
+        parts.append(ring(leg_foot(s), 1.6, SKIN_LINE))
+        # The ankle bones, and the toes parted at the front of the foot.
+        parts.append(shape(stroke_shape([(27 * s, ANKLE_Y - 8), (25.5 * s, ANKLE_Y - 3),
+                                         (27.5 * s, ANKLE_Y + 2)], 1.4), SKIN_SHADOW))
+        parts.append(shape(stroke_shape([(11.5 * s, ANKLE_Y - 4), (13 * s, ANKLE_Y),
+                                         (11.5 * s, ANKLE_Y + 4)], 1.2), SKIN_SHADOW))
+        parts.append(shapes([stroke_shape([(x * s, SOLE_Y - 4.5), (x * s + 0.3 * s, SOLE_Y - 2.5),
+                                           (x * s + 0.5 * s, SOLE_Y - 0.5)], 1.4)
+                             for x in (17, 22, 26.5)], (130, 60, 50, 0.32)))
         # Knee marks.
         parts.append(shape(stroke_shape([(18 * s, KNEE_Y - 2), (24 * s, KNEE_Y + 2),
                                          (30 * s, KNEE_Y - 1)], 2.0), SKIN_LINE))
