@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Contact sheets of the art for review: every style of every part of the figure, the
 backgrounds, the figure in its start state and in full outfits at both zooms (plain and
-tinted), and every frame of every screen clip of the game, as PNG sheets.
+tinted), every worn style dyed black, white and a strong colour, and every frame of every screen
+clip of the game, as PNG sheets.
 
 Reads the committed assets (run tools/artgen/main.py first), composes sheets as SVG and
 rasterises them with rsvg-convert. Output: contact-sheets/*.png (not committed).
 
 Usage: python3 tools/artgen/contact_sheet.py [--assets assets] [--out contact-sheets] [--only NAME]
+(NAME: a part, parts, bg, outfits, worn, worn_PART, tinted, tinted_PART, figure, screens)
 """
 import argparse
 import html
@@ -284,6 +286,54 @@ def worn_sheets(art, out_dir, only):
         write(out_dir, "worn_" + part, w, h, body)
 
 
+# Dyes every worn part is tried in: black, white and a strong colour, on its first colour layer
+# and (a contrast) on its second.
+TINTS = [("black", "#000000", "#ffffff"), ("white", "#ffffff", "#000000"),
+         ("magenta", "#e91e63", "#00bcd4")]
+
+
+def _tint_layers(part):
+    if part == "hairs":
+        return ["hair_color", "bang_color"], []
+    if part == "gloves_front":
+        return ["gloves_front_color01", "gloves_back_color01"], ["gloves_front_color02"]
+    return [part + "_color01"], [part + "_color02"]
+
+
+def tinted_sheets(art, out_dir, only):
+    """Every style of a worn part in each dye of TINTS, on the stage (zoom 1, zoom 2 for the
+    head), a row a dye, so that a dye that flattens a style shows."""
+    for part in WORN:
+        if only and only != part:
+            continue
+        frames = dict((p[0], p[2]) for p in figure.PARTS)[part]
+        zoom = 2 if part in ("hat", "ribbon", "masks", "hairs") else 1
+        first, second = _tint_layers(part)
+        cells, used = [], set()
+        for name, c1, c2 in TINTS:
+            for k in range(1, frames + 1):
+                outfit = {part: k, "no_bra": part == "tops", "no_panties": part == "skirt"}
+                if part == "gloves_front":
+                    outfit["gloves_back"] = k
+                if part == "hairs":
+                    outfit["bangs"] = k
+                tints = dict([(layer, c1) for layer in first] + [(layer, c2) for layer in second])
+                used.update(tints.values())
+                st = {("scenario." + a): b for a, b in _doll_state(outfit, tints).items()}
+                scen = art.compose("scenario", 1, "scenario", st)
+                if zoom == 2:
+                    scen = scen.replace('<g transform="translate(270 40)">',
+                                        '<g transform="translate(270 40) scale(2 2)">', 1)
+                cells.append(("%s %d %s" % (part, k, name), '<svg x="3" y="3" width="174" '
+                              'height="174" viewBox="0 0 540 540" overflow="hidden">%s</svg>'
+                              % scen))
+        # A dye's row (or rows) to itself: as many columns as styles, or a divisor of them.
+        cols = frames if frames <= 15 else next(d for d in range(9, frames + 1) if frames % d == 0)
+        w, h, body = grid(cells, cols, 180, 180,
+                          "%s dyed black, white and magenta, zoom %d" % (part, zoom))
+        write(out_dir, "tinted_" + part, w, h, tint_defs(used) + body)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser()
@@ -299,6 +349,8 @@ def main():
         outfit_sheet(art, args.out)
     if args.only in ("", "worn") or args.only.startswith("worn_"):
         worn_sheets(art, args.out, args.only[5:] if args.only.startswith("worn_") else "")
+    if args.only in ("", "tinted") or args.only.startswith("tinted_"):
+        tinted_sheets(art, args.out, args.only[7:] if args.only.startswith("tinted_") else "")
     if args.only in ("", "figure"):
         outfit_sheet(art, args.out, 540, 2, ["start"], "figure_start")
         outfit_sheet(art, args.out, 540, 2, ["fantasy"], "figure_tinted")

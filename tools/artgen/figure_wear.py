@@ -494,7 +494,7 @@ SKIRTS = [
     (256, 320, 62, "band", "#ff7aa2", "#ffffff"),
     (256, 340, 66, "pleats", "#3f51b5", "#ffffff"),
     (256, 440, 80, "flowers", "#ffe082", "#ff6f91"),
-    (256, 326, 92, "tutu", "#ffd1e3", "#ff8fb8"),
+    (256, 326, 92, "tutu", "#ff8fb8", "#ffd1e3"),
     (256, 370, 44, "slit", "#263238", "#e91e63"),
     (256, 380, 76, "tiers", "#a5d6a7", "#ffffff"),
 ]
@@ -543,8 +543,10 @@ def skirt(style):
         for s in (1, -1):
             extra += fold([(s * 20, 290), (s * 34, 370), (s * 42, 436)], 2.6)
     elif kind == "tutu":
+        # The top layer of tulle is the first colour; the second is the frill of the layer
+        # under it, which shows below its points.
         layer = skirt_outline(waist, hem - 14, w - 14, "tutu")
-        frag2 = shape(wound(layer), c2)
+        frag2 = shapes([o, layer], c2, evenodd=True)
         outs2 = [layer]
         for i in range(-5, 6):
             extra += fold([(i * 5, waist + 6), (i * 12, hem - 16)], 2.0, LIGHT)
