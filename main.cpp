@@ -1,7 +1,10 @@
 // The desktop game: the SDL device, the renderer and the game, wired together.
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <future>
+#include <string>
+#include <vector>
 
 #include "app/game.h"
 #include "platform/sdl/desktop.h"
@@ -18,18 +21,30 @@ int main() {
     // The renderer keeps its own copy: the game's catalog moves into the game.
     const scene::Catalog drawn = catalog;
     render::Renderer renderer(drawn, assets);
-    // Reading every drawing of the art takes about as long as opening the window and the audio,
-    // so the two happen side by side; the renderer is not touched here until the check is done.
-    auto verified = std::async(std::launch::async, [&renderer] { return renderer.verify_drawings(); });
+    // Reading every drawing of the art takes longer than the rest of the launch together, so it
+    // runs on a thread of its own, with its own parsed copy of the art, while the logo already
+    // plays: the first frame needs only the logo's drawings. A fault ends the game with its
+    // message, long before the logo makes way for the title.
+    auto verified =
+        std::async(std::launch::async, [&drawn, &assets] { return render::verify_drawings(drawn, assets); });
     platform::sdl::Desktop desktop({.assets = assets});
-    if (auto faults = verified.get(); !faults.empty()) {
-      for (const auto& f : faults) std::fprintf(stderr, "%s\n", f.c_str());
-      return 1;
-    }
     render::RendererPicture picture(renderer);
-    app::Game game(std::move(catalog), desktop.platform(picture));
+    const platform::Platform services = desktop.platform(picture);
+    app::Game game(std::move(catalog), services);
+    std::vector<std::string> faults;
+    auto art_check = services.clock.make_timer(20);
+    art_check->on_tick("art_check", [&] {
+      if (verified.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+      art_check->stop();
+      faults = verified.get();
+      if (!faults.empty()) services.lifecycle.exit_app();
+    });
+    art_check->start();
     game.start();
     desktop.run(game.scene(), renderer);
+    if (verified.valid()) faults = verified.get();
+    for (const auto& f : faults) std::fprintf(stderr, "%s\n", f.c_str());
+    if (!faults.empty()) return 1;
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "dressup: %s\n", e.what());

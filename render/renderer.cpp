@@ -277,6 +277,15 @@ std::vector<std::string> Renderer::verify_drawings() {
   return faults;
 }
 
+std::vector<std::string> verify_drawings(const scene::Catalog& catalog,
+                                         const std::filesystem::path& assets_dir) {
+  SvgLibrary lib(assets_dir);
+  std::vector<std::string> faults;
+  for (const auto& [id, d] : catalog.drawings())
+    if (auto msg = lib.check(d.file, d.id)) faults.push_back(*msg);
+  return faults;
+}
+
 size_t Renderer::cache_bytes() const {
   return impl_->cache.bytes();
 }

@@ -113,6 +113,11 @@ class ScreenCompositor {
 /// the surface; throws std::invalid_argument for a size outside 1..16384.
 cairo_surface_t* draw_on_white(Renderer& renderer, const scene::Clip& clip, int width, int height);
 
+/// Checks every drawing of the catalog against its file with art parsed for this call alone, so
+/// that it can run on a thread of its own while a renderer draws; one message per fault.
+[[nodiscard]] std::vector<std::string> verify_drawings(const scene::Catalog& catalog,
+                                                       const std::filesystem::path& assets_dir);
+
 /// Encodes an opaque ARGB32 surface as baseline JPEG (4:4:4) at a quality of 1..100; alpha is
 /// dropped. Throws std::invalid_argument for another quality, std::runtime_error on failure.
 std::vector<uint8_t> encode_jpeg(cairo_surface_t* surface, int quality);
