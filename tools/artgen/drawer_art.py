@@ -116,6 +116,14 @@ def build_toggle(m):
         toggle.place(drawing=did, frames=frame)
 
 
+def _shown_from_frame_2(slide):
+    """The slide's keys, transparent on the closed frame 1 and opaque from frame 2 on, with the
+    panel's own place on frame 2 so that the motion stays the same."""
+    (f0, x0), (f1, x1) = SLIDE[0], SLIDE[1]
+    x2 = x0 + (x1 - x0) * (2 - f0) / (f1 - f0)
+    return [dict(slide[0], alpha=0), {"frame": 2, "x": round(x2, 1), "alpha": 1}] + slide[1:]
+
+
 def build_drawer(m):
     x, y, w, h = PANEL
     panel = m.drawing("drawer_panel",
@@ -147,7 +155,9 @@ def build_drawer(m):
 
     drawer = m.clip_class("options_menu_open", frames=30)
     slide = [{"frame": f, "x": round(dx, 1)} for f, dx in SLIDE]
-    drawer.place(drawing=panel, keys=slide)
+    # Closed, the panel is not drawn at all: parked past the right edge it would still show in
+    # a window wider than the game.
+    drawer.place(drawing=panel, frames=(2, 30), keys=slide)
     button(m, drawer, "options_btn", open_btn, 1)
     drawer.place(clip_class="options_menu_open_look", frames=(2, 14), keys=[k for k in slide if k["frame"] <= 15])
     drawer.place(clip_class="options_menu_open_look", frames=(16, 29), keys=[k for k in slide if k["frame"] >= 15])
@@ -155,8 +165,9 @@ def build_drawer(m):
     button(m, drawer, "credits_btn", credits, 15)
     for name, did in links:
         button(m, drawer, name, did, 15)
-    # The toggle and the button it answers through are one clip here.
-    drawer.place(clip_class="invisible_btn_mc", name="mySoundButton", keys=slide)
+    # The toggle and the button it answers through are one clip here. It lasts across the closed
+    # frame too, to keep its look, but is transparent there like the rest of the closed panel.
+    drawer.place(clip_class="invisible_btn_mc", name="mySoundButton", keys=_shown_from_frame_2(slide))
 
 
 CREDITS = [
