@@ -537,11 +537,18 @@ def hat(style):
                   under + weave + circle(52, 22, 3.5, (255, 230, 120, 0.95)), "ht")
 
 
+def _bow_loops(cx, cy, reach, h):
+    """A bow's two loops: soft rounded lobes that pinch to a point at the knot (cx, cy)."""
+    right = [(cx, cy, "c"), (cx + reach * 0.45, cy - h * 1.1), (cx + reach * 0.95, cy - h * 1.05),
+             (cx + reach * 1.05, cy - h * 0.1), (cx + reach * 0.85, cy + h * 0.75),
+             (cx + reach * 0.4, cy + h * 0.6)]
+    return mirrored(right, cx), right
+
+
 def ribbon(style):
     if style == 1:   # big bow on top
         cx, cy = 40, 8
-        l = [(cx, cy), (cx - 34, cy - 22, "c"), (cx - 30, cy + 18, "c")]
-        r = [(cx, cy), (cx + 34, cy - 24, "c"), (cx + 32, cy + 16, "c")]
+        l, r = _bow_loops(cx, cy, 34, 20)
         knot = ellipse_pts(cx, cy, 8, 9, 10)
         tails = [[(cx - 2, cy + 6), (cx - 16, cy + 36, "c"), (cx - 8, cy + 38, "c"), (cx + 2, cy + 8)],
                  [(cx + 2, cy + 6), (cx + 16, cy + 36, "c"), (cx + 24, cy + 34, "c"), (cx + 4, cy + 6)]]
@@ -551,8 +558,7 @@ def ribbon(style):
     if style == 2:   # headband with a bow at the side
         band = stroke_shape([(-70, 64), (-56, 28), (0, 10), (56, 28), (70, 64)], 9)
         cx, cy = -40, 20
-        l = [(cx, cy), (cx - 26, cy - 16, "c"), (cx - 24, cy + 14, "c")]
-        r = [(cx, cy), (cx + 24, cy - 18, "c"), (cx + 22, cy + 12, "c")]
+        l, r = _bow_loops(cx, cy, 25, 15)
         return _three("ribbon", [band], "#4fc3f7", [l, r, ellipse_pts(cx, cy, 6.5, 7, 8)],
                       "#ff6f91", fold([(cx - 18, cy - 4), (cx - 8, cy)], 1.8, DEEP) +
                       fold([(cx + 18, cy - 4), (cx + 8, cy)], 1.8, DEEP), "rb")
