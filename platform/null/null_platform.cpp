@@ -18,19 +18,16 @@ void NullTimer::start() {
 }
 
 void NullTimer::on_tick(const std::string& name, std::function<void()> fn) {
-  for (const auto& h : handlers_)
-    if (h.first == name) return;
-  handlers_.emplace_back(name, std::move(fn));
+  handlers_.add(name, std::move(fn));
 }
 
 void NullTimer::off_tick(const std::string& name) {
-  std::erase_if(handlers_, [&](const auto& h) { return h.first == name; });
+  handlers_.remove(name);
 }
 
 void NullTimer::fire() {
   next_due_ += period_;
-  auto run = handlers_;  // a handler may unregister itself
-  for (auto& [name, fn] : run) fn();
+  handlers_.run();
 }
 
 std::unique_ptr<Timer> NullClock::make_timer(int period_ms) {

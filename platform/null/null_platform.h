@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/tick_handlers.h"
 
 /// The headless twin of every platform service: virtual time, scripted answers, recorded calls.
 /// Tests and benchmarks drive the game through it.
@@ -40,7 +41,7 @@ class NullTimer : public Timer {
   int period_;
   bool running_ = false;
   int64_t next_due_ = 0;
-  std::vector<std::pair<std::string, std::function<void()>>> handlers_;
+  TickHandlers handlers_;
 };
 
 /// Virtual time: nothing happens until a test advances it.

@@ -21,21 +21,18 @@ void LoopTimer::start() {
 }
 
 void LoopTimer::on_tick(const std::string& name, std::function<void()> fn) {
-  for (const auto& h : handlers_)
-    if (h.first == name) return;
-  handlers_.emplace_back(name, std::move(fn));
+  handlers_.add(name, std::move(fn));
 }
 
 void LoopTimer::off_tick(const std::string& name) {
-  std::erase_if(handlers_, [&](const auto& h) { return h.first == name; });
+  handlers_.remove(name);
 }
 
 void LoopTimer::fire(int64_t now) {
   next_due_ += period_;
   // A loop held up for longer than a period gives one tick, not a burst of them.
   if (next_due_ <= now) next_due_ = now + period_;
-  auto run = handlers_;  // a handler may unregister itself or stop the timer
-  for (auto& h : run) h.second();
+  handlers_.run();
 }
 
 LoopClock::LoopClock(Source source) : source_(std::move(source)) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/tick_handlers.h"
 
 namespace platform::sdl {
 
@@ -34,7 +35,7 @@ class LoopTimer : public Timer {
   int period_;
   bool running_ = false;
   int64_t next_due_ = 0;
-  std::vector<std::pair<std::string, std::function<void()>>> handlers_;
+  TickHandlers handlers_;
 };
 
 /// Time and deferred work for the one event loop. The loop asks when work next falls due,
