@@ -299,37 +299,41 @@ TEST_F(DrawerScreenTest, ToggleLooksCreditsAndTheClosedDrawerShowOnScreen) {
   EXPECT_NE(pixel(cx, cy), credits_button);
 }
 
-// In a window wider than the game the screen is letterboxed: what lies beyond the game's right
-// edge would show in the bar. The closed drawer (drawn alone, at its place on the screen) draws
-// nothing there, before the first opening and after a closing, muted or not.
-TEST_F(DrawerScreenTest, ClosedDrawerDrawsNothingBeyondTheScreen) {
-  constexpr int kBar = 270, kGameW = 540, kH = 960;
-  cairo_surface_t* wide = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kGameW + 2 * kBar, kH);
+// In a window of another shape than the game's the screen is letterboxed: what lies beyond the
+// game's edges would show in the bars. The drawer (drawn alone, at its place on the screen) draws
+// nothing there: closed, before the first opening and after a closing, muted or not, and open.
+TEST_F(DrawerScreenTest, DrawerDrawsNothingBeyondTheScreen) {
+  constexpr int kBar = 100, kGameW = 540, kGameH = 960;
+  cairo_surface_t* framed =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kGameW + 2 * kBar, kGameH + 2 * kBar);
   auto drawn_in_bars = [&] {
-    cairo_t* cr = cairo_create(wide);
+    cairo_t* cr = cairo_create(framed);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
-    h.renderer()->draw(drawer(), wide, render::Viewport{.scale = 1, .offset_x = kBar});
-    cairo_surface_flush(wide);
+    h.renderer()->draw(drawer(), framed, render::Viewport{.scale = 1, .offset_x = kBar, .offset_y = kBar});
+    cairo_surface_flush(framed);
     int drawn = 0;
-    for (int y = 0; y < kH; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(wide) +
-                                                          y * cairo_image_surface_get_stride(wide));
-      for (int x = 0; x < kBar; ++x) drawn += (row[x] & 0xFFFFFFu) != 0;
-      for (int x = kBar + kGameW; x < kGameW + 2 * kBar; ++x) drawn += (row[x] & 0xFFFFFFu) != 0;
+    for (int y = 0; y < kGameH + 2 * kBar; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(framed) +
+                                                          y * cairo_image_surface_get_stride(framed));
+      for (int x = 0; x < kGameW + 2 * kBar; ++x) {
+        const bool in_game = x >= kBar && x < kBar + kGameW && y >= kBar && y < kBar + kGameH;
+        drawn += !in_game && (row[x] & 0xFFFFFFu) != 0;
+      }
     }
     return drawn;
   };
-  EXPECT_EQ(drawn_in_bars(), 0) << "before the first opening";
+  EXPECT_EQ(drawn_in_bars(), 0) << "closed, before the first opening";
   open_drawer();
+  EXPECT_EQ(drawn_in_bars(), 0) << "open";
   h.click(kToggle);
   h.click("options_menu_open.options02_btn");
   play_out();
   ASSERT_EQ(drawer().current_frame(), 1);
-  EXPECT_EQ(drawn_in_bars(), 0) << "after a closing, muted";
+  EXPECT_EQ(drawn_in_bars(), 0) << "closed after a closing, muted";
   EXPECT_EQ(h.clip(kToggle).current_frame(), 2) << "the toggle keeps its muted look while closed";
-  cairo_surface_destroy(wide);
+  cairo_surface_destroy(framed);
 }
 #endif
 

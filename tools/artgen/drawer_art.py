@@ -45,6 +45,14 @@ def rrect(x, y, w, h, r, fill, extra=""):
     return '<rect x="%s" y="%s" width="%s" height="%s" rx="%s"' % nums + ' fill="%s"%s/>' % (fill, extra)
 
 
+def edge_panel(x, y, w, h, r, fill, extra=""):
+    """A shape flush with the top and the right edge of its box, only its bottom-left corner
+    rounded, so that nothing of it lies beyond the screen when the box ends at the edges."""
+    v = [lib.fmt(float(n)) for n in (x, y, x + w, y + h, x + r, r, r, x, y + h - r)]
+    return ('<path d="M%s %sH%sV%sH%sA%s %s 0 0 1 %s %sZ" fill="%s"%s/>'
+            % (v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], fill, extra))
+
+
 def text(x, y, s, size, fill="#ffffff", weight="bold", anchor="start"):
     s = s.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
     return ('<text x="%s" y="%s" font-family="%s" font-size="%s" font-weight="%s" fill="%s" '
@@ -127,9 +135,9 @@ def _shown_from_frame_2(slide):
 def build_drawer(m):
     x, y, w, h = PANEL
     panel = m.drawing("drawer_panel",
-                      rrect(x - 4, y - 20, w + 30, h + 20, 26, "#000000", ' fill-opacity="0.18"')
-                      + rrect(x, y - 20, w + 30, h + 16, 24, PANEL_EDGE)
-                      + rrect(x + 4, y - 20, w + 26, h + 12, 21, PANEL_FILL)
+                      edge_panel(x - 4, y, w + 4, h, 26, "#000000", ' fill-opacity="0.18"')
+                      + edge_panel(x, y, w, h - 4, 24, PANEL_EDGE)
+                      + edge_panel(x + 4, y, w - 4, h - 8, 21, PANEL_FILL)
                       + text(x + 18, 48, "Settings", 24, fill=INK),
                       "drawer", hit=[x, y, w, h])
     ox, oy, ow, oh = lib.SPOTS["options_btn"]
