@@ -60,12 +60,13 @@ TEST(Storm, Soak) {
   const uint64_t events = env_number("DRESSUP_SOAK_EVENTS", 0);
   if (events == 0) GTEST_SKIP() << "set DRESSUP_SOAK_EVENTS to run the soak";
   constexpr size_t kPerStorm = 2000;
-  uint64_t done = 0;
-  for (uint64_t seed = 1000; done < events && !HasFailure(); ++seed, done += kPerStorm)
-    play_seed(seed, kPerStorm);
-  RecordProperty("events", std::to_string(done));
-  std::printf("soak: %llu events in %llu storms\n", static_cast<unsigned long long>(done),
-              static_cast<unsigned long long>(done / kPerStorm));
+  storm::Stats stats;
+  uint64_t storms = 0;
+  for (uint64_t seed = 1000; stats.steps < events && !HasFailure(); ++seed, ++storms)
+    play_seed(seed, kPerStorm, &stats);
+  RecordProperty("events", std::to_string(stats.steps));
+  std::printf("soak: %zu events in %llu storms, %zu handler runs of %zu different handlers\n", stats.steps,
+              static_cast<unsigned long long>(storms), stats.handler_runs, stats.handlers.size());
 }
 
 // The rules and the shrinking themselves: a game broken on purpose on the third step of a kind
