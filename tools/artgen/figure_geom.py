@@ -236,8 +236,7 @@ DEEP = (40, 16, 56, 0.42)
 LINE = (38, 18, 48, 0.62)
 LIGHT = (255, 255, 255, 0.32)
 SHINE = (255, 255, 255, 0.7)
-BROAD_DARK = (40, 16, 56, 0.12)
-BROAD_LIGHT = (255, 255, 255, 0.1)
+BROAD_LIGHT = (255, 255, 255, 0.16)
 
 
 # --- Shapes for garments --------------------------------------------------------------------
@@ -280,10 +279,8 @@ def soft_shade(cid, outlines, dx=5.0, dy=4.0, dark=SHADOW, light=LIGHT, line=LIN
         big = box_pts(min(xs) - m, min(ys) - m, max(xs) - min(xs) + 2 * m, max(ys) - min(ys) + 2 * m)
         body = shapes([big, moved(o, -dx, -dy)], dark, evenodd=True)
         if light:
-            body += shapes([big, moved(o, dx * 0.6, dy * 0.6)], light, evenodd=True)
-            # A broad, faint turn of the form on both sides, so that a dark or strong dye
-            # still shows a rounded surface and not a flat cut-out.
-            body += shapes([big, moved(o, -dx * 3, -dy * 1.5)], BROAD_DARK, evenodd=True)
+            # A broad light on the side towards the light turns the form, so that a dark or
+            # strong dye still shows a rounded surface and not a flat cut-out.
             body += shapes([big, moved(o, dx * 2.2, dy)], BROAD_LIGHT, evenodd=True)
         out.append(clipped("%s%d" % (cid, i), [o], body))
         if rim:
