@@ -40,7 +40,27 @@ bool ScreenCompositor::compose(cairo_surface_t* target, const Viewport& vp) {
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_fill(cr);
   cairo_destroy(cr);
-  if (const scene::Clip* root = scene_->root_ptr()) renderer_->draw(*root, target, vp, scene_->held());
+  if (const scene::Clip* root = scene_->root_ptr()) {
+    // The tree is drawn into a view of the game's own pixels alone: what reaches past the game's
+    // edges (a zoomed figure, a sliding drawer) must never show in the bars beside it.
+    const int x0 = std::clamp(static_cast<int>(std::floor(vp.offset_x)), 0, w);
+    const int y0 = std::clamp(static_cast<int>(std::floor(vp.offset_y)), 0, h);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(vp.offset_x + gw)), x0, w);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(vp.offset_y + gh)), y0, h);
+    if (x1 > x0 && y1 > y0) {
+      cairo_surface_flush(target);
+      const int stride = cairo_image_surface_get_stride(target);
+      cairo_surface_t* game = cairo_image_surface_create_for_data(
+          cairo_image_surface_get_data(target) + static_cast<ptrdiff_t>(y0) * stride + x0 * 4,
+          CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0, stride);
+      struct Release {
+        cairo_surface_t* s;
+        ~Release() { cairo_surface_destroy(s); }
+      } release{game};
+      renderer_->draw(*root, game, Viewport{vp.scale, vp.offset_x - x0, vp.offset_y - y0}, scene_->held());
+      cairo_surface_mark_dirty(target);
+    }
+  }
   valid_ = true;
   revision_ = scene_->revision();
   held_ = scene_->held();

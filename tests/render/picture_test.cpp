@@ -166,5 +166,18 @@ TEST_F(Screen, LetterboxesTheGameAtTheWindowsPixelSize) {
   EXPECT_EQ(past.r, 255) << "the square ends on a whole pixel at scale 1.5";
 }
 
+TEST_F(Screen, NothingOfTheGameShowsInTheBars) {
+  // A layer half off the left edge of the game (as a zoomed figure or a sliding drawer can be).
+  build({{"layer", "square", -10, 100}});
+  render::ScreenCompositor screen(*renderer_, *scene_);
+  const Viewport vp = screen.fit(1000, 1440);
+  std::vector<uint8_t> pixels(1000 * 1440 * 4);
+  ASSERT_TRUE(screen.compose(pixels.data(), 1000, 1440, 1000 * 4, vp));
+  Surface view(cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, 1000, 1440, 4000));
+  const Pixel in_bar = pixel_at(view, 88, 160), in_game = pixel_at(view, 100, 160);
+  EXPECT_EQ(in_bar.r + in_bar.g + in_bar.b, 0) << "the bar stays black where the layer reaches past the game";
+  EXPECT_EQ(in_game.b, 0xcc) << "the part inside the game is drawn";
+}
+
 }  // namespace
 }  // namespace render_test
