@@ -216,6 +216,20 @@ TEST_F(FigureArt, NoTwoStylesOfAPartDrawTheSame) {
   }
 }
 
+// The bangs come in fewer kinds than there are hairstyles, so the back hair alone must tell
+// every hairstyle apart: two styles that shared it would differ only at the brow.
+TEST_F(FigureArt, EveryHairstyleHasABackHairOfItsOwn) {
+  const scene::ClipClass* back = nullptr;
+  for (const auto& [layer, c] : style_classes(parts()[0]))
+    if (layer == "hair_color") back = c;
+  ASSERT_NE(back, nullptr);
+  std::map<std::string, int> seen;
+  for (int k = 1; k <= back->frame_count; ++k) {
+    auto [it, fresh] = seen.emplace(without_ids(svg_of(drawings_on(*back, k).at(0))), k);
+    EXPECT_TRUE(fresh) << "hairstyles " << it->second << " and " << k << " share their back hair";
+  }
+}
+
 TEST_F(FigureArt, StackingReadsRight) {
   std::map<std::string, size_t> at;
   const auto& items = doll().placements;
