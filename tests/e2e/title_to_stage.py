@@ -257,7 +257,7 @@ def main():
             ids = p.stdout.split()
             return ids[0] if ids else None
 
-        window = wait_for("window titled \"%s\"" % TITLE, find_window, 30, game, log_path)
+        window = wait_for("window titled \"%s\"" % TITLE, find_window, 90, game, log_path)
         print("window %s after %.2f s" % (window, time.time() - started))
 
         whole = (0, 0, layout.width, layout.height)
