@@ -193,7 +193,9 @@ TEST(Switches, StepBetweenTheTwoFramesOfEveryTwoLayerCategory) {
   }
   for (int frame : {5, 6}) {
     m.show(frame);
-    EXPECT_TRUE(m.menu().children().empty()) << "frame " << frame << " shows nothing";
+    for (const auto& c : m.menu().children())
+      EXPECT_EQ(c->clip_class(), nullptr)
+          << "frame " << frame << " shows a note, no palette, pager or switch";
   }
 }
 

@@ -74,7 +74,8 @@ TEST(StyleMeetings, ACategoryButtonOpensItsPaletteAfreshOrLeavesItOnItsPage) {
     for (const char* other : {"eyebrows_bt", "lips_bt"}) {
       press_category(m, other);
       EXPECT_EQ(m.palette(row), nullptr);
-      EXPECT_TRUE(m.menu().children().empty()) << other << " shows no palette, pager or switch";
+      for (const auto& c : m.menu().children())
+        EXPECT_EQ(c->clip_class(), nullptr) << other << " shows no palette, pager or switch";
     }
   }
 }

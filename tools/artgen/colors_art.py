@@ -119,9 +119,8 @@ def build(m):
 
     back = arrow_class(m, "palette_back_arrow", -1)
     forward = arrow_class(m, "palette_forward_arrow", 1)
-    backdrop = m.drawing("palette_backdrop",
-                         rect(PX + 4, PY + 2, PW - 8, PH - 4, "#e3d6ee", rx=18)
-                         + rect(PX + 6, PY + 4, PW - 12, PH - 8, PAPER, rx=16), FILE)
+    card = rect(PX + 4, PY + 2, PW - 8, PH - 4, "#e3d6ee", rx=18) + rect(PX + 6, PY + 4, PW - 12, PH - 8, PAPER, rx=16)
+    backdrop = m.drawing("palette_backdrop", card, FILE)
 
     for cls, button, _layer, direction in SWITCHES:
         d = m.drawing(button, switch_art(direction), FILE, hit=list(SWITCH))
@@ -129,6 +128,14 @@ def build(m):
         m.clip_class(cls).place(clip_class=button + "_face", name=button)
 
     menu = m.clip_class(MENU, frames=MENU_FRAMES)
+    # The eyebrows and the lips have no palette of their own; their frames say why, so that the
+    # row below the panel is not left blank.
+    for frame, words in ((5, "The eyebrows take the hair's colour"), (6, "The lips keep their own colours")):
+        note = m.drawing("palette_note_%d" % frame, card
+                         + '<text x="%d" y="%d" text-anchor="middle" font-family="DejaVu Sans, sans-serif" '
+                           'font-size="20" fill="#6a4f7d">%s</text>' % (PX + PW // 2, PY + PH // 2 + 7, words),
+                         FILE)
+        menu.place(drawing=note, frames=frame)
     for row in rows:
         colours = tables[row["table"]]
         palette = m.clip_class(row["palette"], frames=PAGES)
