@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "app/links.h"
 #include "platform/sdl/desktop.h"
 #include "render/renderer.h"
 #include "scene/manifest.h"
@@ -27,7 +28,8 @@ int main() {
     // message, long before the logo makes way for the title.
     auto verified =
         std::async(std::launch::async, [&drawn, &assets] { return render::verify_drawings(drawn, assets); });
-    platform::sdl::Desktop desktop({.assets = assets});
+    // The house banner advertises the game itself and takes the player to the maker's site.
+    platform::sdl::Desktop desktop({.assets = assets, .ads = {.banner_url = app::links().site}});
     render::RendererPicture picture(renderer);
     const platform::Platform services = desktop.platform(picture);
     app::Game game(std::move(catalog), services);

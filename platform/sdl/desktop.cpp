@@ -121,7 +121,7 @@ struct Desktop::Impl : AdDisplay {
   ~Impl() override;
 
   bool show_interstitial(std::function<void()> on_closed) override;
-  bool show_banner() override;
+  bool show_banner(std::function<void()> on_clicked) override;
 
   void run(scene::Scene& game, render::Renderer& renderer);
   void draw();
@@ -255,11 +255,19 @@ bool Desktop::Impl::show_interstitial(std::function<void()> on_closed) {
   return true;
 }
 
-bool Desktop::Impl::show_banner() {
+bool Desktop::Impl::show_banner(std::function<void()> on_clicked) {
   if (!game) return false;
   if (banner) return true;
   banner = make_overlay(game->catalog(), kBannerClass);
   if (!banner) return false;
+  if (const std::string url = options.ads.banner_url; !url.empty()) {
+    scene::Clip& strip = banner->scene->root();
+    strip.on(scene::Event::kClick, "open_ad", [this, url, on_clicked = std::move(on_clicked)](scene::Clip&) {
+      browser.open_url(url, "_blank");
+      if (on_clicked) on_clicked();
+    });
+    strip.set_hand_cursor(true);
+  }
   banner->x = (game->catalog().stage_width - banner->w) / 2;
   banner->y = game->catalog().stage_height - banner->h;
   dirty = true;

@@ -70,8 +70,19 @@ class HouseAdClient : public AdClient {
   }
 
   void show_banner(const std::string& unit_id) override {
-    const bool shown =
-        state_->kind == AdKind::kBanner && state_->initialized && !unit_id.empty() && display_->show_banner();
+    std::weak_ptr<ClientState> weak = state_;
+    Clock* clock = clock_;
+    HouseAdClient* self = this;
+    // A click through leaves for the ad's page, which the network reports as the ad opened and
+    // the player gone from the app, on a later turn.
+    const bool shown = state_->kind == AdKind::kBanner && state_->initialized && !unit_id.empty() &&
+                       display_->show_banner([weak, clock, self] {
+                         clock->post([weak, self] {
+                           if (!weak.lock()) return;
+                           self->report(AdReport::kOpened);
+                           if (weak.lock()) self->report(AdReport::kLeftApp);
+                         });
+                       });
     later(settings_.show_delay_ms, [shown](HouseAdClient& self, ClientState&) {
       self.report(shown ? AdReport::kShown : AdReport::kShowFailed);
     });

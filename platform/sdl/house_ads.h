@@ -19,6 +19,9 @@ struct HouseAdSettings {
   int init_delay_ms = 400;   ///< start -> kInitialized
   int cache_delay_ms = 900;  ///< cache request (once initialised) -> kCached
   int show_delay_ms = 0;     ///< show -> kShown / kShowFailed
+  /// Where a click on the banner takes the player (in a new browser window); with none, the
+  /// banner takes clicks only to keep them from the game under it.
+  std::string banner_url;
 };
 
 /// Where house ads appear: the window draws them over the game.
@@ -28,8 +31,9 @@ class AdDisplay {
   /// Shows the full-screen interstitial; on_closed runs (on the event thread) when the player
   /// closes it. Returns false when it cannot be shown.
   virtual bool show_interstitial(std::function<void()> on_closed) = 0;
-  /// Shows the banner at the bottom centre, where it stays. Returns false when it cannot.
-  virtual bool show_banner() = 0;
+  /// Shows the banner at the bottom centre, where it stays; on_clicked runs (on the event
+  /// thread) each time the player clicks it through to its page. Returns false when it cannot.
+  virtual bool show_banner(std::function<void()> on_clicked) = 0;
 };
 
 /// The stand-in ad network: no network can be reached, so it serves the game's own house ads.

@@ -207,13 +207,14 @@ struct FakeDisplay : platform::sdl::AdDisplay {
     close = std::move(on_closed);
     return accept;
   }
-  bool show_banner() override {
+  bool show_banner(std::function<void()> on_clicked) override {
     ++banners;
+    click = std::move(on_clicked);
     return accept;
   }
   bool accept = true;
   int interstitials = 0, banners = 0;
-  std::function<void()> close;
+  std::function<void()> close, click;
 };
 
 struct Ads : ::testing::Test {
@@ -225,8 +226,9 @@ struct Ads : ::testing::Test {
   std::unique_ptr<platform::AdClient> client(AdKind kind, const std::string& tag) {
     auto c = network.make_client(kind);
     c->start();  // the game wires its handlers only after start returns
-    for (auto r : {AdReport::kInitialized, AdReport::kInitFailed, AdReport::kCached, AdReport::kCacheFailed,
-                   AdReport::kShown, AdReport::kShowFailed, AdReport::kOpened, AdReport::kClosed})
+    for (auto r :
+         {AdReport::kInitialized, AdReport::kInitFailed, AdReport::kCached, AdReport::kCacheFailed,
+          AdReport::kShown, AdReport::kShowFailed, AdReport::kOpened, AdReport::kClosed, AdReport::kLeftApp})
       c->on(r, [this, tag, r] { reports.push_back(tag + ":" + name(r)); });
     return c;
   }
@@ -235,7 +237,8 @@ struct Ads : ::testing::Test {
         {AdReport::kInitialized, "init"}, {AdReport::kInitFailed, "init-failed"},
         {AdReport::kCached, "cached"},    {AdReport::kCacheFailed, "cache-failed"},
         {AdReport::kShown, "shown"},      {AdReport::kShowFailed, "show-failed"},
-        {AdReport::kOpened, "opened"},    {AdReport::kClosed, "closed"}};
+        {AdReport::kOpened, "opened"},    {AdReport::kClosed, "closed"},
+        {AdReport::kLeftApp, "left-app"}};
     return names.at(r);
   }
 };
@@ -297,6 +300,23 @@ TEST_F(Ads, BannerShowsOnlyOnceInitialised) {
   banner->cache_interstitial("unit/2");  // a banner client caches no interstitials
   t.advance(1);
   EXPECT_EQ(reports.back(), "b:cache-failed");
+}
+
+TEST_F(Ads, ABannerClickedThroughReportsItOpenedAndThePlayerGoneLater) {
+  auto banner = client(AdKind::kBanner, "b");
+  t.advance(400);
+  banner->show_banner("unit/2");
+  t.advance(1);
+  ASSERT_TRUE(display.click);
+  reports.clear();
+  display.click();
+  EXPECT_TRUE(reports.empty()) << "never inside the click";
+  t.advance(1);
+  EXPECT_EQ(reports, (std::vector<std::string>{"b:opened", "b:left-app"}));
+  banner.reset();
+  display.click();  // a click after the game let go of its client reaches nobody
+  t.advance(1);
+  EXPECT_EQ(reports.size(), 2u);
 }
 
 TEST_F(Ads, ADisplayThatCannotShowReportsAFailure) {
