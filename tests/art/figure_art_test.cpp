@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -228,6 +230,38 @@ TEST_F(FigureArt, EveryHairstyleHasABackHairOfItsOwn) {
     auto [it, fresh] = seen.emplace(without_ids(svg_of(drawings_on(*back, k).at(0))), k);
     EXPECT_TRUE(fresh) << "hairstyles " << it->second << " and " << k << " share their back hair";
   }
+}
+
+// The eyes differ in shape, but a player picks them by colour as much: two irises of one hue
+// (two pinks, two blues) read as one style at a glance. Distances are in CIELAB, where about 25
+// is the gap between plainly different colours.
+TEST_F(FigureArt, EveryEyeStyleHasAnIrisColourOfItsOwn) {
+  const auto lab = [](const std::string& hex) {
+    std::array<double, 3> lin{};
+    for (int i = 0; i < 3; ++i) {
+      const double c = std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16) / 255.0;
+      lin[i] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+    const double x = (0.4124 * lin[0] + 0.3576 * lin[1] + 0.1805 * lin[2]) / 0.95047;
+    const double y = 0.2126 * lin[0] + 0.7152 * lin[1] + 0.0722 * lin[2];
+    const double z = (0.0193 * lin[0] + 0.1192 * lin[1] + 0.9505 * lin[2]) / 1.08883;
+    const auto f = [](double v) { return v > 0.008856 ? std::cbrt(v) : 7.787 * v + 16.0 / 116.0; };
+    return std::array<double, 3>{116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+  };
+  const auto& iris = cls(child(part_class("eyes"), "eyes_color")->clip_class);
+  std::vector<std::array<double, 3>> colours;
+  for (int k = 1; k <= iris.frame_count; ++k) {
+    const std::string svg = svg_of(drawings_on(iris, k).at(0));
+    const auto at = svg.find("fill=\"#");
+    ASSERT_NE(at, std::string::npos) << "eye style " << k << " has no iris colour";
+    colours.push_back(lab(svg.substr(at + 6, 7)));
+  }
+  for (size_t i = 0; i < colours.size(); ++i)
+    for (size_t j = i + 1; j < colours.size(); ++j) {
+      double d = 0;
+      for (int c = 0; c < 3; ++c) d += (colours[i][c] - colours[j][c]) * (colours[i][c] - colours[j][c]);
+      EXPECT_GT(std::sqrt(d), 25.0) << "eye styles " << i + 1 << " and " << j + 1 << " share a colour";
+    }
 }
 
 TEST_F(FigureArt, StackingReadsRight) {

@@ -18,19 +18,20 @@ IRIS_EDGE = (20, 10, 40, 0.45)
 WHITE = "#fffdfb"
 
 # (half width, half height, outer corner lift, lower lid lift, iris radius, kind, iris colour)
+# The iris colours sit far apart from each other so that the styles differ in colour too.
 EYES = [
     (12, 14, 0, 0, 9.5, "round", "#4a90d9"),
-    (14, 9, 2, 0, 8, "almond", "#3f9e6b"),
+    (14, 9, 2, 0, 8, "almond", "#2e9a4c"),
     (13, 12, -4, 0, 9, "droopy", "#8a5a3c"),
     (13, 10, 6, 0, 8.5, "cat", "#d6b11a"),
     (10.5, 16, 0, 0, 9, "sparkle", "#9b59d0"),
-    (13, 8, 0, 0, 8.5, "sleepy", "#5b7fa8"),
-    (13, 15, 1, 0, 10, "lashes", "#d9487a"),
-    (13, 10, 0, 5, 9, "smile", "#3aa3a0"),
-    (12, 14, 0, 0, 9.5, "heart", "#e8507a"),
+    (13, 8, 0, 0, 8.5, "sleepy", "#8a929c"),
+    (13, 15, 1, 0, 10, "lashes", "#e0489a"),
+    (13, 10, 0, 5, 9, "smile", "#30c0b8"),
+    (12, 14, 0, 0, 9.5, "heart", "#d42a3a"),
     (12, 13, 0, 0, 9.5, "star", "#ef7d1a"),
-    (15, 17, 1, 0, 11.5, "anime", "#3b6fd6"),
-    (13, 11, 3, 1, 8.5, "bold", "#c0392b"),
+    (15, 17, 1, 0, 11.5, "anime", "#25307f"),
+    (13, 11, 3, 1, 8.5, "bold", "#98c83a"),
 ]
 
 
