@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <set>
@@ -324,6 +325,37 @@ TEST_F(FigureArt, FullBodyFitsTheStageAndHalfBodyFillsItWithHeadAndChest) {
   EXPECT_LT(on_stage(head.y, 2, dp->pose.y), 120) << "the head starts near the top";
   EXPECT_GT(on_stage(body.y + body.h, 2, dp->pose.y), 540);
   EXPECT_GT(head.w * 2, 540 * 0.4) << "the face fills the stage at zoom 2";
+}
+
+// Gloves are told apart by their outline first: two styles of one cut that differ only in
+// colour and trim read as one glove in the option row. Compares the pixels they cover: the two
+// long gloves, which differ most in height, overlap by about three quarters.
+TEST_F(FigureArt, NoTwoGloveStylesShareTheirOutline) {
+  render::SvgLibrary svg(testing_support::assets_dir());
+  const auto& glove = cls(child(part_class("gloves_front"), "gloves_front_color01")->clip_class);
+  std::vector<std::set<std::pair<int, int>>> covered;
+  for (int k = 1; k <= glove.frame_count; ++k) {
+    const auto id = drawings_on(glove, k).at(0);
+    const auto r = svg.rasterize(cat().find_drawing(id)->file, id, 1, 1, 0, 0);
+    ASSERT_NE(r.surface, nullptr) << "glove style " << k << " draws nothing";
+    const unsigned char* px = cairo_image_surface_get_data(r.surface);
+    const int w = cairo_image_surface_get_width(r.surface), h = cairo_image_surface_get_height(r.surface);
+    const int stride = cairo_image_surface_get_stride(r.surface);
+    std::set<std::pair<int, int>> mask;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (reinterpret_cast<const uint32_t*>(px + y * stride)[x] >> 24 > 128)
+          mask.emplace(r.left + x, r.top + y);
+    cairo_surface_destroy(r.surface);
+    covered.push_back(std::move(mask));
+  }
+  for (size_t i = 0; i < covered.size(); ++i)
+    for (size_t j = i + 1; j < covered.size(); ++j) {
+      size_t both = 0;
+      for (const auto& p : covered[i]) both += covered[j].count(p);
+      const double overlap = double(both) / double(covered[i].size() + covered[j].size() - both);
+      EXPECT_LT(overlap, 0.76) << "glove styles " << i + 1 << " and " << j + 1 << " share their outline";
+    }
 }
 
 TEST_F(FigureArt, EveryFrameOfEveryLayerHasInkAndStaysOnTheStageInTheFullBodyView) {

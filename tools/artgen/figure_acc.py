@@ -44,7 +44,7 @@ GLOVES = [
     (214, 1, False, "opera", "#f8f0ff", "#b388ff"),
     (262, 9, False, "gauntlet", "#c0c8d8", "#d4a017"),
     (240, 4, False, "lace", "#1f1f2e", "#e53950"),
-    (290, 5, False, "mitten", "#ff5252", "#ffffff"),
+    (266, 4, False, "mitten", "#ff5252", "#ffffff"),
 ]
 
 
@@ -59,8 +59,10 @@ def _glove_outline(top, flare, fingerless, kind):
         if y > top + 8:
             pts.append((_ax(ARM_OUT, y, G), y))
     if kind == "mitten":
-        pts += [(hx + 15, hy - 8), (hx + 17, hy + 8), (hx + 8, hy + 22), (hx - 6, hy + 20),
-                (hx - 13, hy + 4)]
+        # A puffy knitted mitten, broader than the hand, with the thumb standing apart inside.
+        pts += [(hx + 16, hy - 7), (hx + 19, hy + 8), (hx + 14, hy + 23), (hx + 2, hy + 28),
+                (hx - 7, hy + 23), (hx - 9.5, hy + 15, "c"), (hx - 16, hy + 15), (hx - 20, hy + 7),
+                (hx - 17, hy - 3)]
     elif fingerless:
         pts += [(hx + 13, hy - 2), (hx + 13, hy + 7, "c"), (hx - 11, hy + 8, "c"),
                 (hx - 12, hy - 2)]
@@ -106,11 +108,7 @@ def gloves_front(style):
                [(bx, b), (bx - 10, b - 8, "c"), (bx - 10, b + 8, "c")],
                _cuff(top, flare, 5)]
     else:
-        fur = []
-        for i in range(6):
-            x = _ax(ARM_IN, top, -G - 5) + i * 5
-            fur.append(ellipse_pts(x, top + 3, 4.5, 5, 8))
-        sec = fur
+        return _mitten(o, top, flare, c1, c2)
     o1 = both(o)
     o2 = []
     for s in sec:
@@ -122,6 +120,50 @@ def gloves_front(style):
     if extra:
         res["gloves_front_shades"] += extra + _mirror(extra)
     return res
+
+
+def _fur_cuff(top, flare, h=15, n=4):
+    """One fluffy band round the wrist: scalloped along both edges, outlined as a whole."""
+    xi, xo = _ax(ARM_IN, top, -G - flare - 1), _ax(ARM_OUT, top, G + flare + 1)
+    step = (xo - xi) / n
+    pts = [(xi - 2, top + 1)]
+    for i in range(n):
+        x = xi + step * i
+        pts += [(x + step * 0.15, top - 2.5), (x + step * 0.5, top - 4.5), (x + step * 0.85, top - 2.5),
+                (x + step, top, "c")]
+    pts += [(xo + 3, top + h * 0.5), (xo, top + h, "c")]
+    for i in range(n, 0, -1):
+        x = xi + step * i
+        pts += [(x - step * 0.15, top + h + 2.5), (x - step * 0.5, top + h + 4.5),
+                (x - step * 0.85, top + h + 2.5), (x - step, top + h, "c")]
+    pts += [(xi - 3, top + h * 0.5)]
+    return pts
+
+
+def _mitten(outline, top, flare, c1, c2):
+    """The mitten: a fur cuff and a knitted band across the back of the hand, kept inside it."""
+    hx, hy = HAND
+    cuff = _fur_cuff(top, flare)
+    band = [(hx - 24, hy + 2), (hx + 24, hy - 2), (hx + 24, hy + 5), (hx - 24, hy + 9)]
+    o1 = both(outline)
+    f1 = shapes([wound(o) for o in o1], c1)
+    f2 = shapes([wound(o) for o in both(cuff)], c2) + clipped("gk", o1, shapes(
+        [wound(o) for o in both(band)], c2))
+    # The mitten's own outline and shadow stop under the cuff, which covers its top.
+    below = box_pts(-120, top + 15, 240, 200)
+    sh = clipped("gs", [below], soft_shade("gf", o1, dx=3.5, dy=3), smooth=False) + soft_shade("gfb", both(cuff), dx=2, dy=2, light=None,
+                                                         line_w=1.1)
+    tufts = "".join(fold([(x, top + 3), (x + 1, top + 9)], 1.2) for x in
+                    (_ax(ARM_IN, top, 2), lerp_table(ARM_IN, top) + 9, _ax(ARM_OUT, top, -3)))
+    knit = clipped("gkl", o1, fold([(hx - 24, hy + 2), (hx + 24, hy - 2)], 1.1) +
+                   fold([(hx - 24, hy + 9), (hx + 24, hy + 5)], 1.1))
+    thumb = fold([(hx - 9.5, hy + 15), (hx - 6, hy + 7)], 1.6)
+    sh += _mirror_both(tufts + knit + thumb)
+    return item("gloves_front", f1, f2, sh)
+
+
+def _mirror_both(frag):
+    return frag + _mirror(frag)
 
 
 def gloves_back(style):
