@@ -14,7 +14,7 @@ import figure_body
 import figure_face
 import figure_hair
 import figure_wear
-from figure_geom import n1, offset, path_d
+from figure_geom import ellipse, n1, offset, path_d
 
 # Where the doll's origin stands on the stage. At scale 1 the whole figure (y 10 to 478 in its
 # own coordinates) fits the 540x540 stage; at scale 2 the head and chest (y -20 to 250) fill it.
@@ -260,6 +260,8 @@ _THUMB_OWN_INK = {"shoes": 0, "bag": 0, "weapon": 0, "ribbon": 0, "gem_forehead"
                   "wings": 0, "tops": 150, "bottoms": 150, "skirt": 150, "socks": 110}
 _THUMB_FIXED = {"gloves_front", "gloves_back", "gem"}
 _THUMB_PLAIN = {"weapon": figure_acc._weapon, "wings": figure_acc._wings}
+# Styles drawn in white, shown on a soft sky of their own in their option picture.
+_THUMB_BACKING = {("wings", 2): (150, 172, 224, 0.55)}
 
 
 # A long weapon lies across its picture, corner to corner, so that it shows half as big again.
@@ -399,6 +401,10 @@ def thumbnail_fragment(part, style, box):
         else:
             # A style that reaches past the part's usual frame is shown whole, a little smaller.
             vx, vy, vw, vh = _union(view, _ink_box(own))
+    if (part, style) in _THUMB_BACKING:
+        # White art on the light option tile needs a ground of its own to read.
+        shown.insert(0, ellipse(vx + vw / 2, vy + vh / 2, vw * 0.5, vh * 0.46,
+                                _THUMB_BACKING[(part, style)]))
     s = min(bw / vw, bh / vh)
     tx = bx + (bw - vw * s) / 2 - vx * s
     ty = by + (bh - vh * s) / 2 - vy * s
