@@ -339,6 +339,25 @@ def _ear_view(ink):
     return x0 - (side - w) / 2, y0 - (side - h) / 2, side, side
 
 
+_HAIR_VIEW = []
+
+
+def _hair_view():
+    """One square frame as wide as the widest hairstyle, so that the heads of all their
+    pictures are one size; the longest hair runs on past the picture's foot."""
+    if not _HAIR_VIEW:
+        view = _THUMB_VIEW["hairs"]
+        for k in range(1, _BY_NAME["hairs"][2] + 1):
+            own = []
+            for p in ("hairs", "bangs"):
+                for layer, frag in part_art(p, min(k, _BY_NAME[p][2])):
+                    if not layer.endswith(("_hl", "_stripes", "_shades", "_over")):
+                        own.append(frag)
+            view = _union(view, _ink_box(own))
+        _HAIR_VIEW.append((view[0], view[1], view[2], view[2]))
+    return _HAIR_VIEW[0]
+
+
 def thumbnail_fragment(part, style, box):
     """An SVG fragment of one style of a part, in its default colours, fitted into box
     (x, y, w, h) and centred there. part is a part of the doll, or "bg01" / "bg02" for the
@@ -398,6 +417,8 @@ def thumbnail_fragment(part, style, box):
             vx, vy, vw, vh = _ear_view(_ink_box(own))
         elif part in _THUMB_FIXED:
             vx, vy, vw, vh = view
+        elif part in ("hairs", "bangs"):
+            vx, vy, vw, vh = _hair_view()
         else:
             # A style that reaches past the part's usual frame is shown whole, a little smaller.
             vx, vy, vw, vh = _union(view, _ink_box(own))
