@@ -649,7 +649,7 @@ SHOES = [
     ("rain", "#ffd600", "#1e88e5"),
     ("loafers", "#4e342e", "#c9a227"),
     ("hightops", "#e53935", "#ffffff"),
-    ("cowboy", "#a1662f", "#f3d19c"),
+    ("cowboy", "#e0609a", "#ffe3ee"),
     ("platform", "#ab47bc", "#f8bbd0"),
     ("bunny", "#fce4ec", "#f48fb1"),
     ("thigh", "#1c1c2a", "#9575cd"),
