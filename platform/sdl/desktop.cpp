@@ -242,9 +242,14 @@ bool Desktop::Impl::show_interstitial(std::function<void()> on_closed) {
     interstitial.reset();
     return false;
   }
-  // The scene must not be torn down inside its own click, so the loop closes it afterwards.
-  close->on(scene::Event::kClick, "close_ad", [this](scene::Clip&) { close_interstitial = true; });
-  close->set_hand_cursor(true);
+  // The scene must not be torn down inside its own click, so the loop closes it afterwards. The
+  // ad is the game's own, so its call to action leads back into the game just as the close
+  // button does.
+  for (scene::Clip* exit : {close, interstitial->scene->root().find(kInterstitialCta)}) {
+    if (!exit) continue;
+    exit->on(scene::Event::kClick, "close_ad", [this](scene::Clip&) { close_interstitial = true; });
+    exit->set_hand_cursor(true);
+  }
   interstitial->w = game->catalog().stage_width;
   interstitial->h = game->catalog().stage_height;
   interstitial_closed = std::move(on_closed);

@@ -83,8 +83,8 @@ class HouseAdClient : public AdClient {
                            if (weak.lock()) self->report(AdReport::kLeftApp);
                          });
                        });
-    later(settings_.show_delay_ms, [shown](HouseAdClient& self, ClientState&) {
-      self.report(shown ? AdReport::kShown : AdReport::kShowFailed);
+    later(settings_.show_delay_ms, [shown](HouseAdClient& me, ClientState&) {
+      me.report(shown ? AdReport::kShown : AdReport::kShowFailed);
     });
   }
 

@@ -12,6 +12,7 @@ namespace platform::sdl {
 // The house ads' art: full-screen interstitial with its close button, and the banner strip.
 constexpr const char* kInterstitialClass = "house_interstitial";
 constexpr const char* kInterstitialClose = "close_btn";
+constexpr const char* kInterstitialCta = "cta_btn";  ///< optional; closes the ad like close_btn
 constexpr const char* kBannerClass = "house_banner";
 
 /// How long the house network takes for each step; a delay of 0 still answers on a later turn.

@@ -74,8 +74,8 @@ TEST(StyleMeetings, ACategoryButtonOpensItsPaletteAfreshOrLeavesItOnItsPage) {
     for (const char* other : {"eyebrows_bt", "lips_bt"}) {
       press_category(m, other);
       EXPECT_EQ(m.palette(row), nullptr);
-      for (const auto& c : m.menu().children())
-        EXPECT_EQ(c->clip_class(), nullptr) << other << " shows no palette, pager or switch";
+      for (const auto& kid : m.menu().children())
+        EXPECT_EQ(kid->clip_class(), nullptr) << other << " shows no palette, pager or switch";
     }
   }
 }

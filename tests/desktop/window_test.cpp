@@ -32,6 +32,7 @@ const char* kManifest = R"({
     "btn": {"file": "art/t.svg", "hit": [0, 0, 100, 100]},
     "panel": {"file": "art/t.svg", "hit": [0, 0, 540, 960]},
     "x": {"file": "art/t.svg", "hit": [0, 0, 56, 56]},
+    "cta": {"file": "art/t.svg", "hit": [0, 0, 260, 64]},
     "strip": {"file": "art/t.svg", "hit": [0, 0, 540, 60]}
   },
   "classes": {
@@ -42,8 +43,10 @@ const char* kManifest = R"({
     "button": {"frames": 1, "items": [{"drawing": "btn", "from": 1, "to": 1}]},
     "house_interstitial": {"frames": 1, "items": [
       {"drawing": "panel", "from": 1, "to": 1},
-      {"name": "close_btn", "class": "close", "from": 1, "to": 1, "x": 468, "y": 16}
+      {"name": "close_btn", "class": "close", "from": 1, "to": 1, "x": 468, "y": 16},
+      {"name": "cta_btn", "class": "cta", "from": 1, "to": 1, "x": 140, "y": 660}
     ]},
+    "cta": {"frames": 1, "items": [{"drawing": "cta", "from": 1, "to": 1}]},
     "close": {"frames": 1, "items": [{"drawing": "x", "from": 1, "to": 1}]},
     "house_banner": {"frames": 1, "items": [{"drawing": "strip", "from": 1, "to": 1}]}
   }
@@ -53,6 +56,7 @@ const char* kSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="540" height
 <g id="btn"><rect width="100" height="100" fill="#c04080"/></g>
 <g id="panel"><rect width="540" height="960" fill="#202040"/></g>
 <g id="x"><circle cx="28" cy="28" r="28" fill="#ffffff"/></g>
+<g id="cta"><rect width="260" height="64" fill="#9b5de5"/></g>
 <g id="strip"><rect width="540" height="60" fill="#9b5de5"/></g>
 </svg>
 )";
@@ -109,11 +113,13 @@ class Window : public ::testing::Test {
     wx = static_cast<int>(vp.offset_x + gx * vp.scale);
     wy = static_cast<int>(vp.offset_y + gy * vp.scale);
   }
-  static void mouse(double gx, double gy, bool outside = false) {
-    int wx = 0, wy = 0;
-    to_window(gx, gy, wx, wy);
-    if (outside) wx = -5;
+  static void mouse(double gx, double gy, bool outside = false) { drag(gx, gy, gx, gy, outside); }
+  // A press at one point of the game and its release at another.
+  static void drag(double gx, double gy, double to_x, double to_y, bool outside = false) {
     for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      int wx = 0, wy = 0;
+      type == SDL_MOUSEBUTTONDOWN ? to_window(gx, gy, wx, wy) : to_window(to_x, to_y, wx, wy);
+      if (outside) wx = -5;
       SDL_Event e{};
       e.type = type;
       e.button.button = SDL_BUTTON_LEFT;
@@ -141,17 +147,42 @@ class Window : public ::testing::Test {
   fs::path dir;
 };
 
+// The small game in the desktop window, with ads that answer at once.
+struct Running {
+  explicit Running(const fs::path& dir)
+      : catalog(scene::load_manifest(dir)),
+        renderer(catalog, dir),
+        picture(renderer),
+        desktop({.assets = dir, .ads = {.init_delay_ms = 0, .cache_delay_ms = 0}}),
+        p(desktop.platform(picture)),
+        game(catalog) {
+    game.start();
+  }
+  // An interstitial client, started and caching, that notes its closing in seen.
+  std::unique_ptr<platform::AdClient> interstitial(std::vector<std::string>& seen) {
+    auto inters = p.ads.make_client(platform::AdKind::kInterstitial);
+    inters->start();
+    inters->on(platform::AdReport::kClosed, [&seen] { seen.push_back("ad closed"); });
+    inters->cache_interstitial("house/1");
+    return inters;
+  }
+  void run() { desktop.run(game, renderer); }
+
+  Env video{"SDL_VIDEODRIVER", "offscreen"};
+  Env audio{"SDL_AUDIODRIVER", "dummy"};
+  scene::Catalog catalog;
+  render::Renderer renderer;
+  render::RendererPicture picture;
+  platform::sdl::Desktop desktop;
+  platform::Platform p;
+  scene::Scene game;
+};
+
 TEST_F(Window, InputReachesTheGameAndTheAdsWhereTheyStand) {
-  Env video("SDL_VIDEODRIVER", "offscreen");
-  Env audio("SDL_AUDIODRIVER", "dummy");
   Env home("HOME", dir.c_str());
-  scene::Catalog catalog = scene::load_manifest(dir);
-  render::Renderer renderer(catalog, dir);
-  render::RendererPicture picture(renderer);
-  platform::sdl::Desktop desktop({.assets = dir, .ads = {.init_delay_ms = 0, .cache_delay_ms = 0}});
-  platform::Platform p = desktop.platform(picture);
-  scene::Scene game(catalog);
-  game.start();
+  Running run(dir);
+  platform::Platform& p = run.p;
+  scene::Scene& game = run.game;
 
   std::vector<std::string> seen;
   auto note = [&](std::string what) { return [&seen, what](scene::Clip&) { seen.push_back(what); }; };
@@ -162,12 +193,9 @@ TEST_F(Window, InputReachesTheGameAndTheAdsWhereTheyStand) {
     seen.push_back(k == platform::Key::kBack ? "back" : "key");
     if (k == platform::Key::kBack) p.lifecycle.exit_app();
   });
-  auto inters = p.ads.make_client(platform::AdKind::kInterstitial);
+  auto inters = run.interstitial(seen);
   auto banner = p.ads.make_client(platform::AdKind::kBanner);
-  inters->start();
   banner->start();
-  inters->on(platform::AdReport::kClosed, [&] { seen.push_back("ad closed"); });
-  inters->cache_interstitial("house/1");
 
   // The player's steps, on the loop's own clock.
   p.clock.post_after(50, [&] {
@@ -193,10 +221,37 @@ TEST_F(Window, InputReachesTheGameAndTheAdsWhereTheyStand) {
     SDL_PushEvent(&e);
   });
   p.clock.post_after(5000, [&] { p.lifecycle.exit_app(); });  // only if the back key is lost
-  desktop.run(game, renderer);
+  run.run();
 
   EXPECT_EQ(seen, (std::vector<std::string>{"press", "click", "low", "ad shown", "ad closed", "press",
                                             "click", "back"}));
+}
+
+// The interstitial advertises this very game, so its big button leads back into the game like
+// the close button; a press on it dragged off and let go elsewhere on the ad leaves the ad up.
+TEST_F(Window, TheInterstitialsOwnButtonClosesIt) {
+  Env home("HOME", dir.c_str());
+  Running run(dir);
+  platform::Platform& p = run.p;
+
+  std::vector<std::string> seen;
+  run.game.root().at("button").on(scene::Event::kClick, "click",
+                                  [&](scene::Clip&) { seen.push_back("click"); });
+  auto inters = run.interstitial(seen);
+  p.clock.post_after(50, [&] { inters->show_interstitial(); });
+  p.clock.post_after(100, [&] {
+    drag(270, 690, 270, 400);  // off the ad's button before the release
+    mouse(150, 150);           // the ad still covers the game's button
+  });
+  p.clock.post_after(150, [&] {
+    seen.push_back("still shown");
+    mouse(270, 690);  // the ad's button itself
+  });
+  p.clock.post_after(200, [&] { mouse(150, 150); });
+  p.clock.post_after(250, [&] { p.lifecycle.exit_app(); });
+  run.run();
+
+  EXPECT_EQ(seen, (std::vector<std::string>{"still shown", "ad closed", "click"}));
 }
 
 // With no audio device the tune goes to SDL's dummy driver: one log line, and the game goes on

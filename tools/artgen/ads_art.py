@@ -9,6 +9,7 @@ FONT = 'font-family="DejaVu Sans, sans-serif"'
 W, H = lib.SCREEN_W, lib.SCREEN_H
 BANNER_W, BANNER_H = lib.BANNER[2], lib.BANNER[3]
 CLOSE = (468, 16, 56)  # x, y, size: over the card's top-right corner
+CTA = (140, 660, 260, 64)  # x, y, w, h: the card's own button, which takes the player to the game
 
 
 def _dress(cx, top, scale, body, trim):
@@ -42,16 +43,22 @@ def _panel():
         '{d1}{d2}{d3}'
         '<text x="{cx}" y="{by}" text-anchor="middle" font-size="24" fill="#6b3a5a" {font}>'
         '21 categories, 80 colours each</text>'
-        '<rect x="{bx}" y="{bty}" width="260" height="64" rx="32" fill="#9b5de5"/>'
-        '<text x="{cx}" y="{btt}" text-anchor="middle" font-size="26" font-weight="bold" fill="#ffffff" {font}>'
-        'Dress her up!</text>'
         '<text x="{cx}" y="{ay}" text-anchor="middle" font-size="14" fill="#b38aa5" {font}>house ad</text>'
     ).format(
         W=W, H=H, x=x, y=y, w=w, h=h, y2=y + 160, cx=W // 2, ty=y + 78, ty2=y + 118, font=FONT,
         d1=_dress(W // 2 - 120, 400, 0.75, "#7bdff2", "#b2f7ef"),
         d2=_dress(W // 2, 370, 1.0, "#f7a1c4", "#ffd6e8"),
         d3=_dress(W // 2 + 120, 400, 0.75, "#cdb4db", "#ffc8dd"),
-        by=y + 470, bx=W // 2 - 130, bty=y + 510, btt=y + 552, ay=y + h - 20)
+        by=y + 470, ay=y + h - 20)
+
+
+def _cta():
+    w, h = CTA[2], CTA[3]
+    return (
+        '<rect x="0" y="0" width="{w}" height="{h}" rx="{r}" fill="#9b5de5"/>'
+        '<text x="{cx}" y="42" text-anchor="middle" font-size="26" font-weight="bold" fill="#ffffff" {font}>'
+        'Dress her up!</text>'
+    ).format(w=w, h=h, r=h // 2, cx=w // 2, font=FONT)
 
 
 def _close():
@@ -81,10 +88,13 @@ def build(m):
     # The panel covers the whole screen so that the game under it takes no input.
     m.drawing("house_ad_panel", _panel(), "ads", hit=[0, 0, W, H])
     m.drawing("house_ad_close_face", _close(), "ads", hit=[0, 0, CLOSE[2], CLOSE[2]], shape="ellipse")
+    m.drawing("house_ad_cta_face", _cta(), "ads", hit=[0, 0, CTA[2], CTA[3]])
     m.drawing("house_banner_strip", _banner(), "ads", hit=[0, 0, BANNER_W, BANNER_H])
 
     m.clip_class("house_ad_close").place(drawing="house_ad_close_face")
     inter = m.clip_class("house_interstitial")
     inter.place(drawing="house_ad_panel")
     inter.place(clip_class="house_ad_close", name="close_btn", x=CLOSE[0], y=CLOSE[1])
+    m.clip_class("house_ad_cta").place(drawing="house_ad_cta_face")
+    inter.place(clip_class="house_ad_cta", name="cta_btn", x=CTA[0], y=CTA[1])
     m.clip_class("house_banner").place(drawing="house_banner_strip")
