@@ -224,10 +224,11 @@ def lips(style):
         bot = [(-9, y), (0, y + 1), (9, y), (4, y + 4.5), (0, y + 5.5), (-4, y + 4.5)]
         art = shapes([top, bot], "#ff7aa8") + ellipse(2, y + 3, 3, 1.2, (255, 255, 255, 0.75)) + \
             _line([(-8, y + 0.3), (0, y + 1), (8, y + 0.3)], 1, (150, 30, 70, 0.7))
-    elif k == 15:  # laughing (D shape)
-        o = [(-11, y - 3, "c"), (11, y - 3, "c"), (9, y + 3), (0, y + 9), (-9, y + 3)]
-        art = shape(o, MOUTH) + shape(ellipse_pts(0, y + 5.5, 5, 2.6, 10), TONGUE) + \
-            ring(o, 1.2, OUTLINE)
+    elif k == 15:  # laughing: opened wide and deep, upper teeth and tongue showing
+        o = [(-10, y - 4, "c"), (10, y - 4, "c"), (9, y + 4), (4, y + 11), (-4, y + 11), (-9, y + 4)]
+        art = shape(o, MOUTH) + shape([(-9.5, y - 3.5, "c"), (9.5, y - 3.5, "c"), (8.5, y - 0.5),
+                                       (-8.5, y - 0.5)], TEETH) + \
+            shape(ellipse_pts(0, y + 8, 5.5, 3, 10), TONGUE) + ring(o, 1.2, OUTLINE)
     elif k == 16:  # wavy unsure
         art = _line([(-9, y), (-4.5, y - 2), (0, y + 1), (4.5, y - 2), (9, y)], 2.2)
     elif k == 17:  # purple lips, gentle smile
