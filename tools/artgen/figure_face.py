@@ -133,7 +133,7 @@ def eyes(style):
 
 
 # (kind, default colour) of the eyebrows
-BROWS = ["arched", "straight", "round", "angled", "worried", "soft"]
+BROWS = ["arched", "straight", "round", "angled", "worried", "wavy"]
 BROW_COLOR = "#6b4330"
 
 
@@ -152,8 +152,9 @@ def eyebrows(style):
                (x0 + 1, y + 7, "c")]
     elif kind == "worried":
         pts = stroke_shape([(x0, y - 3), (EYE_X, y), (x1, y + 4)], 5)
-    else:
-        pts = stroke_shape([(x0 - 1, y + 1), (EYE_X, y - 3), (x1 + 1, y)], 7.5)
+    else:  # wavy: thick and rising in two swells, no twin of the thin arch
+        pts = stroke_shape([(x0 - 1, y + 1.5), (x0 + 7, y - 2.5), (EYE_X + 2, y - 0.5),
+                            (x1 - 4, y - 3.5), (x1 + 2, y + 0.5)], 5)
     sl = wound(pts)
     color = shapes([sl, wound(mirrored(pts))], BROW_COLOR)
     sh = _both_frags(ring(pts, 1.0, (30, 10, 20, 0.45)) +
