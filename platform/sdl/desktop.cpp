@@ -190,8 +190,14 @@ Desktop::Impl::Impl(DesktopOptions o)
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
     SDL_Quit();
+    // Said apart: a display that is set but cannot be reached wants another fix than none at all.
+    std::string set;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+      if (const char* value = std::getenv(name); value && *value)
+        set += std::string(set.empty() ? "" : ", ") + name + "=" + value;
     throw std::runtime_error(
-        "cannot open a window: no display was found (is DISPLAY or WAYLAND_DISPLAY set?)");
+        set.empty() ? "cannot open a window: no display is set (DISPLAY and WAYLAND_DISPLAY are empty)"
+                    : "cannot open a window: the display cannot be reached (" + set + ")");
   }
   audio = std::make_unique<SdlAudio>(options.assets, log);
 

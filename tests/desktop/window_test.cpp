@@ -64,7 +64,10 @@ const char* kSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="540" height
 struct Env {
   Env(const char* n, const char* v) : name(n) {
     if (const char* old = std::getenv(n)) saved = old, had = true;
-    ::setenv(n, v, 1);
+    if (v)
+      ::setenv(n, v, 1);
+    else
+      ::unsetenv(n);
   }
   ~Env() {
     if (had)
@@ -252,6 +255,27 @@ TEST_F(Window, TheInterstitialsOwnButtonClosesIt) {
   run.run();
 
   EXPECT_EQ(seen, (std::vector<std::string>{"still shown", "ad closed", "click"}));
+}
+
+// Without a display the game does not run unseen on a driver that draws nowhere: it stops at
+// once and says whether no display is set or the one that is set cannot be reached.
+TEST_F(Window, NoDisplayStopsTheGameWithAMessageThatSaysWhich) {
+  Env video("SDL_VIDEODRIVER", nullptr);
+  Env audio("SDL_AUDIODRIVER", "dummy");
+  Env home("HOME", dir.c_str());
+  Env wayland("WAYLAND_DISPLAY", nullptr);
+  for (const char* display : {static_cast<const char*>(nullptr), ":qa-nowhere"}) {
+    Env x11("DISPLAY", display);
+    try {
+      platform::sdl::Desktop desktop({.assets = dir});
+      ADD_FAILURE() << "a window opened with DISPLAY=" << (display ? display : "(unset)");
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()),
+                display ? "cannot open a window: the display cannot be reached (DISPLAY=:qa-nowhere)"
+                        : "cannot open a window: no display is set (DISPLAY and WAYLAND_DISPLAY are "
+                          "empty)");
+    }
+  }
 }
 
 // With no audio device the tune goes to SDL's dummy driver: one log line, and the game goes on
