@@ -185,7 +185,11 @@ Raster SvgLibrary::rasterize(const std::string& file, const std::string& id, dou
     }
   } release{recording};
   if (!f.effects) {
-    recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    // Bounded to the pixels asked for: unbounded, a group (an opacity, a mask) in a drawing
+    // blown up by its own transforms is made at its whole size, gigabytes for a few lines of art.
+    const cairo_rectangle_t asked{static_cast<double>(r.x0), static_cast<double>(r.y0),
+                                  static_cast<double>(r.x1 - r.x0), static_cast<double>(r.y1 - r.y0)};
+    recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &asked);
     cairo_t* rc = cairo_create(recording);
     cairo_translate(rc, px, py);
     cairo_scale(rc, sx, sy);
