@@ -71,15 +71,17 @@ def _close():
 
 
 def _banner():
+    """The strip leads to the maker's site in the browser, so it says so: a "Play" on it read as
+    a button of the game the player is already in."""
     return (
         '<rect x="0" y="0" width="{w}" height="{h}" fill="#9b5de5"/>'
         '<rect x="0" y="0" width="{w}" height="3" fill="#f59ac4"/>'
         '{dress}'
-        '<text x="70" y="27" font-size="20" font-weight="bold" fill="#ffffff" {font}>Pellandor Tovalin</text>'
-        '<text x="70" y="49" font-size="15" fill="#f1e4ff" {font}>More styles, more colours: play again!</text>'
+        '<text x="70" y="27" font-size="20" font-weight="bold" fill="#ffffff" {font}>Plumvex games</text>'
+        '<text x="70" y="49" font-size="15" fill="#f1e4ff" {font}>More dress-up fun on our web site</text>'
         '<rect x="{bx}" y="14" width="96" height="34" rx="17" fill="#ffffff"/>'
         '<text x="{tx}" y="37" text-anchor="middle" font-size="17" font-weight="bold" fill="#9b5de5" {font}>'
-        'Play</text>'
+        'Visit</text>'
     ).format(w=BANNER_W, h=BANNER_H, font=FONT, dress=_dress(34, 12, 0.22, "#f7a1c4", "#ffd6e8"),
              bx=BANNER_W - 112, tx=BANNER_W - 64)
 
