@@ -125,16 +125,18 @@ void check_cycles(const Ctx& ctx, const Catalog& cat) {
 }
 
 // Bounds the clips one instance of each class can grow into (all its placements at once, an
-// upper bound over its frames): a small file must not be able to build an enormous tree.
+// upper bound over its frames): a small file must not be able to build an enormous tree. The
+// game's whole tree is about 7,000 clips; a 1.7 KB file that fanned out to nearly two million took
+// ten seconds and a gigabyte to start in the fuzzer.
 void check_sizes(const Ctx& ctx, const Catalog& cat) {
-  constexpr double kMaxClips = 2'000'000;
+  constexpr double kMaxClips = 100'000;
   std::map<std::string, double> size;
   std::function<double(const ClipClass&)> measure = [&](const ClipClass& c) -> double {
     auto it = size.find(c.name);
     if (it != size.end()) return it->second;
     double n = 1;
     for (const auto& p : c.placements) n += p.clip_class.empty() ? 1 : measure(*cat.find_class(p.clip_class));
-    if (n > kMaxClips) ctx.fail("clip class '" + c.name + "'", "would grow into more than 2000000 clips");
+    if (n > kMaxClips) ctx.fail("clip class '" + c.name + "'", "would grow into more than 100000 clips");
     return size[c.name] = n;
   };
   for (const auto& [name, c] : cat.classes()) measure(c);

@@ -17,12 +17,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Five levels of classes, each placing ten of the next: 111,111 clips from a few hundred bytes.
+std::string fanned_out_manifest() {
+  std::string classes;
+  for (int level = 0; level < 5; ++level) {
+    std::string items;
+    for (int i = 0; i < 10; ++i)
+      items += std::string(i ? ", " : "") + "{\"class\": \"c" + std::to_string(level + 1) + "\"}";
+    classes += std::string(level == 0 ? "\"app_root\"" : "\"c" + std::to_string(level) + "\"") +
+               ": {\"frames\": 1, \"items\": [" + items + "]}, ";
+  }
+  return R"({"drawings": {}, "classes": {)" + classes + R"("c5": {"frames": 1}}})";
+}
+
 // One small manifest per fault; each must stop loading with a message that names the file, the
 // clip class (where there is one) and what is wrong.
 TEST(Manifest, BrokenFilesStopWithOneClearMessage) {
   struct Case {
     const char* what;
-    const char* text;
+    std::string text;
     std::vector<std::string> message;  // every piece must appear
   };
   const std::vector<Case> cases = {
@@ -55,6 +68,9 @@ TEST(Manifest, BrokenFilesStopWithOneClearMessage) {
       {"drawing outside the assets",
        R"({"drawings": {"a": {"file": "../secret.svg"}}, "classes": {"app_root": {"frames": 1}}})",
        {"drawing 'a'", "lies outside the assets folder"}},
+      {"a tree too large to build",
+       fanned_out_manifest(),
+       {"clip class 'app_root'", "would grow into more than 100000 clips"}},
   };
   for (const auto& c : cases) {
     try {
