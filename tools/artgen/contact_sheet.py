@@ -15,6 +15,7 @@ import html
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -341,6 +342,8 @@ def main():
     ap.add_argument("--out", default=os.path.join(here, "..", "..", "contact-sheets"))
     ap.add_argument("--only", default="")
     args = ap.parse_args()
+    if shutil.which("rsvg-convert") is None:
+        sys.exit("contact_sheet: rsvg-convert is missing; tools/install-deps all installs it")
     os.makedirs(args.out, exist_ok=True)
     art = Art(os.path.normpath(args.assets))
     if args.only in ("", "parts") or args.only in figure.PART_NAMES or args.only == "bg":
