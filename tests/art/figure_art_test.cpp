@@ -17,6 +17,7 @@
 #include "scene/catalog.h"
 #include "scene/figure_parts.h"
 #include "scene/manifest.h"
+#include "tests/support/figure_table.h"
 #include "tests/support/paths.h"
 #ifdef DRESSUP_HAVE_RENDER
 #include "render/svg_library.h"
@@ -24,50 +25,8 @@
 
 namespace {
 
-struct PartRow {
-  std::string part;
-  std::vector<std::string> layers;  // empty: the part is its own single drawing
-  int min_frames;
-};
-
-std::vector<std::string> item_layers(const std::string& p) {
-  return {p + "_color01", p + "_color02", p + "_shades"};
-}
-
-// Frames each part needs: the most that any panel offers (gem_forehead style 6 from the gem
-// panel; glasses_front style 2 from option 3).
-const std::vector<PartRow>& parts() {
-  static const std::vector<PartRow> rows = {
-      {"hairs", {"hair_color", "hair_hl", "hair_stripes", "hair_shades"}, 27},
-      {"bangs", {"bang_color", "bang_hl", "bang_stripes", "bang_shades"}, 27},
-      {"eyes", {"eyes_color", "eyes_white", "eyes_shades"}, 12},
-      {"eyebrows", {"eyebrows_color", "eyebrows_shades"}, 6},
-      {"lips", {}, 18},
-      {"body", {"body_color"}, 1},
-      {"head", {"head_color"}, 1},
-      {"bra", {}, 1},
-      {"panties", {}, 1},
-      {"tops", item_layers("tops"), 33},
-      {"bottoms", item_layers("bottoms"), 15},
-      {"skirt", item_layers("skirt"), 6},
-      {"shoes", item_layers("shoes"), 15},
-      {"socks", item_layers("socks"), 3},
-      {"gloves_front", item_layers("gloves_front"), 6},
-      {"gloves_back", item_layers("gloves_back"), 6},
-      {"glasses_front", item_layers("glasses_front"), 2},
-      {"glasses_back", item_layers("glasses_back"), 1},
-      {"hat", item_layers("hat"), 3},
-      {"ribbon", item_layers("ribbon"), 3},
-      {"masks", item_layers("masks"), 3},
-      {"wings", item_layers("wings"), 3},
-      {"bag", item_layers("bag"), 3},
-      {"gem", item_layers("gem"), 5},
-      {"gem_nose", item_layers("gem_nose"), 1},
-      {"gem_forehead", item_layers("gem_forehead"), 6},
-      {"weapon", item_layers("weapon"), 6},
-  };
-  return rows;
-}
+using testing_support::figure_table;
+using testing_support::FigurePart;
 
 class FigureArt : public ::testing::Test {
  protected:
@@ -98,7 +57,7 @@ class FigureArt : public ::testing::Test {
     return cls(p->clip_class);
   }
   // The classes whose frames are a part's styles: its layers, or the part itself.
-  static std::vector<std::pair<std::string, const scene::ClipClass*>> style_classes(const PartRow& row) {
+  static std::vector<std::pair<std::string, const scene::ClipClass*>> style_classes(const FigurePart& row) {
     std::vector<std::pair<std::string, const scene::ClipClass*>> out;
     if (row.layers.empty()) {
       out.emplace_back(row.part, &part_class(row.part));
@@ -163,13 +122,13 @@ TEST_F(FigureArt, EveryPartHasItsLayersWithOneFrameCountCoveringItsStyles) {
   std::set<std::string> named;
   for (const auto& p : doll().placements)
     if (!p.name.empty()) named.insert(p.name);
-  EXPECT_EQ(named.size(), parts().size()) << "the doll's named children are exactly its parts";
-  for (const auto& row : parts()) {
+  EXPECT_EQ(named.size(), figure_table().size()) << "the doll's named children are exactly its parts";
+  for (const auto& row : figure_table()) {
     SCOPED_TRACE(row.part);
     ASSERT_NE(child(doll(), row.part), nullptr);
     const auto layers = style_classes(row);
     const int n = layers.front().second->frame_count;
-    EXPECT_GE(n, row.min_frames);
+    EXPECT_GE(n, row.frames);
     for (const auto& [layer, c] : layers) {
       SCOPED_TRACE(layer);
       EXPECT_EQ(c->frame_count, n) << "every layer of a part has the same frame count";
@@ -203,11 +162,11 @@ TEST_F(FigureArt, TheTintableLayersAllExistAndTheTwoColourItemsHaveTheirThree) {
 }
 
 TEST_F(FigureArt, NoTwoStylesOfAPartDrawTheSame) {
-  for (const auto& row : parts()) {
+  for (const auto& row : figure_table()) {
     if (row.part == "bangs") continue;  // a hairstyle is the back hair and the bangs together
     std::vector<std::pair<std::string, const scene::ClipClass*>> layers = style_classes(row);
     if (row.part == "hairs")
-      for (const auto& l : style_classes(parts()[1])) layers.push_back(l);
+      for (const auto& l : style_classes(figure_table()[1])) layers.push_back(l);
     std::map<std::string, int> seen;
     for (int k = 1; k <= layers.front().second->frame_count; ++k) {
       std::string style;
@@ -223,7 +182,7 @@ TEST_F(FigureArt, NoTwoStylesOfAPartDrawTheSame) {
 // every hairstyle apart: two styles that shared it would differ only at the brow.
 TEST_F(FigureArt, EveryHairstyleHasABackHairOfItsOwn) {
   const scene::ClipClass* back = nullptr;
-  for (const auto& [layer, c] : style_classes(parts()[0]))
+  for (const auto& [layer, c] : style_classes(figure_table()[0]))
     if (layer == "hair_color") back = c;
   ASSERT_NE(back, nullptr);
   std::map<std::string, int> seen;
@@ -361,7 +320,7 @@ TEST_F(FigureArt, NoTwoGloveStylesShareTheirOutline) {
 TEST_F(FigureArt, EveryFrameOfEveryLayerHasInkAndStaysOnTheStageInTheFullBodyView) {
   render::SvgLibrary svg(testing_support::assets_dir());
   const auto* dp = child(cls("scenario"), "doll");
-  for (const auto& row : parts()) {
+  for (const auto& row : figure_table()) {
     for (const auto& [layer, c] : style_classes(row)) {
       for (int k = 1; k <= c->frame_count; ++k) {
         const auto id = drawings_on(*c, k).at(0);

@@ -4,20 +4,12 @@
 // start state where the start script has to set it. Tests of the start-up and the figure run on
 // it whatever state the drawn figure is in.
 #include <filesystem>
-#include <string>
-#include <vector>
+
+#include "tests/support/figure_table.h"
 
 namespace startup_test {
 
-/// One part of the table: its layers (paths below the doll) and the frames each has.
-struct TablePart {
-  std::string part;
-  std::vector<std::string> layers;
-  int frames;
-};
-
-/// The figure's 27 parts as the table gives them.
-const std::vector<TablePart>& figure_table();
+using testing_support::figure_table;
 
 /// A folder holding that manifest (art shared with the shipped assets); made once per run.
 std::filesystem::path world_dir();
