@@ -7,38 +7,12 @@
 
 namespace platform::null {
 
-NullTimer::~NullTimer() {
-  std::erase(clock_->timers_, this);
-}
-
-void NullTimer::start() {
-  if (running_) return;
-  running_ = true;
-  next_due_ = clock_->now_ + period_;
-}
-
-void NullTimer::on_tick(const std::string& name, std::function<void()> fn) {
-  handlers_.add(name, std::move(fn));
-}
-
-void NullTimer::off_tick(const std::string& name) {
-  handlers_.remove(name);
-}
-
-void NullTimer::fire() {
-  next_due_ += period_;
-  handlers_.run();
-}
-
 std::unique_ptr<Timer> NullClock::make_timer(int period_ms) {
-  if (period_ms <= 0) throw std::invalid_argument("a timer needs a period above 0 ms");
-  auto t = std::make_unique<NullTimer>(*this, period_ms);
-  timers_.push_back(t.get());
-  return t;
+  return schedule_.make_timer(period_ms);
 }
 
 void NullClock::post_after(int delay_ms, std::function<void()> fn) {
-  delayed_.emplace(std::make_pair(now_ + std::max(delay_ms, 0), seq_++), std::move(fn));
+  schedule_.post_after(delay_ms, std::move(fn));
 }
 
 void NullClock::run_pending() {
@@ -52,24 +26,7 @@ void NullClock::run_pending() {
 void NullClock::advance(int64_t ms) {
   const int64_t target = now_ + std::max<int64_t>(ms, 0);
   run_pending();
-  for (;;) {
-    NullTimer* timer = nullptr;
-    for (auto* t : timers_)
-      if (t->running_ && t->next_due_ <= target && (!timer || t->next_due_ < timer->next_due_)) timer = t;
-    const bool task_due = !delayed_.empty() && delayed_.begin()->first.first <= target;
-    if (!timer && !task_due) break;
-    if (task_due && (!timer || delayed_.begin()->first.first <= timer->next_due_)) {
-      auto it = delayed_.begin();
-      now_ = it->first.first;
-      auto fn = std::move(it->second);
-      delayed_.erase(it);
-      fn();
-    } else {
-      now_ = timer->next_due_;
-      timer->fire();
-    }
-    run_pending();
-  }
+  while (schedule_.run_next(target, [this](int64_t due) { now_ = due; })) run_pending();
   now_ = target;
 }
 

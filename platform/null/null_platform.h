@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/tick_handlers.h"
+#include "platform/schedule.h"
 
 /// The headless twin of every platform service: virtual time, scripted answers, recorded calls.
 /// Tests and benchmarks drive the game through it.
@@ -18,30 +18,6 @@ class NullLog : public Log {
  public:
   void line(std::string_view text) override { lines.emplace_back(text); }
   std::vector<std::string> lines;
-};
-
-class NullClock;
-
-class NullTimer : public Timer {
- public:
-  NullTimer(NullClock& clock, int period_ms) : clock_(&clock), period_(period_ms) {}
-  ~NullTimer() override;
-  void start() override;
-  void stop() override { running_ = false; }
-  [[nodiscard]] bool running() const override { return running_; }
-  [[nodiscard]] int period_ms() const override { return period_; }
-  void on_tick(const std::string& name, std::function<void()> fn) override;
-  void off_tick(const std::string& name) override;
-  [[nodiscard]] size_t handler_count() const { return handlers_.size(); }
-
- private:
-  friend class NullClock;
-  void fire();
-  NullClock* clock_;
-  int period_;
-  bool running_ = false;
-  int64_t next_due_ = 0;
-  TickHandlers handlers_;
 };
 
 /// Virtual time: nothing happens until a test advances it.
@@ -55,15 +31,12 @@ class NullClock : public Clock {
   void run_pending();
   /// Moves time on by ms, firing timers and delayed work in time order as they fall due.
   void advance(int64_t ms);
-  [[nodiscard]] const std::vector<NullTimer*>& timers() const { return timers_; }
+  [[nodiscard]] const std::vector<ScheduledTimer*>& timers() const { return schedule_.timers(); }
 
  private:
-  friend class NullTimer;
   int64_t now_ = 0;
-  uint64_t seq_ = 0;
   std::deque<std::function<void()>> posted_;
-  std::multimap<std::pair<int64_t, uint64_t>, std::function<void()>> delayed_;
-  std::vector<NullTimer*> timers_;
+  Schedule schedule_{[this] { return now_; }};
 };
 
 class NullChannel : public Channel {

@@ -398,7 +398,7 @@ TEST(Ads, NeverReadyRetriesEveryThreeSeconds) {
     if (r.count("Inters Not Ready") > before) attempts.push_back(t);
   }
   EXPECT_EQ(attempts, (std::vector<int64_t>{3000, 6000, 9000, 12000}));
-  auto* timer = static_cast<platform::null::NullTimer*>(r.h.shell().adTimer.get());
+  auto* timer = static_cast<platform::ScheduledTimer*>(r.h.shell().adTimer.get());
   EXPECT_EQ(timer->handler_count(), 1u) << "one countdown at a time";
 }
 
@@ -409,7 +409,7 @@ TEST(Ads, ASecondFailedAttemptDuringACountdownOnlyRestartsTheCount) {
   EXPECT_EQ(r.h.shell().cds, 1);
   app::ShowInterstitial(r.h.shell());  // fails again: count back to 2, the timer keeps its beat
   EXPECT_EQ(r.h.shell().cds, 2);
-  auto* timer = static_cast<platform::null::NullTimer*>(r.h.shell().adTimer.get());
+  auto* timer = static_cast<platform::ScheduledTimer*>(r.h.shell().adTimer.get());
   EXPECT_EQ(timer->handler_count(), 1u);
   r.h.advance_ms(2499);  // ticks at 2 s and 3 s count 1 and 0
   EXPECT_EQ(r.count("Inters Not Ready"), 2);
