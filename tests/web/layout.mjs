@@ -16,10 +16,14 @@ export class Layout {
     this.height = m.stage.height;
   }
 
-  static pose(item) {
+  // Where an item stands on a frame of its parent: its place, then each key frame up to that
+  // frame (a key names only what changes); the first key where no frame is given.
+  static pose(item, frame = item.keys?.[0]?.frame ?? 1) {
     let { x = 0, y = 0, sx = 1, sy = 1 } = item;
-    const k = item.keys?.[0];  // where it stands on the first frame it is placed on
-    if (k) ({ x = x, y = y, sx = sx, sy = sy } = k);
+    for (const k of item.keys ?? []) {
+      if (k.frame > frame) break;
+      ({ x = x, y = y, sx = sx, sy = sy } = k);
+    }
     return [x, y, sx, sy];
   }
 
@@ -39,7 +43,7 @@ export class Layout {
     const items = this.classes[item.class].items ?? [];
     for (const child of [...items].reverse()) {
       if (!(child.from <= frame && frame <= child.to) || child.visible === false) continue;
-      const [x, y, sx, sy] = Layout.pose(child);
+      const [x, y, sx, sy] = Layout.pose(child, frame);
       const found = this.hit_centre(child, [t[0] + x * t[2], t[1] + y * t[3], t[2] * sx, t[3] * sy]);
       if (found) return found;
     }
@@ -56,7 +60,7 @@ export class Layout {
     for (const [name, parent_frame] of steps) {
       if (!cls) throw new Error(`${steps.map((s) => s[0]).join('.')}: a drawing has no children`);
       item = this.item(cls, name, parent_frame);
-      const [x, y, sx, sy] = Layout.pose(item);
+      const [x, y, sx, sy] = Layout.pose(item, parent_frame);
       t = [t[0] + x * t[2], t[1] + y * t[3], t[2] * sx, t[3] * sy];
       cls = item.class;
     }
