@@ -40,9 +40,13 @@ const kQuietArgs = [
   '--disable-sync',
 ];
 
-/// Headless Chromium with a fresh profile of its own (playwright makes and removes it).
-export async function launch() {
+/// Headless Chromium with a fresh profile of its own (playwright makes and removes it). For a
+/// device of another pixel ratio than 1, launch one browser per ratio: emulating the ratio in
+/// a page alone leaves the canvas's device-pixel size (ResizeObserver's device-pixel-content-box)
+/// in CSS pixels, unlike a real phone, so the browser's own screen is given the ratio as well.
+export async function launch({ scale = 1 } = {}) {
   const args = [...kQuietArgs];
+  if (scale !== 1) args.push(`--force-device-scale-factor=${scale}`);
   // Chromium's sandbox refuses to start as root.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return chromium.launch({ executablePath: find_chromium(), headless: true, args });

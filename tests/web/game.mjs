@@ -29,7 +29,8 @@ export const kBefore = 'http://before.test/';
 // - whether the page is hidden, under the test's control: headless Chromium keeps every page
 //   visible, so document.hidden and visibilityState answer what the test says and the
 //   visibilitychange the browser would send is sent;
-// - the history's popstate, written to the console, which survives the page leaving.
+// - the history's popstate, written to the console, which survives the page leaving;
+// - the kind of every pointer that went down (mouse, touch).
 const kWatch = () => {
   const volume = Object.getOwnPropertyDescriptor(AudioParam.prototype, 'value');
   window.__volumes = [];
@@ -55,6 +56,8 @@ const kWatch = () => {
     document.dispatchEvent(new Event('visibilitychange'));
   };
   window.addEventListener('popstate', () => console.log('test: popstate'));
+  window.__pointer_types = [];
+  window.addEventListener('pointerdown', (e) => window.__pointer_types.push(e.pointerType), true);
 };
 
 export class Session {

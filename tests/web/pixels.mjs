@@ -96,3 +96,18 @@ export function crop(img, box, w = Math.round(box[2]), h = Math.round(box[3])) {
     }
   return out;
 }
+
+/// How many pairs of side-by-side pixels in a box differ by more than `step` grey levels: the
+/// hard edges of a picture drawn at the screen's own pixels, which scaling up softens away.
+export function hard_edges(img, box = whole(img), step = 96) {
+  const [x0, y0, w, h] = box.map(Math.round);
+  let n = 0;
+  for (let y = y0; y < y0 + h; ++y)
+    for (let x = x0; x + 1 < x0 + w; ++x) {
+      const i = (y * img.width + x) * 4;
+      const a = img.data[i] + img.data[i + 1] + img.data[i + 2];
+      const b = img.data[i + 4] + img.data[i + 5] + img.data[i + 6];
+      if (Math.abs(a - b) / 3 > step) ++n;
+    }
+  return n;
+}
