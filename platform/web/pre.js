@@ -98,7 +98,7 @@ var dressupPage = {
     if (a.buffers.has(file)) return;
     a.buffers.set(file, window.dressupFetch(file, 'the tune (' + file + ')')
       .then((bytes) => a.ctx.decodeAudioData(bytes.buffer).catch(() => {
-        throw new Error('the tune (' + file + ') could not be decoded');
+        throw new Error('The game could not load the tune (' + file + '): it cannot be decoded.');
       }))
       .catch((e) => { this.fail(e.message); throw e; }));
     a.ctx.addEventListener('statechange', () => this.startSound());
