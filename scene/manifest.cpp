@@ -233,9 +233,13 @@ Catalog parse_manifest(const std::string& text_in, const std::string& file,
     if (dr.file.empty()) ctx.fail(where, "names no file");
     if (dr.file.find("..") != std::string::npos || dr.file.front() == '/')
       ctx.fail(where, "file '" + dr.file + "' lies outside the assets folder");
-    if (!assets_dir.empty() && checked_files.insert(dr.file).second &&
-        !std::filesystem::exists(assets_dir / dr.file))
-      ctx.fail(where, "file '" + dr.file + "' is missing");
+    if (!assets_dir.empty() && checked_files.insert(dr.file).second) {
+      std::error_code ec;
+      const auto status = std::filesystem::status(assets_dir / dr.file, ec);
+      if (!std::filesystem::exists(status)) ctx.fail(where, "file '" + dr.file + "' is missing");
+      if (std::filesystem::is_directory(status))
+        ctx.fail(where, "file '" + dr.file + "' is a folder, not a file");
+    }
     if (d.contains("hit")) {
       const auto& h = d["hit"];
       if (!h.is_array() || h.size() != 4) ctx.fail(where, "'hit' is not [x, y, w, h]");

@@ -147,6 +147,16 @@ TEST(Manifest, LoadingNamesTheFileAndChecksTheDrawingsFilesExist) {
               std::string::npos)
         << e.what();
   }
+  fs::create_directories(t.dir / "art" / "shell.svg");
+  try {
+    (void)scene::load_manifest(t.dir);
+    ADD_FAILURE() << "loaded with a folder for a drawing's file";
+  } catch (const scene::ManifestError& e) {
+    EXPECT_NE(std::string(e.what()).find("drawing 'face': file 'art/shell.svg' is a folder, not a file"),
+              std::string::npos)
+        << e.what();
+  }
+  fs::remove(t.dir / "art" / "shell.svg");
   t.write("art/shell.svg", "<svg/>");
   EXPECT_EQ(scene::load_manifest(t.dir).source, (t.dir / "manifest.json").string());
 }
