@@ -6,7 +6,8 @@ Each eye is drawn for the right side of the face (x > 0) and mirrored: the white
 import math
 
 from figure_geom import (shape, shapes, ellipse, circle, ellipse_pts, clipped, stroke_shape,
-                         wound, mirrored, moved, rotated, ring, SHADOW, DEEP, LINE, LIGHT, SHINE)
+                         wound, mirrored, moved, rotated, ring, offset, SHADOW, DEEP, LINE, LIGHT, SHINE,
+                         HALO)
 
 EYE_Y = 106
 EYE_X = 28
@@ -135,6 +136,8 @@ def eyes(style):
 # (kind, default colour) of the eyebrows
 BROWS = ["arched", "straight", "round", "angled", "worried", "wavy"]
 BROW_COLOR = "#6b4330"
+BROW_LINE = (30, 10, 20, 0.78)
+BROW_HALO_W = 0.8
 
 
 def eyebrows(style):
@@ -157,8 +160,11 @@ def eyebrows(style):
                             (x1 - 4, y - 3.5), (x1 + 2, y + 0.5)], 5)
     sl = wound(pts)
     color = shapes([sl, wound(mirrored(pts))], BROW_COLOR)
-    sh = _both_frags(ring(pts, 1.0, (30, 10, 20, 0.45)) +
-                     clipped("bs", [sl], shape(moved(pts, 0, 2.5), (20, 0, 20, 0.25))))
+    # The brows take the hair's colour, which may be the skin's own (blond on fair skin, black
+    # on the darkest): a firm dark edge and a pale line inside it keep them visible over any.
+    sh = _both_frags(clipped("bs", [sl], shape(moved(pts, 0, 2.5), (20, 0, 20, 0.25))) +
+                     ring(pts, 1.2, BROW_LINE) +
+                     shapes([offset(pts, 1.2), offset(pts, 1.2 + BROW_HALO_W)], HALO, evenodd=True))
     return {"eyebrows_color": color, "eyebrows_shades": sh}
 
 

@@ -6,7 +6,8 @@ import math
 
 from figure_body import face_outline
 from figure_geom import (path_d, shape, shapes, ellipse_pts, clipped, stroke_shape, soft_shade, wound,
-                         mirrored, moved, sym, rotated, box_pts, ring, SHADOW, DEEP, LINE, LIGHT)
+                         mirrored, moved, sym, rotated, box_pts, ring, line_ring, lined, SHADOW, DEEP, LINE,
+                         LIGHT)
 
 HAIR = "#8b5a3c"
 HL = "#ffe6a6"
@@ -299,10 +300,10 @@ def _strands(outlines, ys, count, width, color):
         y1 = max(p[1] for p in o)
         for i in range(count):
             x = x0 + (x1 - x0) * (i + 1) / (count + 1)
-            out.append(shape(stroke_shape([(x * 0.9, y0 + (y1 - y0) * ys[0]),
-                                           (x, y0 + (y1 - y0) * 0.5),
-                                           (x * 1.04, y0 + (y1 - y0) * ys[1])], width), color))
-    return "".join(out)
+            out.append(stroke_shape([(x * 0.9, y0 + (y1 - y0) * ys[0]),
+                                     (x, y0 + (y1 - y0) * 0.5),
+                                     (x * 1.04, y0 + (y1 - y0) * ys[1])], width))
+    return lined(out, color)
 
 
 def _outside(outlines, frag):
@@ -352,7 +353,7 @@ def back(style):
         sh += soft_shade("bt", small, dx=3, dy=3, light=None, rim=False)
         mass = [o for o in big]
         hull = box_pts(-300, -120, 600, 620)
-        rims = "".join(ring(o, 1.6, LINE) for o in small)
+        rims = "".join(line_ring(o, 1.6, LINE) for o in small)
         sh += clipped("br", [hull], '<g>%s</g>' % rims) if not mass else _outside(mass, rims)
     if kind == "drills":
         dark, light = [], []
@@ -389,6 +390,6 @@ def bangs(style):
     # A soft sheen round the crown keeps dark hair from looking flat (the highlights layer is
     # off at the start).
     sheen = clipped("bh", [o], shapes(_hl_band(31, 9, 60), (255, 255, 255, 0.13)))
-    sh = (cast + soft_shade("bs", [o], dx=4, dy=4) + clipped("bl", [o], shapes(lines, STRAND)) +
+    sh = (cast + soft_shade("bs", [o], dx=4, dy=4) + clipped("bl", [o], lined(lines, STRAND)) +
           sheen)
     return {"bang_color": color, "bang_hl": hl_frag, "bang_stripes": st_frag, "bang_shades": sh}
