@@ -179,8 +179,8 @@ TEST_F(FigureArt, NoTwoStylesOfAPartDrawTheSame) {
   }
 }
 
-// The bangs come in fewer kinds than there are hairstyles, so the back hair alone must tell
-// every hairstyle apart: two styles that shared it would differ only at the brow.
+// A hairstyle is known from behind as from the front: its back hair is its own, as its fringe
+// is (NoTwoStylesOfAPartLookAlike); two styles that shared it would differ only at the brow.
 TEST_F(FigureArt, EveryHairstyleHasABackHairOfItsOwn) {
   const scene::ClipClass* back = nullptr;
   for (const auto& [layer, c] : style_classes(figure_table()[0]))
@@ -510,6 +510,78 @@ TEST_F(FigureArt, EveryWeaponsGripRunsThroughTheFist) {
     EXPECT_GT(above, 4) << "the weapon does not come out of the top of the fist";
     EXPECT_GT(below, 4) << "the weapon does not come out of the bottom of the fist";
     EXPECT_LT(beside, 10) << "the weapon shows beside the fist, not in it";
+  }
+}
+// Every style of a part is told apart from every other at a glance, as the option row and the
+// figure show them: each style's layers in their own colours over white, seen coarsely (the
+// luminance averaged over cells of a few pixels), two styles differ by the mean difference in
+// luminance (0 to 255) over the cells either of them covers. A twin that differs only in a
+// trim, or in a colour of the same lightness, comes out low.
+TEST_F(FigureArt, NoTwoStylesOfAPartLookAlike) {
+  render::SvgLibrary svg(testing_support::assets_dir());
+  LineWork work{svg, cat()};
+  struct Case {
+    const char* part;
+    std::vector<std::string> layers;  // bottom first
+    double scale;
+    int cell;  // pixels a side
+    double least;
+  };
+  // The least differences sit below the closest pair each part has; the bangs' is what a shared
+  // fringe gives (styles that shared one differed by less than 1).
+  const Case cases[] = {
+      {"lips", {"lips"}, 2, 3, 30},
+      {"eyebrows", {"eyebrows_color", "eyebrows_shades"}, 2, 3, 60},
+      {"tops", {"tops_color01", "tops_color02", "tops_shades"}, 1, 4, 15},
+      {"bangs", {"bang_color", "bang_shades"}, 1, 4, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.part);
+    const auto layer = [&](const std::string& l) -> const scene::ClipClass& {
+      return l == c.part ? part_class(c.part) : cls(child(part_class(c.part), l)->clip_class);
+    };
+    const int styles = layer(c.layers[0]).frame_count;
+    std::vector<std::vector<LineWork::Pixels>> px(styles);
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -(1 << 20), y1 = -(1 << 20);
+    for (int k = 1; k <= styles; ++k)
+      for (const auto& l : c.layers) {
+        px[k - 1].push_back(work.raster(drawings_on(layer(l), k).at(0), c.scale));
+        const auto& p = px[k - 1].back();
+        if (p.w * p.h == 0) continue;
+        x0 = std::min(x0, p.left), y0 = std::min(y0, p.top);
+        x1 = std::max(x1, p.left + p.w), y1 = std::max(y1, p.top + p.h);
+      }
+    const int cw = (x1 - x0) / c.cell + 1, ch = (y1 - y0) / c.cell + 1;
+    // Each style's cells: mean luminance over white, and how much of the cell it covers.
+    std::vector<std::vector<float>> look(styles, std::vector<float>(size_t(cw) * ch, 0));
+    std::vector<std::vector<float>> cover(look);
+    for (int k = 0; k < styles; ++k)
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+          double r = 255, g = 255, b = 255, covered = 0;
+          for (const auto& p : px[k]) {
+            const uint32_t v = p.at(x, y);
+            const double a = (v >> 24) / 255.0;
+            r = (v >> 16 & 255) + (1 - a) * r, g = (v >> 8 & 255) + (1 - a) * g, b = (v & 255) + (1 - a) * b;
+            covered = std::max(covered, a);
+          }
+          const size_t i = size_t((y - y0) / c.cell) * cw + (x - x0) / c.cell;
+          look[k][i] += float(LineWork::luma(r, g, b) / (c.cell * c.cell));
+          cover[k][i] += float(covered / (c.cell * c.cell));
+        }
+    for (int i = 0; i < styles; ++i)
+      for (int j = i + 1; j < styles; ++j) {
+        double sum = 0;
+        size_t n = 0;
+        for (size_t p = 0; p < look[i].size(); ++p) {
+          if (cover[i][p] < 0.25 && cover[j][p] < 0.25) continue;
+          sum += std::abs(look[i][p] - look[j][p]);
+          ++n;
+        }
+        const double d = n ? sum / n : 0;
+        EXPECT_GT(d, c.least) << c.part << " styles " << i + 1 << " and " << j + 1 << " look alike (" << d
+                              << ")";
+      }
   }
 }
 #endif

@@ -350,7 +350,7 @@ TOPS = [
     ("halter", "none", 300, 16, "hem_band", "#e53950", "#ffd1d9"),
     ("crew", "puff", 276, 8, "apron", "#2f2f46", "#ffffff"),
     ("scoop", "long", 262, 2, "check", "#c62828", (255, 236, 179, 1)),
-    ("crew", "none", 266, 2, "jacket", "#ffffff", "#37474f"),
+    ("crew", "short", 248, 2, "jacket", "#fff3c4", "#e57373"),
     ("v", "long", 296, 8, "kimono", "#f8bbd0", "#ad1457"),
     ("crew", "short", 258, 2, "flower", "#e1f5fe", "#ff80ab"),
     ("collar", "long", 300, 5, "jacket_open", "#3949ab", "#ffffff"),
