@@ -55,6 +55,7 @@ const std::map<std::string, std::string> kCredited = {
     {"SDL2_mixer", "SDL2_mixer"},
     {"cairo", "cairo"},
     {"librsvg-2.0", "librsvg"},
+    {"libxml-2.0", "libxml2"},
     {"libturbojpeg", "libjpeg-turbo"},
     {"dbus-1", "libdbus"},
     {"nlohmann_json", "nlohmann/json"},
