@@ -51,7 +51,8 @@ export async function serve(root, {compress = false} = {}) {
   server.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
   await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
   const url = `http://127.0.0.1:${server.address().port}/`;
-  const close = () => new Promise((ok) => {
+  let closed = null;
+  const close = () => closed ??= new Promise((ok) => {
     for (const s of sockets) s.destroy();
     server.close(() => ok());
   });
