@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/install.h"
 #include "app/shell.h"
@@ -27,9 +28,10 @@ constexpr int kPictureQuality = 100;
 // Both clips save the same picture through this one routine; each passes its own dialog.
 void saveScreenShot(Shell& shell, scene::Clip& root, SaveClip& own) {
   root.at("scenario.plumvex_logo").show_frame(1);
-  auto jpeg =
-      shell.platform.picture.capture_jpeg(root.at("scenario"), kPictureSize, kPictureSize, kPictureQuality);
-  own.fr->save(std::move(jpeg), kPictureName);
+  // The clip's dialog lives for the whole run, so a picture finished later still has it.
+  shell.platform.picture.capture_jpeg(
+      root.at("scenario"), kPictureSize, kPictureSize, kPictureQuality,
+      [dialog = own.fr.get()](std::vector<uint8_t> jpeg) { dialog->save(std::move(jpeg), kPictureName); });
 }
 
 // Makes the clip's file handle, logs its address and answers the permission on it.

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace scene {
@@ -12,10 +13,14 @@ namespace platform {
 class Picture {
  public:
   virtual ~Picture() = default;
+  using JpegDone = std::function<void(std::vector<uint8_t>)>;
   /// Draws the clip in its own coordinates (the transforms, tints and visibility inside it
   /// applied, none of its own) over a width x height image of opaque white, cut at the image's
-  /// edges, and returns it encoded as JPEG at the given quality (1 to 100).
-  virtual std::vector<uint8_t> capture_jpeg(const scene::Clip& clip, int width, int height, int quality) = 0;
+  /// edges, and hands it to `done` encoded as JPEG at the given quality (1 to 100). What is drawn
+  /// is the tree as it stands during this call; `done` runs within the call where every raster
+  /// is at hand, else on a later turn of the event loop once they all are (a browser decodes
+  /// its drawings in the background), never with a picture that misses one.
+  virtual void capture_jpeg(const scene::Clip& clip, int width, int height, int quality, JpegDone done) = 0;
 };
 
 }  // namespace platform

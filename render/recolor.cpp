@@ -7,16 +7,6 @@
 
 namespace render {
 
-ColorPath color_path(const scene::ColorSettings& c) {
-  const bool plain_alpha = c.alpha_off == 0 && c.alpha_mul >= 0 && c.alpha_mul <= 1;
-  if (std::max(c.alpha_off, 255 * c.alpha_mul + c.alpha_off) <= 0) return ColorPath::kSkip;
-  if (plain_alpha && c.red_mul == 0 && c.green_mul == 0 && c.blue_mul == 0) return ColorPath::kTint;
-  if (plain_alpha && c.red_mul == 1 && c.green_mul == 1 && c.blue_mul == 1 && c.red_off == 0 &&
-      c.green_off == 0 && c.blue_off == 0)
-    return ColorPath::kPlain;
-  return ColorPath::kGeneral;
-}
-
 cairo_surface_t* recolor(cairo_surface_t* src, const scene::ColorSettings& c) {
   cairo_surface_flush(src);
   const int w = cairo_image_surface_get_width(src), h = cairo_image_surface_get_height(src);

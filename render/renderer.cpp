@@ -1,4 +1,4 @@
-// The compositor: walks a clip tree, rasterises each drawing at the device scale it is shown at
+// The painter: rasterises each drawing of the walk's list at the device scale it is shown at
 // (through the cache) and puts every raster down 1:1 at a whole device pixel.
 #include "render/renderer.h"
 
@@ -17,45 +17,9 @@ namespace render {
 
 namespace {
 
-// Sub-pixel phases per device pixel: offsets are snapped to this grid, and each phase of a
-// drawing is its own raster.
-constexpr int kPhaseSteps = 4;
-
 // Enough threads to rasterise a shuffle's new styles within a frame, few enough to leave the
 // machine to others.
 constexpr int kMaxRasterThreads = 4;
-
-double phase_offset(int phase) {
-  return static_cast<double>(phase) / kPhaseSteps;
-}
-
-// A held control is drawn a little darker.
-constexpr double kPressedShade = 0.8;
-
-// Device placement of a clip's coordinates: device = offset + local * scale.
-struct Xform {
-  double ox, oy, sx, sy;
-};
-
-// Splits an offset into whole device pixels and a phase on the kPhaseSteps grid.
-void snap(double v, int& whole, int& phase) {
-  const double q = std::round(std::clamp(v, -1e9, 1e9) * kPhaseSteps);
-  const double w = std::floor(q / kPhaseSteps);
-  whole = static_cast<int>(w);
-  phase = static_cast<int>(q - w * kPhaseSteps);
-}
-
-// The settings a child is drawn with inside its parent: its own colour settings, then its pose
-// alpha, then everything above it.
-scene::ColorSettings child_color(const scene::ColorSettings& above, const scene::Clip& c) {
-  scene::ColorSettings own = c.color();
-  const double a = c.pose().alpha;
-  if (a != 1) {
-    own.alpha_mul *= a;
-    own.alpha_off *= a;
-  }
-  return above.concat(own);
-}
 
 double channel(double v) {
   return std::clamp(v, 0.0, 255.0) / 255.0;
@@ -72,9 +36,18 @@ struct Spare {
   }
 };
 
+RasterKey key_of(const DrawItem& item) {
+  RasterKey key{item.drawing->id, item.sx, item.sy};
+  key.phase_x = item.phase_x;
+  key.phase_y = item.phase_y;
+  key.windowed = item.windowed;
+  key.window = item.window;
+  return key;
+}
+
 }  // namespace
 
-struct Renderer::Impl {
+struct Renderer::Impl : InkSource {
   Impl(const scene::Catalog& c, const std::filesystem::path& dir, size_t bytes)
       : catalog(&c), assets_dir(dir), library(dir), cache(bytes) {
     set_threads(static_cast<int>(std::min<unsigned>(kMaxRasterThreads, std::thread::hardware_concurrency())));
@@ -85,8 +58,9 @@ struct Renderer::Impl {
   }
   // The library that parses and draws a file: each file is parsed once, by its worker's library.
   SvgLibrary& lib_for(const std::string& file) { return workers ? workers->library_for(file) : library; }
-  // Makes, on the workers, the rasters that the planning walk found missing.
-  void make_planned();
+  Box ink(const scene::Drawing& d) override { return lib_for(d.file).ink(d.file, d.id); }
+  // Makes, on the workers, the rasters of the items that the cache lacks.
+  void make_missing(const std::vector<DrawItem>& items);
 
   const scene::Catalog* catalog;
   std::filesystem::path assets_dir;
@@ -95,40 +69,14 @@ struct Renderer::Impl {
   std::unique_ptr<RasterWorkers> workers;
   size_t rasterized = 0;
   size_t painted = 0, painted_area = 0;
+  std::vector<DrawItem> items;  // kept between frames for its capacity
 
-  // One walk. While planning, drawings are not painted: the rasters missing from the cache are
-  // gathered into jobs instead.
-  bool planning = false;
-  std::vector<RasterJob> jobs;
-  std::unordered_set<RasterKey, RasterKeyHash> planned;
-  cairo_t* cr = nullptr;
-  int target_w = 0, target_h = 0;
-  const scene::Clip* held = nullptr;
-
-  void walk(const scene::Clip& c, const Xform& t, const scene::ColorSettings& color);
-  void draw_drawing(const scene::Drawing& d, const Xform& t, const scene::ColorSettings& color);
+  void paint_item(cairo_t* cr, const DrawItem& item, int dx, int dy);
   // The raster of a drawing for key, from the cache or made now (into spare when the cache
   // cannot hold it).
   const Raster* colour_raster(const scene::Drawing& d, const RasterKey& key, Spare& spare);
   const Raster* recoloured_raster(const Raster& base, const RasterKey& key, Spare& spare);
 };
-
-void Renderer::Impl::walk(const scene::Clip& c, const Xform& t, const scene::ColorSettings& color) {
-  if (c.drawing()) draw_drawing(*c.drawing(), t, color);
-  for (const auto& k : c.children()) {
-    if (!k->visible()) continue;
-    const scene::Pose& p = k->pose();
-    if (p.scale_x == 0 || p.scale_y == 0) continue;
-    const Xform kt{t.ox + p.x * t.sx, t.oy + p.y * t.sy, t.sx * p.scale_x, t.sy * p.scale_y};
-    scene::ColorSettings kc = child_color(color, *k);
-    if (k.get() == held) {
-      scene::ColorSettings shade;
-      shade.red_mul = shade.green_mul = shade.blue_mul = kPressedShade;
-      kc = shade.concat(kc);
-    }
-    walk(*k, kt, kc);
-  }
-}
 
 const Raster* Renderer::Impl::colour_raster(const scene::Drawing& d, const RasterKey& key, Spare& spare) {
   if (const Raster* r = cache.find(key)) return r;
@@ -148,79 +96,56 @@ const Raster* Renderer::Impl::recoloured_raster(const Raster& base, const Raster
   return &spare.raster;
 }
 
-void Renderer::Impl::draw_drawing(const scene::Drawing& d, const Xform& t,
-                                  const scene::ColorSettings& color) {
-  const ColorPath path = color_path(color);
-  if (path == ColorPath::kSkip) return;
-  RasterKey key{d.id, t.sx, t.sy};
-  int ix = 0, iy = 0;
-  snap(t.ox, ix, key.phase_x);
-  snap(t.oy, iy, key.phase_y);
-
-  // Drawings wholly outside the target are neither rasterised nor drawn.
-  const PixelRect b = device_bounds(lib_for(d.file).ink(d.file, d.id), t.sx, t.sy, phase_offset(key.phase_x),
-                                    phase_offset(key.phase_y));
-  if (b.empty() || static_cast<double>(ix) + b.x1 <= 0 || static_cast<double>(iy) + b.y1 <= 0 ||
-      static_cast<double>(ix) + b.x0 >= target_w || static_cast<double>(iy) + b.y0 >= target_h)
-    return;
-  // Only the part on the target is made of a drawing that reaches beyond it.
-  const PixelRect on_target{-ix, -iy, target_w - ix, target_h - iy};
-  if (b.x0 < on_target.x0 || b.y0 < on_target.y0 || b.x1 > on_target.x1 || b.y1 > on_target.y1) {
-    key.windowed = true;
-    key.window = {std::max(b.x0, on_target.x0), std::max(b.y0, on_target.y0), std::min(b.x1, on_target.x1),
-                  std::min(b.y1, on_target.y1)};
-  }
-  if (planning) {
-    // Text is left to the painting walk, on this thread alone.
-    if (!lib_for(d.file).has_text(d.file) && !cache.find(key) && planned.insert(key).second)
-      jobs.push_back(RasterJob{&d, key, phase_offset(key.phase_x), phase_offset(key.phase_y), {}});
-    return;
-  }
-
+void Renderer::Impl::paint_item(cairo_t* cr, const DrawItem& item, int dx, int dy) {
+  const scene::ColorSettings& color = item.color;
+  const RasterKey key = key_of(item);
   Spare spare_base, spare_recoloured;
-  const Raster* r = colour_raster(d, key, spare_base);
-  if (r->surface) {
-    ++painted;
-    painted_area += static_cast<size_t>(cairo_image_surface_get_width(r->surface)) *
-                    static_cast<size_t>(cairo_image_surface_get_height(r->surface));
-    const double x = ix + r->left, y = iy + r->top;
-    switch (path) {
-      case ColorPath::kPlain:
-        cairo_set_source_surface(cr, r->surface, x, y);
-        if (color.alpha_mul >= 1)
-          cairo_paint(cr);
-        else
-          cairo_paint_with_alpha(cr, color.alpha_mul);
-        break;
-      case ColorPath::kTint:
-        cairo_set_source_rgba(cr, channel(color.red_off), channel(color.green_off), channel(color.blue_off),
-                              color.alpha_mul);
-        cairo_mask_surface(cr, r->surface, x, y);
-        break;
-      case ColorPath::kGeneral: {
-        RasterKey rk = key;
-        rk.form = RasterForm::kRecolored;
-        rk.color = color;
-        const Raster* rr = recoloured_raster(*r, rk, spare_recoloured);
-        cairo_set_source_surface(cr, rr->surface, x, y);
+  const Raster* r = colour_raster(*item.drawing, key, spare_base);
+  if (!r->surface) return;
+  ++painted;
+  painted_area += static_cast<size_t>(cairo_image_surface_get_width(r->surface)) *
+                  static_cast<size_t>(cairo_image_surface_get_height(r->surface));
+  const double x = dx + item.x + r->left, y = dy + item.y + r->top;
+  switch (item.path) {
+    case ColorPath::kPlain:
+      cairo_set_source_surface(cr, r->surface, x, y);
+      if (color.alpha_mul >= 1)
         cairo_paint(cr);
-        break;
-      }
-      case ColorPath::kSkip:
-        break;
+      else
+        cairo_paint_with_alpha(cr, color.alpha_mul);
+      break;
+    case ColorPath::kTint:
+      cairo_set_source_rgba(cr, channel(color.red_off), channel(color.green_off), channel(color.blue_off),
+                            color.alpha_mul);
+      cairo_mask_surface(cr, r->surface, x, y);
+      break;
+    case ColorPath::kGeneral: {
+      RasterKey rk = key;
+      rk.form = RasterForm::kRecolored;
+      rk.color = color;
+      const Raster* rr = recoloured_raster(*r, rk, spare_recoloured);
+      cairo_set_source_surface(cr, rr->surface, x, y);
+      cairo_paint(cr);
+      break;
     }
+    case ColorPath::kSkip:
+      break;
   }
 }
 
-void Renderer::Impl::make_planned() {
-  struct Clear {
-    Impl& m;
-    ~Clear() {
-      m.jobs.clear();
-      m.planned.clear();
-    }
-  } clear{*this};
-  // One missing raster is made by the painting walk itself; threads pay off from two.
+void Renderer::Impl::make_missing(const std::vector<DrawItem>& list) {
+  if (!workers) return;
+  std::vector<RasterJob> jobs;
+  std::unordered_set<RasterKey, RasterKeyHash> planned;
+  for (const DrawItem& item : list) {
+    // Text is left to the painting, on this thread alone.
+    if (lib_for(item.drawing->file).has_text(item.drawing->file)) continue;
+    RasterKey key = key_of(item);
+    if (cache.find(key) || !planned.insert(key).second) continue;
+    jobs.push_back(
+        RasterJob{item.drawing, std::move(key), phase_offset(item.phase_x), phase_offset(item.phase_y), {}});
+  }
+  // One missing raster is made by the painting itself; threads pay off from two.
   if (jobs.size() < 2) return;
   workers->run(jobs);
   rasterized += jobs.size();
@@ -238,36 +163,29 @@ void Renderer::draw(const scene::Clip& clip, cairo_surface_t* target, const View
   if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
     throw std::invalid_argument("the renderer draws only into image surfaces");
   Impl& m = *impl_;
-  cairo_t* cr = cairo_create(target);
-  m.cr = cr;
-  m.target_w = cairo_image_surface_get_width(target);
-  m.target_h = cairo_image_surface_get_height(target);
-  m.held = held;
+  m.items.clear();
+  walk(clip, vp, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target), held, m,
+       m.items);
+  paint(m.items, target);
+}
+
+void Renderer::paint(const std::vector<DrawItem>& items, cairo_surface_t* target, int dx, int dy) {
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+    throw std::invalid_argument("the renderer draws only into image surfaces");
+  Impl& m = *impl_;
   m.painted = m.painted_area = 0;
+  m.make_missing(items);
+  cairo_t* cr = cairo_create(target);
   struct Done {
-    Impl& m;
-    ~Done() {
-      cairo_destroy(m.cr);
-      m.cr = nullptr;
-      m.held = nullptr;
-    }
-  } done{m};
-  const Xform base{vp.offset_x, vp.offset_y, vp.scale, vp.scale};
-  if (m.workers) {
-    m.planning = true;
-    try {
-      m.walk(clip, base, scene::ColorSettings{});
-    } catch (...) {
-      m.planning = false;
-      m.jobs.clear();
-      m.planned.clear();
-      throw;
-    }
-    m.planning = false;
-    m.make_planned();
-  }
-  m.walk(clip, base, scene::ColorSettings{});
+    cairo_t* cr;
+    ~Done() { cairo_destroy(cr); }
+  } done{cr};
+  for (const DrawItem& item : items) m.paint_item(cr, item, dx, dy);
   cairo_surface_flush(target);
+}
+
+InkSource& Renderer::ink() {
+  return *impl_;
 }
 
 std::vector<std::string> Renderer::verify_drawings() {

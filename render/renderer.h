@@ -8,18 +8,12 @@
 #include <vector>
 
 #include "platform/picture.h"
+#include "render/walk.h"
 #include "scene/catalog.h"
 #include "scene/clip.h"
 #include "scene/scene.h"
 
 namespace render {
-
-/// Where a clip's coordinates land on a device target: (x, y) goes to device pixel
-/// (offset_x + x * scale, offset_y + y * scale).
-struct Viewport {
-  double scale = 1, offset_x = 0, offset_y = 0;
-  bool operator==(const Viewport&) const = default;
-};
 
 /// Draws clip trees from their vector art: each drawing is rasterised by librsvg at the device
 /// scale it is shown at, cached (bounded by bytes), and composited 1:1 at whole device pixels.
@@ -30,9 +24,10 @@ struct Viewport {
 /// alpha), a tint painted through the raster's alpha as a mask, or, for any other multipliers
 /// and offsets, a recoloured copy of the raster, cached beside it.
 ///
-/// When a frame needs several rasters that are not cached (a shuffle shows many new styles), a
-/// first walk gathers them and worker threads make them together; a second walk paints. The
-/// threads never touch the clip tree, and are gone when draw() returns.
+/// What is drawn where comes from the shared walk (render/walk.h) as a list of items; this class
+/// only paints them. When a frame needs several rasters that are not cached (a shuffle shows many
+/// new styles), worker threads make them together before the list is painted. The threads never
+/// touch the clip tree, and are gone when paint() returns.
 class Renderer {
  public:
   /// Opens the drawings' SVG files lazily; throws std::runtime_error naming a file that cannot
@@ -52,6 +47,12 @@ class Renderer {
             const scene::Clip* held = nullptr) {
     draw(clip, target, Viewport{scale, offset_x, offset_y}, held);
   }
+
+  /// Paints items of the walk onto target (an ARGB32 image surface), their pixels shifted by
+  /// (dx, dy); what falls outside the target is cut.
+  void paint(const std::vector<DrawItem>& items, cairo_surface_t* target, int dx = 0, int dy = 0);
+  /// The ink boxes the walk culls and windows with, from the same parsed art as the rasters.
+  InkSource& ink();
 
   /// Checks that every drawing of the catalog can be found in its file; one message per fault.
   [[nodiscard]] std::vector<std::string> verify_drawings();
@@ -85,7 +86,9 @@ class ScreenCompositor {
   ScreenCompositor(Renderer& renderer, const scene::Scene& scene) : renderer_(&renderer), scene_(&scene) {}
 
   /// Centres the logical screen in a width x height target at the largest whole-pixel-placed scale.
-  [[nodiscard]] static Viewport fit(int width, int height, int logical_width, int logical_height);
+  [[nodiscard]] static Viewport fit(int width, int height, int logical_width, int logical_height) {
+    return render::fit(width, height, logical_width, logical_height);
+  }
   /// fit() for this scene's logical screen size.
   [[nodiscard]] Viewport fit(int width, int height) const;
   /// Whether compose() into a target of this size at vp would draw.
@@ -102,10 +105,8 @@ class ScreenCompositor {
   Renderer* renderer_;
   const scene::Scene* scene_;
   bool valid_ = false;
-  uint64_t revision_ = 0;
-  const scene::Clip* held_ = nullptr;
-  int width_ = 0, height_ = 0;
-  Viewport vp_;
+  ScreenStamp drawn_;
+  ScreenPlan plan_;
 };
 
 /// Draws a clip in its own coordinates (none of its own pose, visibility or colour settings)
@@ -126,7 +127,11 @@ std::vector<uint8_t> encode_jpeg(cairo_surface_t* surface, int quality);
 class RendererPicture : public platform::Picture {
  public:
   explicit RendererPicture(Renderer& r) : renderer_(&r) {}
-  std::vector<uint8_t> capture_jpeg(const scene::Clip& clip, int width, int height, int quality) override;
+  /// The picture at once: every raster is made before this returns.
+  std::vector<uint8_t> capture_jpeg(const scene::Clip& clip, int width, int height, int quality);
+  void capture_jpeg(const scene::Clip& clip, int width, int height, int quality, JpegDone done) override {
+    done(capture_jpeg(clip, width, height, quality));
+  }
 
  private:
   Renderer* renderer_;

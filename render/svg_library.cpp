@@ -68,16 +68,6 @@ Raster trimmed(Raster r) {
 
 }  // namespace
 
-PixelRect device_bounds(const Box& ink, double sx, double sy, double px, double py) {
-  if (ink.w <= 0 || ink.h <= 0) return {};
-  const double ax = ink.x * sx + px, bx = (ink.x + ink.w) * sx + px;
-  const double ay = ink.y * sy + py, by = (ink.y + ink.h) * sy + py;
-  auto lo = [](double a, double b) { return std::floor(std::min(a, b)) - 1; };
-  auto hi = [](double a, double b) { return std::ceil(std::max(a, b)) + 1; };
-  auto clamp = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
-  return {clamp(lo(ax, bx)), clamp(lo(ay, by)), clamp(hi(ax, bx)), clamp(hi(ay, by))};
-}
-
 SvgLibrary::~SvgLibrary() {
   for (auto& [name, f] : files_)
     if (f.handle) g_object_unref(f.handle);

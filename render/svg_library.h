@@ -7,25 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "render/walk.h"
+
 typedef struct _RsvgHandle RsvgHandle;
 
 namespace render {
-
-/// A rectangle of drawing coordinates.
-struct Box {
-  double x = 0, y = 0, w = 0, h = 0;
-};
-
-/// Whole device pixels [x0, x1) x [y0, y1).
-struct PixelRect {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  [[nodiscard]] bool empty() const { return x1 <= x0 || y1 <= y0; }
-  bool operator==(const PixelRect&) const = default;
-};
-
-/// The pixels that the ink box covers when drawn at scale (sx, sy) from the phase (px, py),
-/// widened by one pixel for antialiasing.
-PixelRect device_bounds(const Box& ink, double sx, double sy, double px, double py);
 
 /// A raster of one drawing and where it lands: its top-left pixel goes to (placement + left, top).
 struct Raster {

@@ -111,9 +111,18 @@ double NullRandom::next() {
   return sequence[drawn++ % sequence.size()];
 }
 
-std::vector<uint8_t> NullPicture::capture_jpeg(const scene::Clip& clip, int, int, int) {
+void NullPicture::capture_jpeg(const scene::Clip& clip, int, int, int, JpegDone done) {
   captured.push_back(clip.path());
-  return {};
+  if (hold)
+    held.push_back(std::move(done));
+  else
+    done({});
+}
+
+void NullPicture::finish_held(const std::vector<uint8_t>& bytes) {
+  auto waiting = std::move(held);
+  held.clear();
+  for (auto& done : waiting) done(bytes);
 }
 
 Platform NullPlatform::view(Picture* real_picture) {

@@ -169,8 +169,14 @@ class NullRandom : public Random {
 /// Records what would have been drawn; the real pictures come from render/.
 class NullPicture : public Picture {
  public:
-  std::vector<uint8_t> capture_jpeg(const scene::Clip& clip, int width, int height, int quality) override;
+  void capture_jpeg(const scene::Clip& clip, int width, int height, int quality, JpegDone done) override;
+  /// Finishes the pictures held back, oldest first, each as these bytes.
+  void finish_held(const std::vector<uint8_t>& bytes);
   std::vector<std::string> captured;  ///< the path of each clip drawn
+  /// While set, pictures are finished only by finish_held(), as a backend that waits for its
+  /// drawings finishes them on a later turn.
+  bool hold = false;
+  std::vector<JpegDone> held;
 };
 
 /// All null services together.

@@ -1,5 +1,5 @@
-// The desktop device. Sections: services (log, random, lifecycle, browser), the house ads
-// drawn over the game, the window and its drawing, input, the event loop.
+// The desktop device. Sections: services (log, browser), the window and its drawing with the house
+// ads over the game, input, the event loop.
 #include "platform/sdl/desktop.h"
 
 #include <SDL.h>
@@ -14,12 +14,13 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <stdexcept>
 
+#include "platform/ad_overlays.h"
+#include "platform/device_random.h"
+#include "platform/loop_clock.h"
 #include "platform/sdl/desktop_files.h"
 #include "platform/sdl/desktop_lifecycle.h"
-#include "platform/sdl/loop_clock.h"
 #include "platform/sdl/save_chain.h"
 #include "platform/sdl/sdl_audio.h"
 #include "render/renderer.h"
@@ -45,17 +46,6 @@ class StderrLog : public Log {
   std::mutex mutex_;  // the save chain logs from its own thread
 };
 
-class DeviceRandom : public Random {
- public:
-  DeviceRandom() : engine_(std::random_device{}()) {}
-  // The top 53 bits as a fraction: every value in [0, 1) and never 1 itself, which rounding in a
-  // distribution can give.
-  double next() override { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }
-
- private:
-  std::mt19937_64 engine_;
-};
-
 class SdlBrowser : public Browser {
  public:
   // The answer tells nothing (a browser may or may not have opened), so nothing waits on it.
@@ -75,61 +65,19 @@ const char* env(const char* name) {
   return std::getenv(name);
 }
 
-// ---- House ads over the game ----
-
-// One ad on the screen: its own little scene of the ad's art, standing at (x, y) of the game's
-// coordinates.
-struct Overlay {
-  std::unique_ptr<scene::Catalog> catalog;
-  std::unique_ptr<scene::Scene> scene;
-  double x = 0, y = 0, w = 0, h = 0;
-
-  [[nodiscard]] bool contains(double gx, double gy) const {
-    return gx >= x && gy >= y && gx < x + w && gy < y + h;
-  }
-};
-
-// The box of the hittable drawings a clip holds, in its own coordinates.
-void hit_bounds(const scene::Clip& c, double sx, double sy, double ox, double oy, double& w, double& h) {
-  if (const scene::Drawing* d = c.drawing(); d && d->hittable) {
-    w = std::max(w, ox + (d->hit_x + d->hit_w) * sx);
-    h = std::max(h, oy + (d->hit_y + d->hit_h) * sy);
-  }
-  for (const auto& kid : c.children()) {
-    const scene::Pose& p = kid->pose();
-    hit_bounds(*kid, sx * p.scale_x, sy * p.scale_y, ox + p.x * sx, oy + p.y * sy, w, h);
-  }
-}
-
-std::optional<Overlay> make_overlay(const scene::Catalog& game, const char* cls) {
-  if (!game.find_class(cls)) return std::nullopt;
-  Overlay o;
-  o.catalog = std::make_unique<scene::Catalog>(game);
-  o.catalog->root_class = cls;
-  o.scene = std::make_unique<scene::Scene>(*o.catalog);
-  o.scene->start();
-  hit_bounds(o.scene->root(), 1, 1, 0, 0, o.w, o.h);
-  return o;
-}
-
 }  // namespace
 
 // ---- The window ----
 
-struct Desktop::Impl : AdDisplay {
+struct Desktop::Impl {
   explicit Impl(DesktopOptions o);
-  ~Impl() override;
-
-  bool show_interstitial(std::function<void()> on_closed) override;
-  bool show_banner(std::function<void()> on_clicked) override;
+  ~Impl();
 
   void run(scene::Scene& game, render::Renderer& renderer);
   void draw();
   void handle(const SDL_Event& e);
   void pointer(bool down, double wx, double wy);
   void hover(double wx, double wy);
-  /// The scene that takes the pointer at a point of the game, and where that scene stands.
-  scene::Scene* scene_at(double gx, double gy, double& dx, double& dy) const;
   [[nodiscard]] bool animating() const;
   void tick();
 
@@ -143,6 +91,7 @@ struct Desktop::Impl : AdDisplay {
   SaveChain chain;
   SaveWorker worker;
   DesktopStorage storage;
+  AdOverlays overlays;
   HouseAdNetwork ads;
   std::unique_ptr<SdlAudio> audio;
 
@@ -156,11 +105,6 @@ struct Desktop::Impl : AdDisplay {
   scene::Scene* game = nullptr;
   render::Renderer* renderer = nullptr;
   std::unique_ptr<render::ScreenCompositor> compositor;
-  std::optional<Overlay> interstitial, banner;
-  std::function<void()> interstitial_closed;
-  bool close_interstitial = false;
-  scene::Scene* pressed = nullptr;  // the scene that took the pointer down
-  double pressed_dx = 0, pressed_dy = 0;
   std::optional<SDL_FingerID> finger;
   SDL_Cursor* arrow = nullptr;
   SDL_Cursor* hand = nullptr;
@@ -178,7 +122,8 @@ Desktop::Impl::Impl(DesktopOptions o)
             user_dir("XDG_PICTURES_DIR", "Pictures", env), file_ops),
       worker(chain),
       storage(clock, user_dir("XDG_DOCUMENTS_DIR", "Documents", env), worker),
-      ads(clock, *this, options.ads) {
+      overlays(browser, options.ads.banner_url),
+      ads(clock, overlays, options.ads) {
   // Touch is handled as touch; the mouse events SDL would make of it would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -226,8 +171,6 @@ Desktop::Impl::Impl(DesktopOptions o)
 
 Desktop::Impl::~Impl() {
   clock.set_waker({});
-  interstitial.reset();
-  banner.reset();
   compositor.reset();
   if (arrow) SDL_FreeCursor(arrow);
   if (hand) SDL_FreeCursor(hand);
@@ -237,52 +180,6 @@ Desktop::Impl::~Impl() {
   if (window) SDL_DestroyWindow(window);
   audio.reset();
   SDL_Quit();
-}
-
-bool Desktop::Impl::show_interstitial(std::function<void()> on_closed) {
-  if (!game || interstitial) return false;
-  interstitial = make_overlay(game->catalog(), kInterstitialClass);
-  if (!interstitial) return false;
-  scene::Clip* close = interstitial->scene->root().find(kInterstitialClose);
-  if (!close) {
-    interstitial.reset();
-    return false;
-  }
-  // The scene must not be torn down inside its own click, so the loop closes it afterwards. The
-  // ad is the game's own, so its call to action leads back into the game just as the close
-  // button does.
-  for (scene::Clip* exit : {close, interstitial->scene->root().find(kInterstitialCta)}) {
-    if (!exit) continue;
-    exit->on(scene::Event::kClick, "close_ad", [this](scene::Clip&) { close_interstitial = true; });
-    exit->set_hand_cursor(true);
-  }
-  interstitial->w = game->catalog().stage_width;
-  interstitial->h = game->catalog().stage_height;
-  interstitial_closed = std::move(on_closed);
-  // It takes all input from now on: whatever the player held on the game is let go.
-  if (pressed) pressed->pointer_cancel();
-  pressed = nullptr;
-  dirty = true;
-  return true;
-}
-
-bool Desktop::Impl::show_banner(std::function<void()> on_clicked) {
-  if (!game) return false;
-  if (banner) return true;
-  banner = make_overlay(game->catalog(), kBannerClass);
-  if (!banner) return false;
-  if (const std::string url = options.ads.banner_url; !url.empty()) {
-    scene::Clip& strip = banner->scene->root();
-    strip.on(scene::Event::kClick, "open_ad", [this, url, on_clicked = std::move(on_clicked)](scene::Clip&) {
-      browser.open_url(url, "_blank");
-      if (on_clicked) on_clicked();
-    });
-    strip.set_hand_cursor(true);
-  }
-  banner->x = (game->catalog().stage_width - banner->w) / 2;
-  banner->y = game->catalog().stage_height - banner->h;
-  dirty = true;
-  return true;
 }
 
 void Desktop::Impl::draw() {
@@ -304,13 +201,12 @@ void Desktop::Impl::draw() {
   offset_y = vp.offset_y;
   // The ads are drawn over the composed game, so with one on screen the game is composed whole
   // again under it whenever anything changes.
-  const bool overlays = banner || interstitial;
-  const uint64_t key = (banner ? banner->scene->revision() * 7919u : 0) +
-                       (interstitial ? interstitial->scene->revision() * 104729u + 1 : 0) +
-                       (interstitial ? reinterpret_cast<uintptr_t>(interstitial->scene->held()) : 0);
+  const platform::AdOverlay* banner = overlays.banner();
+  const platform::AdOverlay* interstitial = overlays.interstitial();
+  const uint64_t key = overlays.stamp();
   const bool changed = dirty || key != drawn_key || compositor->stale(w, h, vp);
   if (!changed) return;
-  if (overlays || dirty) compositor->invalidate();
+  if (banner || interstitial || dirty) compositor->invalidate();
   compositor->compose(surface, vp);
   if (banner)
     renderer->draw(banner->scene->root(), surface, scale, std::round(offset_x + banner->x * scale),
@@ -335,32 +231,11 @@ void Desktop::Impl::pointer(bool down, double wx, double wy) {
   SDL_GetWindowSize(window, &ww, &wh);
   const auto at = window_to_game(wx, wy, ww, wh, pixel_w, pixel_h, {scale, offset_x, offset_y},
                                  game->catalog().stage_width, game->catalog().stage_height);
-  const bool inside = at.has_value();
-  const double gx = inside ? at->first : 0, gy = inside ? at->second : 0;
-  if (down) {
-    if (!inside) return;
-    pressed = scene_at(gx, gy, pressed_dx, pressed_dy);
-    pressed->pointer_down(gx - pressed_dx, gy - pressed_dy);
-    return;
+  if (!down) {
+    overlays.pointer_up(at);
+  } else if (at) {
+    overlays.pointer_down(at->first, at->second);
   }
-  if (!pressed) return;
-  scene::Scene* target = pressed;
-  pressed = nullptr;
-  if (inside)
-    target->pointer_up(gx - pressed_dx, gy - pressed_dy);
-  else
-    target->pointer_cancel();
-}
-
-scene::Scene* Desktop::Impl::scene_at(double gx, double gy, double& dx, double& dy) const {
-  dx = dy = 0;
-  if (interstitial) return interstitial->scene.get();  // it takes all input while it shows
-  if (banner && banner->contains(gx, gy)) {
-    dx = banner->x;
-    dy = banner->y;
-    return banner->scene.get();
-  }
-  return game;
 }
 
 // The pointing hand over what asks for it, the arrow elsewhere; set only when it changes.
@@ -369,12 +244,7 @@ void Desktop::Impl::hover(double wx, double wy) {
   SDL_GetWindowSize(window, &ww, &wh);
   const auto at = window_to_game(wx, wy, ww, wh, pixel_w, pixel_h, {scale, offset_x, offset_y},
                                  game->catalog().stage_width, game->catalog().stage_height);
-  bool want = false;
-  if (at) {
-    double dx = 0, dy = 0;
-    const scene::Scene* target = scene_at(at->first, at->second, dx, dy);
-    want = target->hand_cursor_at(at->first - dx, at->second - dy);
-  }
+  const bool want = at && overlays.hand_cursor_at(at->first, at->second);
   if (want == hand_shown) return;
   hand_shown = want;
   if (!arrow) arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
@@ -452,20 +322,19 @@ void Desktop::Impl::handle(const SDL_Event& e) {
 // ---- The loop ----
 
 bool Desktop::Impl::animating() const {
-  return game->animating() || (interstitial && interstitial->scene->animating()) ||
-         (banner && banner->scene->animating());
+  return game->animating() || overlays.animating();
 }
 
 void Desktop::Impl::tick() {
   game->tick();
-  if (interstitial) interstitial->scene->tick();
-  if (banner) banner->scene->tick();
+  overlays.tick();
 }
 
 void Desktop::Impl::run(scene::Scene& scene, render::Renderer& r) {
   using Ms = std::chrono::duration<double, std::milli>;
   auto now = [] { return Ms(std::chrono::steady_clock::now().time_since_epoch()).count(); };
   game = &scene;
+  overlays.set_game(scene);
   renderer = &r;
   compositor = std::make_unique<render::ScreenCompositor>(r, scene);
   const double frame_ms = 1000.0 / std::max(1, scene.catalog().fps);
@@ -473,12 +342,7 @@ void Desktop::Impl::run(scene::Scene& scene, render::Renderer& r) {
   bool was_animating = false;
   while (!lifecycle.quit()) {
     clock.run_due();
-    if (close_interstitial) {
-      close_interstitial = false;
-      interstitial.reset();
-      dirty = true;
-      if (auto closed = std::move(interstitial_closed)) closed();
-    }
+    if (overlays.settle()) dirty = true;
     const bool anim = animating();
     if (anim && !was_animating) next_tick = now() + frame_ms;
     was_animating = anim;

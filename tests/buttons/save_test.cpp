@@ -145,4 +145,23 @@ TEST(Save, EverySaveStopsTheStageLogoOnItsFirstFrame) {
   EXPECT_EQ(s.platform().storage.saved.size(), 2u);
 }
 
+TEST(Save, APictureFinishedLaterReachesTheDialogOfTheClipThatAskedForIt) {
+  FigureStage s;
+  auto& picture = s.platform().picture;
+  auto& storage = s.platform().storage;
+  picture.hold = true;
+  storage.answers = {Permission::kDenied, Permission::kGranted};
+  s.press(kSave);
+  s.run_pending();
+  s.press(kOkay);
+  s.run_pending();
+  ASSERT_EQ(picture.held.size(), 1u);
+  EXPECT_TRUE(storage.saved.empty()) << "nothing is offered before the picture is finished";
+  picture.finish_held({0xFF, 0xD8, 0xFF});
+  ASSERT_EQ(storage.saved.size(), 1u);
+  EXPECT_EQ(storage.saved[0].dialog, kDialog);
+  EXPECT_EQ(storage.saved[0].name, "Plumvex_Quorvane.jpg");
+  EXPECT_EQ(storage.saved[0].bytes, (std::vector<uint8_t>{0xFF, 0xD8, 0xFF}));
+}
+
 }  // namespace

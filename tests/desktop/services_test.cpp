@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "platform/sdl/desktop_files.h"
-#include "platform/sdl/house_ads.h"
-#include "platform/sdl/loop_clock.h"
+#include "platform/house_ads.h"
+#include "platform/loop_clock.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::AdKind;
 using platform::AdReport;
-using platform::sdl::LoopClock;
+using platform::LoopClock;
 
 struct FakeTime {
   int64_t now = 1000;
@@ -201,7 +201,7 @@ TEST(Storage, PermissionIsGrantedOnALaterTurnAndTheFileIsNeverMade) {
 
 // ---- House ads ----
 
-struct FakeDisplay : platform::sdl::AdDisplay {
+struct FakeDisplay : platform::AdDisplay {
   bool show_interstitial(std::function<void()> on_closed) override {
     ++interstitials;
     close = std::move(on_closed);
@@ -220,7 +220,7 @@ struct FakeDisplay : platform::sdl::AdDisplay {
 struct Ads : ::testing::Test {
   FakeTime t;
   FakeDisplay display;
-  platform::sdl::HouseAdNetwork network{t.clock, display, {.init_delay_ms = 400, .cache_delay_ms = 900}};
+  platform::HouseAdNetwork network{t.clock, display, {.init_delay_ms = 400, .cache_delay_ms = 900}};
   std::vector<std::string> reports;
 
   std::unique_ptr<platform::AdClient> client(AdKind kind, const std::string& tag) {

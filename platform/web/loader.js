@@ -1,0 +1,110 @@
+// Starts the game in the page: finds what the device is, fetches the game's code and the files it
+// needs first, and shows one clear message if any of them cannot be had. The test hook
+// window.dressup tells when the first frame is on the canvas (ready), how many frames were
+// drawn (frames) and the message shown, if any (error).
+(() => {
+  const canvas = document.getElementById('game');
+  const hook = (window.dressup = {ready: false, frames: 0, error: null, canvas});
+
+  window.dressupFault = (message) => {
+    if (hook.error) return;  // the first fault says what went wrong; what follows is its echo
+    hook.error = message;
+    console.error(message);
+    const box = document.getElementById('fault');
+    box.textContent = message;
+    box.hidden = false;
+  };
+
+  // A file whole, or an error naming it: a failed request, a cut-short body, or no answer.
+  window.dressupFetch = async (path, what) => {
+    let response;
+    try {
+      response = await fetch(path);
+    } catch (e) {
+      throw new Error('The game could not load ' + what + ': no answer from the server.');
+    }
+    if (!response.ok) throw new Error('The game could not load ' + what + ' (HTTP ' + response.status + ').');
+    let bytes;
+    try {
+      bytes = new Uint8Array(await response.arrayBuffer());
+    } catch (e) {
+      throw new Error('The game could not load ' + what + ': the download broke off.');
+    }
+    const length = response.headers.get('Content-Length');
+    if (length !== null && !response.headers.get('Content-Encoding') && Number(length) !== bytes.length)
+      throw new Error('The game could not load ' + what + ': only ' + bytes.length + ' of ' + length +
+                      ' bytes arrived.');
+    return bytes;
+  };
+
+  // The one way a picture leaves the page: a download under the game's name for it. Whatever the
+  // browser refuses is only logged; the game plays on.
+  window.dressupSave = (bytes, name) => {
+    try {
+      const url = URL.createObjectURL(new Blob([bytes], {type: 'image/jpeg'}));
+      const a = document.createElement('a');
+      a.href = url;
+      a.download = name;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(() => URL.revokeObjectURL(url), 60000);
+    } catch (e) {
+      console.warn('the picture could not be offered as a download', e);
+    }
+  };
+
+  // "ARM" on ARM phones and tablets, from whatever the browser tells of the device.
+  async function architecture() {
+    const ua = navigator.userAgentData;
+    let arch = '';
+    if (ua && ua.getHighEntropyValues) {
+      try {
+        arch = (await ua.getHighEntropyValues(['architecture'])).architecture || '';
+      } catch (e) {}
+    }
+    const told = [arch, navigator.platform || '', navigator.userAgent || ''].join(' ');
+    if (/\barm|aarch64|iPhone|iPad|iPod/i.test(told)) return 'ARM';
+    if (/Android/i.test(told) && !/x86|i686|x64/i.test(told)) return 'ARM';
+    if (arch) return arch;
+    const m = /x86_64|x86-64|amd64|x64|i[3-6]86|x86|riscv\w*|mips\w*|ppc\w*/i.exec(told);
+    return m ? m[0] : (navigator.platform || 'unknown');
+  }
+
+  function loadScript(src) {
+    return new Promise((ok, fail) => {
+      const s = document.createElement('script');
+      s.src = src;
+      s.onload = ok;
+      s.onerror = () => fail(new Error("The game could not load its code (" + src + ")."));
+      document.head.appendChild(s);
+    });
+  }
+
+  async function start() {
+    const files = Promise.all([dressupFetch('manifest.json', 'the manifest (manifest.json)'),
+                               dressupFetch('ink.json', 'the ink table (ink.json)')]);
+    const wasm = dressupFetch('dressup.wasm', "the game's code (dressup.wasm)");
+    const arch = architecture();
+    await loadScript('dressup.js');
+    const module = await createDressup({
+      instantiateWasm(imports, done) {
+        wasm.then((bytes) => WebAssembly.instantiate(bytes, imports))
+            .then((r) => done(r.instance),
+                  (e) => window.dressupFault(e.message.startsWith('The game') ? e.message
+                                             : "The game's code (dressup.wasm) cannot run: " + e.message));
+        return {};
+      },
+      print: (text) => console.log(text),
+      printErr: (text) => console.error(text),
+      onAbort: (what) => window.dressupFault('The game stopped: ' + what),
+    });
+    const [manifest, ink] = await files;
+    module.FS.mkdir('/assets');
+    module.FS.writeFile('/assets/manifest.json', manifest);
+    module.FS.writeFile('/assets/ink.json', ink);
+    module.callMain([await arch]);
+  }
+
+  start().catch((e) => window.dressupFault(e.message));
+})();
