@@ -11,6 +11,7 @@ import {execFileSync} from 'node:child_process';
 import {fileURLToPath} from 'node:url';
 import {serve} from './serve.mjs';
 import {phone, kPhones} from './browser.mjs';
+import {started, to_stage} from './game.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../..');
@@ -83,20 +84,21 @@ test('after the first visit the service worker controls the page and the game st
   const srv = await serve(web_dir);
   const {context, page} = await first_visit(srv.url);
   try {
+    await started(page);
     await page.reload();
+    await started(page);
     assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
     // Cut the network both ways: the server is gone and the browser is offline.
-    const url = srv.url;
     await srv.close();
     await context.setOffline(true);
-    const missed = [];
+    const missed = [], from_network = [];
     page.on('requestfailed', (r) => missed.push(r.url()));
-    const from_network = [];
     page.on('response', (r) => { if (!r.fromServiceWorker()) from_network.push(r.url()); });
-    await page.goto(url);
+    await page.goto(srv.url);
+    await to_stage(page);
     assert.equal(await page.title(), 'Pellandor Tovalin Dress Up Game');
     assert.deepEqual(missed, []);
-    assert.deepEqual(from_network.filter((u) => u.startsWith(url)), []);
+    assert.deepEqual(from_network.filter((u) => u.startsWith(srv.url)), []);
   } finally {
     await context.close();
     await srv.close();
@@ -231,7 +233,7 @@ test('a saved picture goes to the share sheet, else the save dialog, else a down
       await page.goto(srv.url);
       const download = c.way === 'downloaded' ? page.waitForEvent('download') : null;
       const way = await page.evaluate(
-          ([bytes, name]) => window.DressupPhone.save_picture(new Uint8Array(bytes), name),
+          ([bytes, name]) => window.dressupSave(new Uint8Array(bytes), name),
           [[...jpeg], kSavedName]);
       const label = JSON.stringify(c);
       assert.equal(way, c.way, label);
