@@ -2,6 +2,7 @@
 // under the hash of its content, so one version is kept whole and the next replaces it whole.
 // Usage: node build-sw.mjs <build/web>
 import {generateSW} from 'workbox-build';
+import fs from 'node:fs';
 import path from 'node:path';
 
 const dir = process.argv[2];
@@ -12,8 +13,10 @@ if (!dir) {
 
 const {count, size, warnings} = await generateSW({
   globDirectory: dir,
-  globPatterns: ['**/*'],
-  globIgnores: ['**/*.map', 'sw.js', 'sw.js.map'],
+  // The folder is also the build's own: only what the page loads.
+  globPatterns: ['index.html', '*.{js,wasm,css,webmanifest}', 'manifest.json', 'ink.json', 'art/*.svg',
+                 'sound/*', ...(fs.existsSync(path.join(dir, 'icons')) ? ['icons/*.png'] : [])],
+  globIgnores: ['sw.js'],
   swDest: path.join(dir, 'sw.js'),
   // Without these two a new worker waits until no page of the game is open: a running game
   // keeps the files it started with and the new version arrives at the next start.
