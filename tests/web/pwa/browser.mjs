@@ -36,6 +36,7 @@ export async function phone(which = 'large', options = {}) {
     acceptDownloads: true,
     ...options,
   });
+  context.profile = profile;
   const close = context.close.bind(context);
   context.close = async () => {
     await close();

@@ -62,3 +62,22 @@ export async function to_stage(page, timeout = 15000) {
   }
   assert.fail(`the stage never showed: its corner is ${seen}`);
 }
+
+/// Waits for the house interstitial over the stage (it dims the stage) and closes it with its
+/// close button; fails if it has not come within `timeout` ms or does not close.
+export async function close_interstitial(page, timeout = 10000) {
+  const until = Date.now() + timeout;
+  while (near(await pixel(page, 5, 5), kStagePink)) {
+    if (Date.now() > until) assert.fail('no interstitial came');
+    await page.waitForTimeout(200);
+  }
+  await tap(page, 495, 41);
+  for (let i = 0; i < 20 && !near(await pixel(page, 5, 5), kStagePink); ++i) await page.waitForTimeout(100);
+  assert.deepEqual(near(await pixel(page, 5, 5), kStagePink), true, 'the interstitial did not close');
+}
+
+/// Where the category bar's buttons stand on each of its five pages (four to a page, five on the
+/// last), and its forward arrow.
+export const kCategoryPages = [1, 2, 3, 4].map(() => [106, 214, 324, 433])
+    .concat([[95, 182, 270, 357, 443]]).map((xs) => xs.map((x) => ({x, y: 581})));
+export const kCategoryForward = {x: 514, y: 581};

@@ -16,18 +16,19 @@ const kTypes = {
 const kCompressible = /^(text\/|application\/(json|manifest\+json|wasm|javascript)|image\/svg)/;
 
 /// Serves `root` on 127.0.0.1 (a free port); resolves to {url, close, log} where log lists
-/// {path, status, bytes} for every request, bytes as sent on the wire.
+/// {path, query, status, bytes} for every request, bytes as sent on the wire.
 export async function serve(root, {compress = false} = {}) {
   const log = [];
   const sockets = new Set();
   const server = http.createServer((req, res) => {
-    const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const url = new URL(req.url, 'http://x');
+    const rel = decodeURIComponent(url.pathname);
     let file = path.join(root, rel);
     if (!file.startsWith(path.resolve(root))) file = path.join(root, '-');
     if (rel.endsWith('/')) file = path.join(file, 'index.html');
     fs.readFile(file, (err, body) => {
       if (err) {
-        log.push({path: rel, status: 404, bytes: 0});
+        log.push({path: rel, query: url.search, status: 404, bytes: 0});
         res.writeHead(404).end();
         return;
       }
@@ -44,7 +45,7 @@ export async function serve(root, {compress = false} = {}) {
         }
       }
       headers['Content-Length'] = body.length;
-      log.push({path: rel, status: 200, bytes: body.length});
+      log.push({path: rel, query: url.search, status: 200, bytes: body.length});
       res.writeHead(200, headers).end(body);
     });
   });
