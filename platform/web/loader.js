@@ -1,7 +1,9 @@
 // Starts the game in the page: finds what the device is, fetches the game's code and the files it
-// needs first, and shows one clear message if any of them cannot be had. The test hook
-// window.dressup tells when the first frame is on the canvas (ready), how many frames were
-// drawn (frames) and the message shown, if any (error).
+// needs first, and shows one clear message if any of them cannot be had.
+//
+// The test hook window.dressup: ready (the first frame is on the canvas), firstFrameMs (when it
+// was drawn, in ms of performance.now()), frames (how many frames were drawn), error (the
+// message shown, if any) and canvas (the game's canvas). Nothing in it changes the game.
 (() => {
   const canvas = document.getElementById('game');
   const hook = (window.dressup = {ready: false, frames: 0, error: null, canvas});
