@@ -426,6 +426,8 @@ void Desktop::Impl::drain(const SDL_Event& first, double until) {
     if (ev.type == wake_event || (ev.type == SDL_MOUSEMOTION && i != last_move) || (press && now() > until))
       continue;
     handle(ev);
+    // An ad closed by this event is gone before the next one, which reaches the game beneath.
+    if (overlays.settle()) dirty = true;
   }
 }
 
