@@ -102,8 +102,9 @@ EMSCRIPTEN_KEEPALIVE void web_art_checked() {
   int count = 0;
   for (const auto& [id, d] : the_game->drawn.drawings())
     if (dressup_has_drawing(d.file.c_str(), d.id.c_str()) == 0 && ++count <= kFaultsShown)
-      faults += "art file '" + d.file + "' has no drawing '" + d.id + "'\n";
-  if (count > kFaultsShown) faults += "and " + std::to_string(count - kFaultsShown) + " more";
+      faults +=
+          std::string(faults.empty() ? "" : "\n") + "art file '" + d.file + "' has no drawing '" + d.id + "'";
+  if (count > kFaultsShown) faults += "\nand " + std::to_string(count - kFaultsShown) + " more";
   if (count > 0) the_game->device.fail(faults);
 }
 
@@ -119,8 +120,7 @@ int main(int argc, char** argv) {
     catalog.require({platform::kBannerClass, 1, {}});
     the_game = new WebGame(std::move(catalog), argc > 1 ? argv[1] : "");
     the_game->game->start();
-    the_game->device.run(the_game->game->scene(), the_game->painter);
-    check_art();
+    the_game->device.run(the_game->game->scene(), the_game->painter, check_art);
   } catch (const std::exception& e) {
     dressup_fail(e.what());
     return 1;

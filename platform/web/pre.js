@@ -71,19 +71,17 @@ var dressupPage = {
     window.addEventListener('popstate', () => {
       if (!(history.state && history.state.dressup) && !this.ended) Module._web_back();
     });
-    // The canvas at the device's own pixels, exact where the browser tells them.
-    const measure = (w, h) => {
-      this.width = Math.max(1, Math.round(w));
-      this.height = Math.max(1, Math.round(h));
-      Module._web_resize(this.width, this.height);
+    // The canvas at the device's own pixels: exactly as the browser snaps them where it tells
+    // them and they agree with the pixel ratio (emulated touch devices report CSS pixels there).
+    const snap = (css, told) => {
+      const guess = css * devicePixelRatio;
+      return Math.max(1, Math.round(told !== undefined && Math.abs(told - guess) <= 1 ? told : guess));
     };
     const observer = new ResizeObserver((entries) => {
-      const e = entries[0];
-      if (e.devicePixelContentBoxSize) {
-        measure(e.devicePixelContentBoxSize[0].inlineSize, e.devicePixelContentBoxSize[0].blockSize);
-      } else {
-        measure(e.contentRect.width * devicePixelRatio, e.contentRect.height * devicePixelRatio);
-      }
+      const e = entries[0], box = e.devicePixelContentBoxSize && e.devicePixelContentBoxSize[0];
+      this.width = snap(e.contentRect.width, box && box.inlineSize);
+      this.height = snap(e.contentRect.height, box && box.blockSize);
+      Module._web_resize(this.width, this.height);
     });
     try { observer.observe(canvas, {box: 'device-pixel-content-box'}); } catch (err) { observer.observe(canvas); }
     if (document.hidden) Module._web_visible(0);
@@ -96,12 +94,22 @@ var dressupPage = {
     this.audio = this.audio || {ctx: new Context(), buffers: new Map(), channels: new Map()};
     const a = this.audio;
     if (a.buffers.has(file)) return;
-    a.buffers.set(file, window.dressupFetch(file, 'the tune (' + file + ')')
+    const source = this.playable(file);
+    a.buffers.set(file, window.dressupFetch(source, 'the tune (' + source + ')')
       .then((bytes) => a.ctx.decodeAudioData(bytes.buffer).catch(() => {
-        throw new Error('the tune (' + file + ') could not be decoded');
+        throw new Error('The game could not load the tune (' + source + '): it cannot be decoded.');
       }))
       .catch((e) => { this.fail(e.message); throw e; }));
     a.ctx.addEventListener('statechange', () => this.startSound());
+  },
+  // The tune in the first of its formats that this browser plays: Safari on the iPhone plays no
+  // Ogg Vorbis, so the tune also ships as MP3 beside it.
+  playable(file) {
+    const probe = document.createElement('audio');
+    const base = file.replace(/\.[^./]*$/, '');
+    for (const [ext, type] of [['.ogg', 'audio/ogg; codecs="vorbis"'], ['.mp3', 'audio/mpeg']])
+      if (probe.canPlayType(type)) return base + ext;
+    return file;
   },
   unlockSound() {
     if (this.audio && this.audio.ctx.state !== 'running') this.audio.ctx.resume().then(() => this.startSound());

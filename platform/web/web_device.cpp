@@ -162,7 +162,7 @@ struct WebDevice::Impl {
       : lifecycle(std::move(arch)),
         audio(log),
         storage(clock),
-        overlays(browser, ads_settings.banner_url),
+        overlays(browser, clock, ads_settings.banner_url),
         ads(clock, overlays, ads_settings) {
     clock.set_waker([] { dressup_wake(0); });
   }
@@ -189,6 +189,7 @@ struct WebDevice::Impl {
   bool visible = true;
   int width = 0, height = 0;  // the canvas's device pixels
   bool hand_shown = false;
+  std::function<void()> first_frame;  // runs once, after the first frame
 
   // What is on the screen, and a frame held back until its rasters are all at hand.
   struct Frame {
@@ -239,11 +240,17 @@ void WebDevice::Impl::draw() {
   shown_vp = f.plan.vp;
   shown = std::move(held_back);
   held_back.reset();
+  // The rest of the art is fetched only now, so the first frame's own files come first.
+  if (auto first = std::move(first_frame)) {
+    first_frame = nullptr;
+    clock.post(std::move(first));
+  }
   EM_ASM({
-    if (window.dressup) {
-      window.dressup.frames++;
-      window.dressup.ready = true;
-    }
+    const hook = window.dressup;
+    if (!hook) return;
+    if (!hook.ready) hook.firstFrameMs = performance.now();
+    hook.ready = true;
+    hook.frames++;
   });
 }
 
@@ -276,7 +283,8 @@ void WebDevice::turn() {
   if (m.failed || m.lifecycle.quit() || !m.game) return;
   try {
     m.clock.run_due();
-    m.overlays.settle();
+    // A frame held back may show the ad that has just closed, whose drawings are gone with it.
+    if (m.overlays.settle()) m.held_back.reset();
     const double now = emscripten_get_now();
     const bool anim = m.animating();
     if (anim && !m.was_animating) m.next_tick = now + m.frame_ms;
@@ -351,8 +359,9 @@ Platform WebDevice::platform(Picture& picture) {
                   impl_->storage, impl_->browser, impl_->random, picture};
 }
 
-void WebDevice::run(scene::Scene& scene, WebPainter& painter) {
+void WebDevice::run(scene::Scene& scene, WebPainter& painter, std::function<void()> first_frame) {
   Impl& m = *impl_;
+  m.first_frame = std::move(first_frame);
   m.game = &scene;
   m.painter = &painter;
   m.overlays.set_game(scene);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,8 +29,9 @@ class WebDevice {
 
   /// The services as the game takes them; picture draws the saved picture.
   Platform platform(Picture& picture);
-  /// Starts playing the game in the page: listens to the page and schedules the first turn.
-  void run(scene::Scene& scene, WebPainter& painter);
+  /// Starts playing the game in the page: listens to the page and schedules the first turn;
+  /// first_frame runs once the first frame is on the canvas.
+  void run(scene::Scene& scene, WebPainter& painter, std::function<void()> first_frame = {});
   /// Stops the game with a message on the page (a fault it cannot go on from).
   void fail(const std::string& message);
 

@@ -26,6 +26,15 @@ CELL = 150
 LABEL = 16
 
 
+def zoomed(scen, zoom):
+    """The composed stage with the doll at the given zoom, scaled about its origin as the game
+    does."""
+    at = '<g transform="translate(%d %d)">' % (figure.DOLL_X, figure.DOLL_Y)
+    if at not in scen:
+        raise ValueError("the doll is not where the figure module puts it")
+    return scen.replace(at, at[:-2] + ' scale(%d %d)">' % (zoom, zoom), 1) if zoom != 1 else scen
+
+
 class Art:
     """The manifest and the drawings of the committed assets."""
 
@@ -205,6 +214,23 @@ OUTFITS = [
       "skirt_color02": "#000000", "hat_color01": "#ffffff", "hat_color02": "#000000",
       "socks_color01": "#000000", "socks_color02": "#ffffff", "shoes_color01": "#ffffff",
       "masks_color01": "#000000", "hair_color": "#111111", "bang_color": "#111111"}),
+    # The ends of the colour tables: the darkest skin tone with black hair and a black top,
+    # skin and hair black, skin and hair white, and blond brows on the lightest skin tone.
+    ("darkest", {"hairs": 6, "bangs": 6, "tops": 5, "bottoms": 3, "shoes": 2, "no_bra": True,
+                 "eyebrows": 3},
+     {"body_color": "#342d27", "head_color": "#342d27", "hair_color": "#000000",
+      "bang_color": "#000000", "eyebrows_color": "#000000", "tops_color01": "#000000",
+      "bottoms_color01": "#000000"}),
+    ("black", {"hairs": 2, "bangs": 2, "eyebrows": 4},
+     {"body_color": "#000000", "head_color": "#000000", "hair_color": "#000000",
+      "bang_color": "#000000", "eyebrows_color": "#000000"}),
+    ("white", {"hairs": 12, "bangs": 12, "tops": 9, "skirt": 1, "eyebrows": 5},
+     {"body_color": "#ffffff", "head_color": "#ffffff", "hair_color": "#ffffff",
+      "bang_color": "#ffffff", "eyebrows_color": "#ffffff", "tops_color01": "#ffffff",
+      "skirt_color01": "#ffffff"}),
+    ("blond", {"hairs": 20, "bangs": 20, "eyebrows": 1},
+     {"body_color": "#fff1dd", "head_color": "#fff1dd", "hair_color": "#ffe895",
+      "bang_color": "#ffe895", "eyebrows_color": "#ffe895"}),
 ]
 
 
@@ -220,9 +246,7 @@ def outfit_sheet(art, out_dir, size=270, cols=4, names=None, sheet="outfits"):
                 tints.add(v["tint"])
         for zoom in (1, 2):
             scen = art.compose("scenario", 1, "scenario", st)
-            if zoom == 2:
-                scen = scen.replace('<g transform="translate(270 40)">',
-                                    '<g transform="translate(270 40) scale(2 2)">', 1)
+            scen = zoomed(scen, zoom)
             frag = ('<svg x="5" y="5" width="%d" height="%d" viewBox="0 0 540 540" '
                     'overflow="hidden">%s</svg>' % (size, size, scen))
             cells.append(("%s zoom %d" % (name, zoom), frag))
@@ -278,9 +302,7 @@ def worn_sheets(art, out_dir, only):
                 outfit["no_panties"] = True
             st = {("scenario." + a): b for a, b in _doll_state(outfit).items()}
             scen = art.compose("scenario", 1, "scenario", st)
-            if zoom == 2:
-                scen = scen.replace('<g transform="translate(270 40)">',
-                                    '<g transform="translate(270 40) scale(2 2)">', 1)
+            scen = zoomed(scen, zoom)
             cells.append(("%s %d" % (part, k), '<svg x="3" y="3" width="174" height="174" '
                           'viewBox="0 0 540 540" overflow="hidden">%s</svg>' % scen))
         w, h, body = grid(cells, 9, 180, 180, "%s worn, zoom %d" % (part, zoom))
@@ -322,9 +344,7 @@ def tinted_sheets(art, out_dir, only):
                 used.update(tints.values())
                 st = {("scenario." + a): b for a, b in _doll_state(outfit, tints).items()}
                 scen = art.compose("scenario", 1, "scenario", st)
-                if zoom == 2:
-                    scen = scen.replace('<g transform="translate(270 40)">',
-                                        '<g transform="translate(270 40) scale(2 2)">', 1)
+                scen = zoomed(scen, zoom)
                 cells.append(("%s %d %s" % (part, k, name), '<svg x="3" y="3" width="174" '
                               'height="174" viewBox="0 0 540 540" overflow="hidden">%s</svg>'
                               % scen))
