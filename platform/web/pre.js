@@ -55,6 +55,7 @@ var dressupPage = {
       Module._web_pointer(1, ...at(e));
     });
     const end = (kind) => (e) => {
+      this.unlockSound();  // a touch lets sound start only as it ends
       if (e.pointerId !== active) return;
       active = null;
       Module._web_pointer(kind, ...at(e));
