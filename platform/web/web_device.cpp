@@ -162,7 +162,7 @@ struct WebDevice::Impl {
       : lifecycle(std::move(arch)),
         audio(log),
         storage(clock),
-        overlays(browser, ads_settings.banner_url),
+        overlays(browser, clock, ads_settings.banner_url),
         ads(clock, overlays, ads_settings) {
     clock.set_waker([] { dressup_wake(0); });
   }
