@@ -108,8 +108,10 @@ var dressupPage = {
   playable(file) {
     const probe = document.createElement('audio');
     const base = file.replace(/\.[^./]*$/, '');
-    for (const [ext, type] of [['.ogg', 'audio/ogg; codecs="vorbis"'], ['.mp3', 'audio/mpeg']])
-      if (probe.canPlayType(type)) return base + ext;
+    // No destructuring here: this emscripten's minifier garbles it in a for-of head.
+    const kinds = [['.ogg', 'audio/ogg; codecs="vorbis"'], ['.mp3', 'audio/mpeg']];
+    for (let i = 0; i < kinds.length; i++)
+      if (probe.canPlayType(kinds[i][1])) return base + kinds[i][0];
     return file;
   },
   unlockSound() {
