@@ -107,10 +107,8 @@ var dressupPage = {
   playable(file) {
     const probe = document.createElement('audio');
     const base = file.replace(/\.[^./]*$/, '');
-    // Written without destructuring: this emscripten's minifier mangles it in a for-of head.
-    const formats = [{ext: '.ogg', type: 'audio/ogg; codecs="vorbis"'}, {ext: '.mp3', type: 'audio/mpeg'}];
-    for (const f of formats)
-      if (probe.canPlayType(f.type)) return base + f.ext;
+    for (const [ext, type] of [['.ogg', 'audio/ogg; codecs="vorbis"'], ['.mp3', 'audio/mpeg']])
+      if (probe.canPlayType(type)) return base + ext;
     return file;
   },
   unlockSound() {
