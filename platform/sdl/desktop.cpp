@@ -125,6 +125,7 @@ struct Desktop::Impl : AdDisplay {
 
   void run(scene::Scene& game, render::Renderer& renderer);
   void draw();
+  void log_frame();
   void handle(const SDL_Event& e);
   void pointer(bool down, double wx, double wy);
   void hover(double wx, double wy);
@@ -147,8 +148,9 @@ struct Desktop::Impl : AdDisplay {
   std::unique_ptr<SdlAudio> audio;
 
   SDL_Window* window = nullptr;
-  SDL_Renderer* sdl_renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  // The frame is composed on the CPU straight into the window's own pixels where their format
+  // is cairo's, else into `surface` and converted.
+  SDL_Surface* window_pixels = nullptr;
   cairo_surface_t* surface = nullptr;
   int pixel_w = 0, pixel_h = 0;
   Uint32 wake_event = 0;
@@ -167,6 +169,10 @@ struct Desktop::Impl : AdDisplay {
   bool hand_shown = false;
   bool dirty = true;
   uint64_t drawn_key = ~0ull;
+  // With DRESSUP_FRAME_LOG set, every frame presented logs when it was shown (wall clock, for a
+  // benchmark that started the process) and how long it took from the event that caused it.
+  bool frame_log = std::getenv("DRESSUP_FRAME_LOG") != nullptr;
+  std::chrono::steady_clock::time_point frame_began = std::chrono::steady_clock::now();
 
   // Where the game stands in the window's pixels.
   double scale = 1, offset_x = 0, offset_y = 0;
@@ -199,6 +205,11 @@ Desktop::Impl::Impl(DesktopOptions o)
         set.empty() ? "cannot open a window: no display is set (DISPLAY and WAYLAND_DISPLAY are empty)"
                     : "cannot open a window: the display cannot be reached (" + set + ")");
   }
+  // Every frame is composed on the CPU, so a GPU texture behind the window's pixels brings
+  // nothing but the cost of an OpenGL context (about 100 ms to create under X, a software
+  // rasteriser's threads and tens of megabytes); X shows shared-memory pixels directly. Other
+  // drivers keep SDL's choice, and SDL_FRAMEBUFFER_ACCELERATION in the environment still wins.
+  if (driver == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   audio = std::make_unique<SdlAudio>(options.assets, log);
 
   // The game's portrait screen, as large as the display allows but no larger than 1:1.
@@ -212,9 +223,8 @@ Desktop::Impl::Impl(DesktopOptions o)
   window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-  sdl_renderer = SDL_CreateRenderer(window, -1, 0);
-  if (!sdl_renderer) sdl_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (!sdl_renderer) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+  if (!SDL_GetWindowSurface(window))
+    throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
   lifecycle.set_title_sink([this](const std::string& name) { SDL_SetWindowTitle(window, name.c_str()); });
   wake_event = SDL_RegisterEvents(1);
   clock.set_waker([this] {
@@ -232,8 +242,6 @@ Desktop::Impl::~Impl() {
   if (arrow) SDL_FreeCursor(arrow);
   if (hand) SDL_FreeCursor(hand);
   if (surface) cairo_surface_destroy(surface);
-  if (texture) SDL_DestroyTexture(texture);
-  if (sdl_renderer) SDL_DestroyRenderer(sdl_renderer);
   if (window) SDL_DestroyWindow(window);
   audio.reset();
   SDL_Quit();
@@ -285,15 +293,29 @@ bool Desktop::Impl::show_banner(std::function<void()> on_clicked) {
   return true;
 }
 
+namespace {
+
+// Whether SDL pixels of this format are cairo's ARGB32 in memory (a 32-bit word of
+// 0xAARRGGBB or 0xXXRRGGBB, in the machine's byte order); X ignores the alpha byte.
+bool cairo_layout(const SDL_PixelFormat* f) {
+  return f->BytesPerPixel == 4 && f->Rmask == 0x00ff0000u && f->Gmask == 0x0000ff00u &&
+         f->Bmask == 0x000000ffu;
+}
+
+}  // namespace
+
 void Desktop::Impl::draw() {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(sdl_renderer, &w, &h);
-  if (w <= 0 || h <= 0) return;
-  if (w != pixel_w || h != pixel_h || !surface) {
+  SDL_Surface* pixels = SDL_GetWindowSurface(window);
+  if (!pixels || pixels->w <= 0 || pixels->h <= 0) return;
+  const int w = pixels->w, h = pixels->h;
+  // A new window surface (the window was resized) holds none of the last frame.
+  if (pixels != window_pixels || w != pixel_w || h != pixel_h || !surface) {
     if (surface) cairo_surface_destroy(surface);
-    if (texture) SDL_DestroyTexture(texture);
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    texture = SDL_CreateTexture(sdl_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    surface = cairo_layout(pixels->format)
+                  ? cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels->pixels),
+                                                        CAIRO_FORMAT_ARGB32, w, h, pixels->pitch)
+                  : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    window_pixels = pixels;
     pixel_w = w;
     pixel_h = h;
     compositor->invalidate();
@@ -319,13 +341,23 @@ void Desktop::Impl::draw() {
     renderer->draw(interstitial->scene->root(), surface, scale, offset_x, offset_y,
                    interstitial->scene->held());
   cairo_surface_flush(surface);
-  SDL_UpdateTexture(texture, nullptr, cairo_image_surface_get_data(surface),
-                    cairo_image_surface_get_stride(surface));
-  SDL_RenderClear(sdl_renderer);
-  SDL_RenderCopy(sdl_renderer, texture, nullptr, nullptr);
-  SDL_RenderPresent(sdl_renderer);
+  if (cairo_image_surface_get_data(surface) != pixels->pixels)
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(surface),
+                      cairo_image_surface_get_stride(surface), pixels->format->format, pixels->pixels,
+                      pixels->pitch);
+  SDL_UpdateWindowSurface(window);
   drawn_key = key;
   dirty = false;
+  if (frame_log) log_frame();
+}
+
+void Desktop::Impl::log_frame() {
+  using namespace std::chrono;
+  const double took = duration<double, std::milli>(steady_clock::now() - frame_began).count();
+  const double wall = duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
+  char line[96];
+  std::snprintf(line, sizeof line, "frame presented at %.1f after %.2f ms", wall, took);
+  log.line(line);
 }
 
 // ---- Input ----
@@ -483,6 +515,7 @@ void Desktop::Impl::run(scene::Scene& scene, render::Renderer& r) {
     if (anim && !was_animating) next_tick = now() + frame_ms;
     was_animating = anim;
     if (anim && now() >= next_tick) {
+      frame_began = std::chrono::steady_clock::now();
       tick();
       clock.run_posted();
       next_tick += frame_ms;
@@ -504,6 +537,7 @@ void Desktop::Impl::run(scene::Scene& scene, render::Renderer& r) {
     else
       got = SDL_WaitEventTimeout(&e, static_cast<int>(std::max(0.0, std::ceil(*deadline - now())))) == 1;
     if (!got) continue;
+    frame_began = std::chrono::steady_clock::now();
     do {
       if (e.type != wake_event) handle(e);
     } while (!lifecycle.quit() && SDL_PollEvent(&e));
