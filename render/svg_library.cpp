@@ -3,6 +3,7 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -79,8 +80,23 @@ SvgLibrary::File& SvgLibrary::open(const std::string& file) {
   if (!fresh) return f;
   const auto path = assets_dir_ / file;
   {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+      f.error = "art file '" + file + "' is a folder, not a file";
+      return f;
+    }
     std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in) {
+      f.error = "art file '" + file + "' cannot be read: " + std::strerror(errno);
+      return f;
+    }
+    std::string text;
+    try {
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception& e) {
+      f.error = "art file '" + file + "' cannot be read: " + e.what();
+      return f;
+    }
     if (auto fault = unsafe_for_svg_library(text)) {
       f.error = "art file '" + file + "' is refused: " + *fault;
       return f;
@@ -113,7 +129,7 @@ bool SvgLibrary::has_text(const std::string& file) {
 
 SvgLibrary::File& SvgLibrary::usable(const std::string& file, const std::string& id) {
   File& f = open(file);
-  if (!f.error.empty()) throw std::runtime_error(f.error);
+  if (!f.error.empty()) throw std::runtime_error("drawing '" + id + "': " + f.error);
   if (id.empty() || !rsvg_handle_has_sub(f.handle, ("#" + id).c_str()))
     throw std::runtime_error("art file '" + file + "' has no drawing '" + id + "'");
   return f;

@@ -1,5 +1,6 @@
 #include "scene/manifest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -7,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <vector>
 
 namespace scene {
 
@@ -107,21 +109,73 @@ Placement placement(const Ctx& ctx, const json& j, const ClipClass& owner, size_
   return p;
 }
 
-// A class that contains itself, directly or not, would be built without end.
-void check_cycles(const Ctx& ctx, const Catalog& cat) {
-  std::map<std::string, int> state;  // 1 visiting, 2 done
-  std::function<void(const ClipClass&)> visit = [&](const ClipClass& c) {
-    state[c.name] = 1;
-    for (const auto& p : c.placements) {
-      if (p.clip_class.empty()) continue;
-      int s = state[p.clip_class];
-      if (s == 1) ctx.fail("clip class '" + c.name + "'", "contains itself through '" + p.clip_class + "'");
-      if (s == 0) visit(*cat.find_class(p.clip_class));
+// The game's deepest chain of classes is five; every walk of the tree (building, ticking,
+// drawing, hit-testing) goes down it, so a chain of thousands would run them out of stack.
+constexpr size_t kMaxDepth = 64;
+
+// How a chain of classes reads in a message: its first few links and its last, and how many
+// classes lie below its last one.
+std::string chain_text(const std::vector<const ClipClass*>& chain, size_t below) {
+  std::string out;
+  for (size_t i = 0; i < chain.size(); ++i) {
+    if (i == 3 && chain.size() > 5) {
+      out += " > ... (" + std::to_string(chain.size() - 4) + " more)";
+      i = chain.size() - 1;
     }
-    state[c.name] = 2;
+    out += (out.empty() ? "'" : " > '") + chain[i]->name + "'";
+  }
+  if (below) out += " and " + std::to_string(below) + " classes below it";
+  return out;
+}
+
+// A class that contains itself, directly or not, would be built without end; a chain deeper than
+// any the game has is refused with the chain named. Walked with a stack of its own, not
+// recursion: the file decides how deep it goes.
+void check_chains(const Ctx& ctx, const Catalog& cat) {
+  std::map<std::string, int> state;      // 1 on the current chain, 2 done
+  std::map<std::string, size_t> height;  // of a class done: its deepest chain, itself included
+  struct Step {
+    const ClipClass* cls;
+    size_t next = 0;     // the placement to look at next
+    size_t deepest = 0;  // the greatest height among the classes it holds
   };
-  for (const auto& [name, c] : cat.classes())
-    if (state[name] == 0) visit(c);
+  for (const auto& [name, top] : cat.classes()) {
+    if (state[name]) continue;
+    std::vector<Step> stack{{&top}};
+    std::vector<const ClipClass*> chain{&top};
+    state[name] = 1;
+    while (!stack.empty()) {
+      Step& step = stack.back();
+      if (step.next == step.cls->placements.size()) {
+        const size_t h = step.deepest + 1;
+        state[step.cls->name] = 2;
+        height[step.cls->name] = h;
+        stack.pop_back();
+        chain.pop_back();
+        if (!stack.empty()) stack.back().deepest = std::max(stack.back().deepest, h);
+        continue;
+      }
+      const Placement& p = step.cls->placements[step.next++];
+      if (p.clip_class.empty()) continue;
+      const int s = state[p.clip_class];
+      if (s == 1)
+        ctx.fail("clip class '" + step.cls->name + "'", "contains itself through '" + p.clip_class + "'");
+      const ClipClass* inner = cat.find_class(p.clip_class);
+      const size_t below = s == 2 ? height[inner->name] - 1 : 0;
+      chain.push_back(inner);
+      if (chain.size() + below > kMaxDepth)
+        ctx.fail(
+            "clip class '" + chain.front()->name + "'",
+            "nests classes more than " + std::to_string(kMaxDepth) + " deep: " + chain_text(chain, below));
+      if (s == 2) {
+        chain.pop_back();
+        step.deepest = std::max(step.deepest, below + 1);
+        continue;
+      }
+      state[inner->name] = 1;
+      stack.push_back({inner});
+    }
+  }
 }
 
 // Bounds the clips one instance of each class can grow into (all its placements at once, an
@@ -179,9 +233,13 @@ Catalog parse_manifest(const std::string& text_in, const std::string& file,
     if (dr.file.empty()) ctx.fail(where, "names no file");
     if (dr.file.find("..") != std::string::npos || dr.file.front() == '/')
       ctx.fail(where, "file '" + dr.file + "' lies outside the assets folder");
-    if (!assets_dir.empty() && checked_files.insert(dr.file).second &&
-        !std::filesystem::exists(assets_dir / dr.file))
-      ctx.fail(where, "file '" + dr.file + "' is missing");
+    if (!assets_dir.empty() && checked_files.insert(dr.file).second) {
+      std::error_code ec;
+      const auto status = std::filesystem::status(assets_dir / dr.file, ec);
+      if (!std::filesystem::exists(status)) ctx.fail(where, "file '" + dr.file + "' is missing");
+      if (std::filesystem::is_directory(status))
+        ctx.fail(where, "file '" + dr.file + "' is a folder, not a file");
+    }
     if (d.contains("hit")) {
       const auto& h = d["hit"];
       if (!h.is_array() || h.size() != 4) ctx.fail(where, "'hit' is not [x, y, w, h]");
@@ -243,7 +301,7 @@ Catalog parse_manifest(const std::string& text_in, const std::string& file,
     }
   if (!cat.find_class(cat.root_class))
     ctx.fail("", "the root clip class '" + cat.root_class + "' is missing");
-  check_cycles(ctx, cat);
+  check_chains(ctx, cat);
   check_sizes(ctx, cat);
   return cat;
 }

@@ -175,9 +175,20 @@ void SaveChain::save(const std::vector<uint8_t>& bytes, const std::string& sugge
     log_->line("picture not saved: no Pictures folder is known (HOME is not set); nothing was written");
     return;
   }
+  // The Pictures folder is made when it is missing, but only inside a home that exists.
   std::error_code ec;
-  if (!fs::exists(pictures_, ec) && fs::is_directory(pictures_.parent_path(), ec))
-    fs::create_directory(pictures_, ec);
+  if (!fs::exists(pictures_, ec)) {
+    std::string why;
+    if (!fs::is_directory(pictures_.parent_path(), ec))
+      why = "the folder " + pictures_.parent_path().string() + " that should hold it does not exist";
+    else if (!fs::create_directory(pictures_, ec) && ec)
+      why = ec.message();
+    if (!why.empty()) {
+      log_->line("picture not saved: the folder " + pictures_.string() + " could not be made: " + why +
+                 "; nothing was written");
+      return;
+    }
+  }
   log_->line(write_picture(*ops_, pictures_, suggested, bytes, Placing::kNumbered).message);
 }
 

@@ -281,9 +281,26 @@ TEST_F(FigureArt, FullBodyFitsTheStageAndHalfBodyFillsItWithHeadAndChest) {
   EXPECT_GE(on_stage(head.y, 2, dp->pose.y), 0);
   EXPECT_GE(on_stage(head.x, 2, dp->pose.x), 0);
   EXPECT_LE(on_stage(head.x + head.w, 2, dp->pose.x), 540);
-  EXPECT_LT(on_stage(head.y, 2, dp->pose.y), 120) << "the head starts near the top";
+  EXPECT_LT(on_stage(head.y, 2, dp->pose.y), 130) << "the head starts near the top";
   EXPECT_GT(on_stage(body.y + body.h, 2, dp->pose.y), 540);
   EXPECT_GT(head.w * 2, 540 * 0.4) << "the face fills the stage at zoom 2";
+  // Whatever stands on the head, hats, buns and bows alike, keeps its top inside the stage at
+  // zoom 2, and the widest hat its brims (long hair may run on past the sides).
+  for (const char* part : {"hat", "hairs", "bangs", "ribbon", "gem"})
+    for (const auto& [layer, c] :
+         style_classes(*std::find_if(figure_table().begin(), figure_table().end(),
+                                     [&](const FigurePart& r) { return r.part == part; })))
+      for (int k = 1; k <= c->frame_count; ++k) {
+        const auto id = drawings_on(*c, k).at(0);
+        const auto b = svg.ink(cat().find_drawing(id)->file, id);
+        if (b.w * b.h <= 0) continue;
+        EXPECT_GE(on_stage(b.y, 2, dp->pose.y), 0) << layer << " style " << k << " loses its top at zoom 2";
+        if (std::string(part) != "hat") continue;
+        EXPECT_GE(on_stage(b.x, 2, dp->pose.x), 0) << layer << " style " << k;
+        EXPECT_LE(on_stage(b.x + b.w, 2, dp->pose.x), 540) << layer << " style " << k;
+      }
+  // The full-body view stands the soles on the floor, near the stage's foot.
+  EXPECT_GT(on_stage(body.y + body.h, 1, dp->pose.y), 500);
 }
 
 // Gloves are told apart by their outline first: two styles of one cut that differ only in

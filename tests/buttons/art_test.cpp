@@ -1,8 +1,9 @@
 // The buttons as the game's own art places them: each is reached by the pointer at its spot,
 // nothing the game draws over them blocks it, and the permission dialog leaves the save button
-// reachable while it shows.
+// reachable while it shows, and the house interstitial's close lies over none of them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -91,6 +92,30 @@ TEST_F(GameFrame, TheDialogsButtonAndTheSaveButtonAreBothReachableWhileTheDialog
   scene->pointer_up(x, y);
   EXPECT_FALSE(scene->root().at("dialogBox").visible());
   EXPECT_EQ(platform.storage.requests, 3);
+}
+
+// The house interstitial closes at the first tap on its close; a quick second tap at the same
+// spot lands on the game under it, which must take it for nothing (it opened the drawer).
+TEST(HouseAdArt, TheInterstitialsCloseLiesOverNothingThatAnswers) {
+  testing_support::Harness h;
+  h.to_stage();
+  const scene::Catalog& cat = h.game().catalog();
+  const scene::Placement* close = nullptr;
+  for (const auto& p : cat.find_class("house_interstitial")->placements)
+    if (p.name == "close_btn") close = &p;
+  ASSERT_NE(close, nullptr);
+  const auto& face = cat.find_class(close->clip_class)->placements.at(0);
+  const scene::Drawing* d = cat.find_drawing(face.drawing);
+  ASSERT_NE(d, nullptr);
+  const double cx = close->pose.x + d->hit_x + d->hit_w / 2, cy = close->pose.y + d->hit_y + d->hit_h / 2;
+  for (int ring = 0; ring <= 2; ++ring)
+    for (int k = 0; k < 12; ++k) {
+      const double a = k * M_PI / 6, r = ring * d->hit_w / 2 * 0.48;
+      const double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
+      scene::Clip* c = h.scene().hit(x, y);
+      while (c && !c->listens(scene::Event::kPress) && !c->listens(scene::Event::kClick)) c = c->parent();
+      EXPECT_EQ(c, nullptr) << "a tap at " << x << "," << y << " reaches " << c->name();
+    }
 }
 
 }  // namespace

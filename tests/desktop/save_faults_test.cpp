@@ -303,7 +303,16 @@ TEST(Chain, AMissingPicturesFolderIsMadeOnlyInsideAnExistingHome) {
   SaveChain into_missing_home(log, {}, home.path / "gone" / "Pictures", ops);
   into_missing_home.save(picture_bytes(), kName, stop);
   EXPECT_FALSE(fs::exists(home.path / "gone"));
-  EXPECT_NE(log.lines.back().find("does not exist; nothing was written"), std::string::npos)
+  EXPECT_NE(log.lines.back().find("could not be made: the folder " + (home.path / "gone").string() +
+                                  " that should hold it does not exist; nothing was written"),
+            std::string::npos)
+      << log.lines.back();
+
+  // A name that cannot be made into a folder (a link to nowhere): the reason is said.
+  fs::create_symlink(home.path / "nowhere", home.path / "Pictures");
+  SaveChain into_dangling_link(log, {}, home.path / "Pictures", ops);
+  into_dangling_link.save(picture_bytes(), kName, stop);
+  EXPECT_NE(log.lines.back().find("could not be made: File exists; nothing was written"), std::string::npos)
       << log.lines.back();
 }
 

@@ -18,13 +18,17 @@ std::string read_file(const std::string& path) {
   return text.str();
 }
 
-// The lines of text the credits card draws.
+// The lines the credits card draws, from the art generator's table of them (the art holds
+// their letters as outlines, which no test can read back).
 std::set<std::string> credit_lines() {
-  const std::string svg = read_file(std::string(DRESSUP_ASSETS_DIR) + "/art/credits.svg");
+  const std::string table = read_file(std::string(DRESSUP_ASSETS_DIR) + "/../tools/artgen/drawer_art.py");
   std::set<std::string> lines;
-  const std::regex text("<text[^>]*>([^<]*)</text>");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator(); ++it)
-    lines.insert((*it)[1]);
+  const std::regex line("\\(\"([^\"]*)\", \\d+, \"(bold|normal)\"");
+  for (auto it = std::sregex_iterator(table.begin(), table.end(), line); it != std::sregex_iterator(); ++it) {
+    std::string s = (*it)[1];
+    for (size_t at; (at = s.find("\\u2014")) != std::string::npos;) s.replace(at, 6, "\u2014");
+    lines.insert(s);
+  }
   return lines;
 }
 
@@ -51,6 +55,7 @@ const std::map<std::string, std::string> kCredited = {
     {"SDL2_mixer", "SDL2_mixer"},
     {"cairo", "cairo"},
     {"librsvg-2.0", "librsvg"},
+    {"libxml-2.0", "libxml2"},
     {"libturbojpeg", "libjpeg-turbo"},
     {"dbus-1", "libdbus"},
     {"nlohmann_json", "nlohmann/json"},

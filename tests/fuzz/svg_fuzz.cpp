@@ -40,11 +40,12 @@ class Choices {
   size_t at_ = 0;
 };
 
-// Numbers the art's loader must survive: ordinary ones, and the edges of what a float holds.
+// Numbers the art's loader must survive: mostly ordinary ones, which the guard lets through to the
+// SVG library, and now and then the edges of what a float holds.
 std::string number(Choices& c) {
   static const char* kOdd[] = {"0",      "-0",       "1e308", "-1e308", "1e-308", "NaN", "inf",
                                "3.4e38", "99999999", "-1",    "",       "1e",     ".",   "5%"};
-  if (c.pick(4) == 0) return kOdd[c.pick(static_cast<int>(std::size(kOdd)))];
+  if (c.pick(8) == 0) return kOdd[c.pick(static_cast<int>(std::size(kOdd)))];
   return std::to_string(static_cast<int>(c.byte()) - 64) +
          (c.pick(2) ? "" : "." + std::to_string(c.byte() % 10));
 }

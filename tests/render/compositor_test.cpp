@@ -263,17 +263,23 @@ TEST_F(Compositor, RastersHoldOnlyWhatTheyShow) {
 
 TEST_F(Compositor, MissingArtIsReportedByName) {
   build({{"a", "square", 0, 0}});
-  for (auto [id, file] : {std::pair{"ghost", "art/shapes.svg"}, std::pair{"lost", "art/missing.svg"}}) {
+  std::filesystem::create_directories(dir_ / "art" / "folder.svg");
+  for (auto [id, file] : {std::pair{"ghost", "art/shapes.svg"}, std::pair{"lost", "art/missing.svg"},
+                          std::pair{"nested", "art/folder.svg"}}) {
     scene::Drawing d;
     d.id = id;
     d.file = file;
     catalog_.add_drawing(d);
   }
   const auto faults = renderer_->verify_drawings();
-  ASSERT_EQ(faults.size(), 2u);
+  ASSERT_EQ(faults.size(), 3u);
   EXPECT_NE(faults[0].find("ghost"), std::string::npos) << faults[0];
   EXPECT_NE(faults[0].find("art/shapes.svg"), std::string::npos) << faults[0];
-  EXPECT_NE(faults[1].find("art/missing.svg"), std::string::npos) << faults[1];
+  EXPECT_NE(faults[1].find("drawing 'lost': art file 'art/missing.svg' cannot be read"), std::string::npos)
+      << faults[1];
+  EXPECT_NE(faults[2].find("drawing 'nested': art file 'art/folder.svg' is a folder, not a file"),
+            std::string::npos)
+      << faults[2];
 
   // Drawing a clip whose art is missing throws rather than drawing a wrong picture.
   scene::ClipClass root = *catalog_.find_class("app_root");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,6 +29,24 @@ std::string fanned_out_manifest() {
                ": {\"frames\": 1, \"items\": [" + items + "]}, ";
   }
   return R"({"drawings": {}, "classes": {)" + classes + R"("c5": {"frames": 1}}})";
+}
+
+// A chain of `length` classes, each holding the next; `inward` names them so that the innermost
+// is met first, `closed` makes the last hold the first again.
+std::string chain_manifest(int length, bool inward, bool closed) {
+  auto name = [&](int i) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "c%06d", inward ? length - 1 - i : i);
+    return std::string(buf);
+  };
+  std::string classes = "\"z_root\": {\"frames\": 1, \"items\": [{\"class\": \"" + name(0) + "\"}]}";
+  for (int i = 0; i < length; ++i) {
+    const bool last = i + 1 == length;
+    const std::string items =
+        last && !closed ? "" : ", \"items\": [{\"class\": \"" + name(last ? 0 : i + 1) + "\"}]";
+    classes += ", \"" + name(i) + "\": {\"frames\": 1" + items + "}";
+  }
+  return R"({"root": "z_root", "drawings": {}, "classes": {)" + classes + "}}";
 }
 
 // One small manifest per fault; each must stop loading with a message that names the file, the
@@ -71,6 +90,17 @@ TEST(Manifest, BrokenFilesStopWithOneClearMessage) {
       {"a tree too large to build",
        fanned_out_manifest(),
        {"clip class 'app_root'", "would grow into more than 100000 clips"}},
+      {"a chain of 20,000 nested classes",
+       chain_manifest(20000, false, false),
+       {"clip class 'c000000'", "nests classes more than 64 deep",
+        "'c000000' > 'c000001' > 'c000002' > ..."}},
+      {"the same chain met from its innermost class",
+       chain_manifest(20000, true, false),
+       {"nests classes more than 64 deep", "classes below it"}},
+      {"a chain of 40,000 classes closed into a cycle",
+       chain_manifest(40000, false, true),
+       {"nests classes more than 64 deep"}},
+      {"a short cycle", chain_manifest(3, false, true), {"contains itself through"}},
   };
   for (const auto& c : cases) {
     try {
@@ -117,6 +147,16 @@ TEST(Manifest, LoadingNamesTheFileAndChecksTheDrawingsFilesExist) {
               std::string::npos)
         << e.what();
   }
+  fs::create_directories(t.dir / "art" / "shell.svg");
+  try {
+    (void)scene::load_manifest(t.dir);
+    ADD_FAILURE() << "loaded with a folder for a drawing's file";
+  } catch (const scene::ManifestError& e) {
+    EXPECT_NE(std::string(e.what()).find("drawing 'face': file 'art/shell.svg' is a folder, not a file"),
+              std::string::npos)
+        << e.what();
+  }
+  fs::remove(t.dir / "art" / "shell.svg");
   t.write("art/shell.svg", "<svg/>");
   EXPECT_EQ(scene::load_manifest(t.dir).source, (t.dir / "manifest.json").string());
 }

@@ -99,7 +99,9 @@ TEST_F(Walk, CutsDrawingsOffTheTargetAndWindowsThoseAcrossItsEdge) {
     ASSERT_EQ(far != nullptr, c.far_listed) << c.width;
     if (!far) continue;
     EXPECT_EQ(far->windowed, c.far_windowed) << c.width;
-    if (far->windowed) EXPECT_EQ(far->window, (render::PixelRect{-1, -1, c.window_x1, 11})) << c.width;
+    if (far->windowed) {
+      EXPECT_EQ(far->window, (render::PixelRect{-1, -1, c.window_x1, 11})) << c.width;
+    }
   }
 }
 

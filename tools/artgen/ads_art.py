@@ -8,7 +8,7 @@ import lib
 FONT = 'font-family="DejaVu Sans, sans-serif"'
 W, H = lib.SCREEN_W, lib.SCREEN_H
 BANNER_W, BANNER_H = lib.BANNER[2], lib.BANNER[3]
-CLOSE = (468, 16, 56)  # x, y, size: over the card's top-right corner
+CLOSE = (452, 122, 56)  # x, y, size: over the card's top-right corner, clear of every button under it
 CTA = (140, 660, 260, 64)  # x, y, w, h: the card's own button, which takes the player to the game
 
 

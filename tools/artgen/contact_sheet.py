@@ -26,6 +26,15 @@ CELL = 150
 LABEL = 16
 
 
+def zoomed(scen, zoom):
+    """The composed stage with the doll at the given zoom, scaled about its origin as the game
+    does."""
+    at = '<g transform="translate(%d %d)">' % (figure.DOLL_X, figure.DOLL_Y)
+    if at not in scen:
+        raise ValueError("the doll is not where the figure module puts it")
+    return scen.replace(at, at[:-2] + ' scale(%d %d)">' % (zoom, zoom), 1) if zoom != 1 else scen
+
+
 class Art:
     """The manifest and the drawings of the committed assets."""
 
@@ -220,9 +229,7 @@ def outfit_sheet(art, out_dir, size=270, cols=4, names=None, sheet="outfits"):
                 tints.add(v["tint"])
         for zoom in (1, 2):
             scen = art.compose("scenario", 1, "scenario", st)
-            if zoom == 2:
-                scen = scen.replace('<g transform="translate(270 40)">',
-                                    '<g transform="translate(270 40) scale(2 2)">', 1)
+            scen = zoomed(scen, zoom)
             frag = ('<svg x="5" y="5" width="%d" height="%d" viewBox="0 0 540 540" '
                     'overflow="hidden">%s</svg>' % (size, size, scen))
             cells.append(("%s zoom %d" % (name, zoom), frag))
@@ -278,9 +285,7 @@ def worn_sheets(art, out_dir, only):
                 outfit["no_panties"] = True
             st = {("scenario." + a): b for a, b in _doll_state(outfit).items()}
             scen = art.compose("scenario", 1, "scenario", st)
-            if zoom == 2:
-                scen = scen.replace('<g transform="translate(270 40)">',
-                                    '<g transform="translate(270 40) scale(2 2)">', 1)
+            scen = zoomed(scen, zoom)
             cells.append(("%s %d" % (part, k), '<svg x="3" y="3" width="174" height="174" '
                           'viewBox="0 0 540 540" overflow="hidden">%s</svg>' % scen))
         w, h, body = grid(cells, 9, 180, 180, "%s worn, zoom %d" % (part, zoom))
@@ -322,9 +327,7 @@ def tinted_sheets(art, out_dir, only):
                 used.update(tints.values())
                 st = {("scenario." + a): b for a, b in _doll_state(outfit, tints).items()}
                 scen = art.compose("scenario", 1, "scenario", st)
-                if zoom == 2:
-                    scen = scen.replace('<g transform="translate(270 40)">',
-                                        '<g transform="translate(270 40) scale(2 2)">', 1)
+                scen = zoomed(scen, zoom)
                 cells.append(("%s %d %s" % (part, k, name), '<svg x="3" y="3" width="174" '
                               'height="174" viewBox="0 0 540 540" overflow="hidden">%s</svg>'
                               % scen))

@@ -191,6 +191,7 @@ CREDITS = [
     ("SDL2_mixer \u2014 zlib licence", 16, "normal", INK),
     ("cairo \u2014 LGPL-2.1 or MPL-1.1", 16, "normal", INK),
     ("librsvg \u2014 LGPL-2.1 or later", 16, "normal", INK),
+    ("libxml2 \u2014 MIT licence", 16, "normal", INK),
     ("libjpeg-turbo \u2014 BSD-style and IJG licences", 16, "normal", INK),
     ("nlohmann/json \u2014 MIT licence", 16, "normal", INK),
     ("libdbus \u2014 AFL-2.1 or GPL-2.0 or later", 16, "normal", INK),

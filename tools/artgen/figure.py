@@ -16,9 +16,14 @@ import figure_hair
 import figure_wear
 from figure_geom import ellipse, n1, offset, path_d
 
-# Where the doll's origin stands on the stage. At scale 1 the whole figure (y 10 to 478 in its
-# own coordinates) fits the 540x540 stage; at scale 2 the head and chest (y -20 to 250) fill it.
-DOLL_X, DOLL_Y = 270, 40
+# Where the figure stands on the stage at scale 1: its own origin at (270, 40), so the whole
+# figure (y 10 to 478 in its own coordinates) fits the 540x540 stage, the soles on the floor.
+FIGURE_X, FIGURE_Y = 270, 40
+# The zoom doubles the doll about the doll's origin, so the origin is put FIGURE_DY above the
+# figure's own: at scale 2 the head and chest (y -34 to 232) fill the stage, the tallest hat's
+# crown (y -35) inside it, while scale 1 shows the figure where it stood.
+FIGURE_DY = 36
+DOLL_X, DOLL_Y = FIGURE_X, FIGURE_Y - FIGURE_DY
 
 
 def _item(part):
@@ -121,9 +126,14 @@ def _layer_class(m, cls_name, layer, styles, file):
     return lc
 
 
+def _on_doll(fragment):
+    """A drawing in the figure's own coordinates moved onto the doll's."""
+    return '<g transform="translate(0 %d)">%s</g>' % (FIGURE_DY, fragment)
+
+
 def build_part(m, doll, part):
     name, layers, frames, _ = _BY_NAME[part]
-    styles = [dict(part_art(part, k)) for k in range(1, frames + 1)]
+    styles = [{layer: _on_doll(art) for layer, art in part_art(part, k)} for k in range(1, frames + 1)]
     over = styles[0].get("_over")
     if layers is None:
         # A part without layers is itself the drawing: its frames are its styles.

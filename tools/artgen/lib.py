@@ -10,6 +10,8 @@ the child's origin in its parent.
 import json
 import os
 
+import lettering
+
 # The screen, in logical pixels. Rows from top to bottom: the stage (also the saved picture),
 # the category bar, the style panel, the palette, the banner strip.
 SCREEN_W, SCREEN_H = 540, 960
@@ -102,7 +104,8 @@ class Manifest:
 
     def drawing(self, did, fragment, file, hit=None, shape="rect"):
         """A drawing: SVG elements (without an id of their own) in the local coordinates of the
-        clip it will be placed in, stored in art/<file>.svg as <g id="did">.
+        clip it will be placed in, stored in art/<file>.svg as <g id="did">. Its <text> elements
+        are written as the outlines of their letters.
 
         hit: [x, y, w, h] makes the drawing answer the pointer (a button face, or a panel that
         must block what lies under it); shape "ellipse" hits only inside the ellipse of that box.
@@ -116,7 +119,7 @@ class Manifest:
             if shape != "rect":
                 entry["shape"] = shape
         self.drawings[did] = entry
-        self.svg.setdefault(file, []).append((did, fragment))
+        self.svg.setdefault(file, []).append((did, lettering.outline_texts(fragment)))
         return did
 
     def write(self, out_dir, root="app_root"):
