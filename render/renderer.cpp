@@ -54,11 +54,19 @@ struct Renderer::Impl : InkSource {
   }
 
   void set_threads(int n) {
-    workers = n > 1 ? std::make_unique<RasterWorkers>(library, assets_dir, n) : nullptr;
+    workers.reset();
+    if (n > 1) workers = std::make_unique<RasterWorkers>(*catalog, assets_dir, n);
   }
-  // The library that parses and draws a file: each file is parsed once, by its worker's library.
-  SvgLibrary& lib_for(const std::string& file) { return workers ? workers->library_for(file) : library; }
-  Box ink(const scene::Drawing& d) override { return lib_for(d.file).ink(d.file, d.id); }
+  // Calls fn with the library that parses and draws a file: each file is parsed once, by the
+  // library of the worker that owns it.
+  template <typename Fn>
+  decltype(auto) with_library(const std::string& file, Fn&& fn) {
+    if (workers) return workers->with_library(file, std::forward<Fn>(fn));
+    return fn(library);
+  }
+  Box ink(const scene::Drawing& d) override {
+    return with_library(d.file, [&](SvgLibrary& l) { return l.ink(d.file, d.id); });
+  }
   // Makes, on the workers, the rasters of the items that the cache lacks.
   void make_missing(const std::vector<DrawItem>& items);
 
@@ -80,8 +88,10 @@ struct Renderer::Impl : InkSource {
 
 const Raster* Renderer::Impl::colour_raster(const scene::Drawing& d, const RasterKey& key, Spare& spare) {
   if (const Raster* r = cache.find(key)) return r;
-  Raster fresh = lib_for(d.file).rasterize(d.file, d.id, key.sx, key.sy, phase_offset(key.phase_x),
-                                           phase_offset(key.phase_y), key.windowed ? &key.window : nullptr);
+  Raster fresh = with_library(d.file, [&](SvgLibrary& l) {
+    return l.rasterize(d.file, d.id, key.sx, key.sy, phase_offset(key.phase_x), phase_offset(key.phase_y),
+                       key.windowed ? &key.window : nullptr);
+  });
   ++rasterized;
   if (const Raster* r = cache.insert(key, fresh)) return r;
   spare.raster = fresh;
@@ -139,7 +149,8 @@ void Renderer::Impl::make_missing(const std::vector<DrawItem>& list) {
   std::unordered_set<RasterKey, RasterKeyHash> planned;
   for (const DrawItem& item : list) {
     // Text is left to the painting, on this thread alone.
-    if (lib_for(item.drawing->file).has_text(item.drawing->file)) continue;
+    const std::string& file = item.drawing->file;
+    if (with_library(file, [&](SvgLibrary& l) { return l.has_text(file); })) continue;
     RasterKey key = key_of(item);
     if (cache.find(key) || !planned.insert(key).second) continue;
     jobs.push_back(
@@ -182,6 +193,7 @@ void Renderer::paint(const std::vector<DrawItem>& items, cairo_surface_t* target
   } done{cr};
   for (const DrawItem& item : items) m.paint_item(cr, item, dx, dy);
   cairo_surface_flush(target);
+  if (m.workers) m.workers->start_reading();
 }
 
 InkSource& Renderer::ink() {
@@ -189,10 +201,17 @@ InkSource& Renderer::ink() {
 }
 
 std::vector<std::string> Renderer::verify_drawings() {
+  Impl& m = *impl_;
+  if (m.workers) m.workers->wait_read();
   std::vector<std::string> faults;
-  for (const auto& [id, d] : impl_->catalog->drawings())
-    if (auto msg = impl_->lib_for(d.file).check(d.file, d.id)) faults.push_back(*msg);
+  for (const auto& [id, d] : m.catalog->drawings())
+    if (auto msg = m.with_library(d.file, [&](SvgLibrary& l) { return l.check(d.file, d.id); }))
+      faults.push_back(*msg);
   return faults;
+}
+
+bool Renderer::art_read() const {
+  return !impl_->workers || impl_->workers->art_read();
 }
 
 std::vector<std::string> verify_drawings(const scene::Catalog& catalog,

@@ -55,7 +55,11 @@ class Renderer {
   InkSource& ink();
 
   /// Checks that every drawing of the catalog can be found in its file; one message per fault.
+  /// Waits until the worker threads have read the art (they start on it at construction).
   [[nodiscard]] std::vector<std::string> verify_drawings();
+  /// Whether the worker threads have read every file of the catalog, so verify_drawings() and
+  /// the drawings' first rasters wait for no file.
+  [[nodiscard]] bool art_read() const;
 
   /// Bytes held by cached rasters now.
   [[nodiscard]] size_t cache_bytes() const;
