@@ -11,6 +11,7 @@
 // Run one size alone for the memory figures: resident_MB and peak_MB are the whole process's.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -190,12 +191,18 @@ void BM_Session(benchmark::State& state) {
       shuffles.ms.push_back(s.press("shuffle_btn_mc.shuffle_btn"));
       if (i == kShuffles / 2) saves.ms.push_back(s.save());
     }
-    for (int i = 0; i < kZoomToggles; ++i)
+    for (int i = 0; i < kZoomToggles; ++i) {
       zooms.ms.push_back(s.press(i % 2 == 0 ? "half_body_btn" : "full_body_btn", scene::Event::kClick));
+      // What one frame at each zoom paints: both must fit the cache for a toggle to make nothing.
+      state.counters[i % 2 == 0 ? "zoom2_frame_MB" : "zoom1_frame_MB"] =
+          static_cast<double>(s.renderer().painted_area()) * 4 / 1e6;
+    }
     s.press("half_body_btn", scene::Event::kClick);
     for (int i = 0; i < kZoomedShuffles; ++i) zoomed.ms.push_back(s.press("shuffle_btn_mc.shuffle_btn"));
     s.press("full_body_btn", scene::Event::kClick);
     rss = proc_status("VmRSS");
+    malloc_trim(0);
+    state.counters["trimmed_MB"] = proc_status("VmRSS") / 1e6;
     state.counters["cache_MB"] = static_cast<double>(s.renderer().cache_bytes()) / 1e6;
   }
   auto put = [&](const char* name, double v) { state.counters[name] = v; };

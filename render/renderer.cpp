@@ -21,6 +21,16 @@ namespace {
 // machine to others.
 constexpr int kMaxRasterThreads = 4;
 
+// The cache's bound. One frame of the game's stage paints about 4 screens of raster bytes at
+// full body (its layers overlap) and 8 at half body, so 13 screens hold both zooms and a
+// shuffle's new styles: 27 MB at 540x960, 108 MB at 1080x1920. Less at 1080x1920 was measured
+// worse all round: with 48 MB the half-body frame alone does not fit, and every zoomed frame and
+// shuffle makes its rasters again (100 ms and more). The cap keeps larger screens to that.
+constexpr size_t kScreensCached = 13;
+constexpr size_t kMinCacheBytes = 16u << 20;
+constexpr size_t kMaxCacheBytes = 112u << 20;
+constexpr size_t kUnsizedCacheBytes = 128u << 20;
+
 double channel(double v) {
   return std::clamp(v, 0.0, 255.0) / 255.0;
 }
@@ -78,6 +88,7 @@ struct Renderer::Impl : InkSource {
   size_t rasterized = 0;
   size_t painted = 0, painted_area = 0;
   std::vector<DrawItem> items;  // kept between frames for its capacity
+  bool cache_follows_screen = false;
 
   void paint_item(cairo_t* cr, const DrawItem& item, int dx, int dy);
   // The raster of a drawing for key, from the cache or made now (into spare when the cache
@@ -165,7 +176,16 @@ void Renderer::Impl::make_missing(const std::vector<DrawItem>& list) {
 }
 
 Renderer::Renderer(const scene::Catalog& catalog, std::filesystem::path assets_dir, size_t cache_bytes)
-    : impl_(std::make_unique<Impl>(catalog, std::move(assets_dir), cache_bytes)) {}
+    : impl_(std::make_unique<Impl>(catalog, std::move(assets_dir),
+                                   cache_bytes == kCacheFromScreen ? kUnsizedCacheBytes : cache_bytes)) {
+  impl_->cache_follows_screen = cache_bytes == kCacheFromScreen;
+}
+
+void Renderer::fit_cache_to_screen(int width, int height) {
+  if (!impl_->cache_follows_screen || width <= 0 || height <= 0) return;
+  const size_t screen = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+  impl_->cache.set_max_bytes(std::clamp(kScreensCached * screen, kMinCacheBytes, kMaxCacheBytes));
+}
 
 Renderer::~Renderer() = default;
 

@@ -31,8 +31,10 @@ namespace render {
 class Renderer {
  public:
   /// Opens the drawings' SVG files lazily; throws std::runtime_error naming a file that cannot
-  /// be parsed or a drawing id it lacks, the first time that drawing is needed.
-  Renderer(const scene::Catalog& catalog, std::filesystem::path assets_dir, size_t cache_bytes = 128u << 20);
+  /// be parsed or a drawing id it lacks, the first time that drawing is needed. The cache holds
+  /// cache_bytes of rasters, or with kCacheFromScreen as much as fit_cache_to_screen() says.
+  Renderer(const scene::Catalog& catalog, std::filesystem::path assets_dir,
+           size_t cache_bytes = kCacheFromScreen);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -61,6 +63,11 @@ class Renderer {
   /// the drawings' first rasters wait for no file.
   [[nodiscard]] bool art_read() const;
 
+  /// The cache bound that follows the screen (the bound before a screen is known is 128 MB).
+  static constexpr size_t kCacheFromScreen = 0;
+  /// Sizes a cache that follows the screen for a screen of width x height device pixels: both
+  /// zooms of the whole screen, within a cap for the largest screens.
+  void fit_cache_to_screen(int width, int height);
   /// Bytes held by cached rasters now.
   [[nodiscard]] size_t cache_bytes() const;
   /// Rasters made by librsvg so far (cache misses), for tests and benchmarks.

@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 #include <cairo.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <pwd.h>
 #include <unistd.h>
 
@@ -30,6 +33,9 @@ namespace platform::sdl {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Idle for this long, the loop hands freed memory back to the system.
+constexpr double kTrimWhenIdleForMs = 100;
 
 // ---- Services ----
 
@@ -126,6 +132,7 @@ struct Desktop::Impl : AdDisplay {
   void run(scene::Scene& game, render::Renderer& renderer);
   void draw();
   void log_frame();
+  void return_freed_memory();
   void handle(const SDL_Event& e);
   void pointer(bool down, double wx, double wy);
   void hover(double wx, double wy);
@@ -172,6 +179,7 @@ struct Desktop::Impl : AdDisplay {
   // With DRESSUP_FRAME_LOG set, every frame presented logs when it was shown (wall clock, for a
   // benchmark that started the process) and how long it took from the event that caused it.
   bool frame_log = std::getenv("DRESSUP_FRAME_LOG") != nullptr;
+  bool freed_since_trim = false;
   std::chrono::steady_clock::time_point frame_began = std::chrono::steady_clock::now();
 
   // Where the game stands in the window's pixels.
@@ -349,6 +357,18 @@ void Desktop::Impl::draw() {
   drawn_key = key;
   dirty = false;
   if (frame_log) log_frame();
+  freed_since_trim = true;
+}
+
+// Rasters are made on the renderer's worker threads, and glibc keeps what they free in each
+// thread's own heap, tens of megabytes after some shuffles and zooms; handing it back takes a
+// few milliseconds, so it is done when the game has nothing to do for a while.
+void Desktop::Impl::return_freed_memory() {
+  if (!freed_since_trim) return;
+  freed_since_trim = false;
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 void Desktop::Impl::log_frame() {
@@ -530,6 +550,7 @@ void Desktop::Impl::run(scene::Scene& scene, render::Renderer& r) {
       const double at = now() + static_cast<double>(*due - clock.now_ms());
       deadline = deadline ? std::min(*deadline, at) : at;
     }
+    if (!deadline || *deadline - now() > kTrimWhenIdleForMs) return_freed_memory();
     SDL_Event e;
     bool got = false;
     if (!deadline)
