@@ -189,7 +189,11 @@ void BM_Session(benchmark::State& state) {
     }
     for (int i = 0; i < kShuffles; ++i) {
       shuffles.ms.push_back(s.press("shuffle_btn_mc.shuffle_btn"));
-      if (i == kShuffles / 2) saves.ms.push_back(s.save());
+      if (i == kShuffles / 2) {
+        const size_t before = s.renderer().rasterized();
+        saves.ms.push_back(s.save());
+        state.counters["save_new_rasters"] = static_cast<double>(s.renderer().rasterized() - before);
+      }
     }
     for (int i = 0; i < kZoomToggles; ++i) {
       zooms.ms.push_back(s.press(i % 2 == 0 ? "half_body_btn" : "full_body_btn", scene::Event::kClick));

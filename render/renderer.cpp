@@ -216,6 +216,10 @@ void Renderer::paint(const std::vector<DrawItem>& items, cairo_surface_t* target
   if (m.workers) m.workers->start_reading();
 }
 
+const scene::Catalog& Renderer::catalog() const {
+  return *impl_->catalog;
+}
+
 InkSource& Renderer::ink() {
   return *impl_;
 }

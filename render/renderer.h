@@ -53,6 +53,8 @@ class Renderer {
   /// Paints items of the walk onto target (an ARGB32 image surface), their pixels shifted by
   /// (dx, dy); what falls outside the target is cut.
   void paint(const std::vector<DrawItem>& items, cairo_surface_t* target, int dx = 0, int dy = 0);
+  /// The catalog whose drawings this renderer draws.
+  [[nodiscard]] const scene::Catalog& catalog() const;
   /// The ink boxes the walk culls and windows with, from the same parsed art as the rasters.
   InkSource& ink();
 
