@@ -16,8 +16,8 @@ int main() {
     const std::filesystem::path assets = DRESSUP_ASSETS_DIR;
     scene::Catalog catalog = scene::load_manifest(assets);
     // The house ads are drawn from the same art; without it they could not show.
-    catalog.require({platform::sdl::kInterstitialClass, 1, {platform::sdl::kInterstitialClose}});
-    catalog.require({platform::sdl::kBannerClass, 1, {}});
+    catalog.require({platform::kInterstitialClass, 1, {platform::kInterstitialClose}});
+    catalog.require({platform::kBannerClass, 1, {}});
     // The renderer keeps its own copy: the game's catalog moves into the game.
     const scene::Catalog drawn = catalog;
     render::Renderer renderer(drawn, assets);

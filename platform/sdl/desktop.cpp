@@ -1,5 +1,5 @@
-// The desktop device. Sections: services (log, random, lifecycle, browser), the house ads
-// drawn over the game, the window and its drawing, input, the event loop.
+// The desktop device. Sections: services (log, browser), the window and its drawing with the house
+// ads over the game, input, the event loop.
 #include "platform/sdl/desktop.h"
 
 #include <SDL.h>
@@ -17,12 +17,15 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <stdexcept>
+#include <tuple>
+#include <vector>
 
+#include "platform/ad_overlays.h"
+#include "platform/device_random.h"
+#include "platform/loop_clock.h"
 #include "platform/sdl/desktop_files.h"
 #include "platform/sdl/desktop_lifecycle.h"
-#include "platform/sdl/loop_clock.h"
 #include "platform/sdl/save_chain.h"
 #include "platform/sdl/sdl_audio.h"
 #include "render/renderer.h"
@@ -51,17 +54,6 @@ class StderrLog : public Log {
   std::mutex mutex_;  // the save chain logs from its own thread
 };
 
-class DeviceRandom : public Random {
- public:
-  DeviceRandom() : engine_(std::random_device{}()) {}
-  // The top 53 bits as a fraction: every value in [0, 1) and never 1 itself, which rounding in a
-  // distribution can give.
-  double next() override { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }
-
- private:
-  std::mt19937_64 engine_;
-};
-
 class SdlBrowser : public Browser {
  public:
   // The answer tells nothing (a browser may or may not have opened), so nothing waits on it.
@@ -81,63 +73,23 @@ const char* env(const char* name) {
   return std::getenv(name);
 }
 
-// ---- House ads over the game ----
-
-// One ad on the screen: its own little scene of the ad's art, standing at (x, y) of the game's
-// coordinates.
-struct Overlay {
-  std::unique_ptr<scene::Catalog> catalog;
-  std::unique_ptr<scene::Scene> scene;
-  double x = 0, y = 0, w = 0, h = 0;
-
-  [[nodiscard]] bool contains(double gx, double gy) const {
-    return gx >= x && gy >= y && gx < x + w && gy < y + h;
-  }
-};
-
-// The box of the hittable drawings a clip holds, in its own coordinates.
-void hit_bounds(const scene::Clip& c, double sx, double sy, double ox, double oy, double& w, double& h) {
-  if (const scene::Drawing* d = c.drawing(); d && d->hittable) {
-    w = std::max(w, ox + (d->hit_x + d->hit_w) * sx);
-    h = std::max(h, oy + (d->hit_y + d->hit_h) * sy);
-  }
-  for (const auto& kid : c.children()) {
-    const scene::Pose& p = kid->pose();
-    hit_bounds(*kid, sx * p.scale_x, sy * p.scale_y, ox + p.x * sx, oy + p.y * sy, w, h);
-  }
-}
-
-std::optional<Overlay> make_overlay(const scene::Catalog& game, const char* cls) {
-  if (!game.find_class(cls)) return std::nullopt;
-  Overlay o;
-  o.catalog = std::make_unique<scene::Catalog>(game);
-  o.catalog->root_class = cls;
-  o.scene = std::make_unique<scene::Scene>(*o.catalog);
-  o.scene->start();
-  hit_bounds(o.scene->root(), 1, 1, 0, 0, o.w, o.h);
-  return o;
-}
-
 }  // namespace
 
 // ---- The window ----
 
-struct Desktop::Impl : AdDisplay {
+struct Desktop::Impl {
   explicit Impl(DesktopOptions o);
-  ~Impl() override;
-
-  bool show_interstitial(std::function<void()> on_closed) override;
-  bool show_banner(std::function<void()> on_clicked) override;
+  ~Impl();
 
   void run(scene::Scene& game, render::Renderer& renderer);
   void draw();
   void log_frame();
   void return_freed_memory();
   void handle(const SDL_Event& e);
+  void drain(const SDL_Event& first, double budget_ms);
+  void keep_window_within_bounds();
   void pointer(bool down, double wx, double wy);
   void hover(double wx, double wy);
-  /// The scene that takes the pointer at a point of the game, and where that scene stands.
-  scene::Scene* scene_at(double gx, double gy, double& dx, double& dy) const;
   [[nodiscard]] bool animating() const;
   void tick();
 
@@ -151,25 +103,24 @@ struct Desktop::Impl : AdDisplay {
   SaveChain chain;
   SaveWorker worker;
   DesktopStorage storage;
+  AdOverlays overlays;
   HouseAdNetwork ads;
   std::unique_ptr<SdlAudio> audio;
 
   SDL_Window* window = nullptr;
   // The frame is composed on the CPU straight into the window's own pixels where their format
-  // is cairo's, else into `surface` and converted.
+  // and size are the drawing's, else into `surface` and converted or stretched.
   SDL_Surface* window_pixels = nullptr;
   cairo_surface_t* surface = nullptr;
-  int pixel_w = 0, pixel_h = 0;
+  int pixel_w = 0, pixel_h = 0;  // the size the game is drawn at
+  // The largest side drawn: a screen's worth at the game's largest zoom keeps every raster
+  // within what the renderer makes.
+  int largest_side = 8192;
   Uint32 wake_event = 0;
 
   scene::Scene* game = nullptr;
   render::Renderer* renderer = nullptr;
   std::unique_ptr<render::ScreenCompositor> compositor;
-  std::optional<Overlay> interstitial, banner;
-  std::function<void()> interstitial_closed;
-  bool close_interstitial = false;
-  scene::Scene* pressed = nullptr;  // the scene that took the pointer down
-  double pressed_dx = 0, pressed_dy = 0;
   std::optional<SDL_FingerID> finger;
   SDL_Cursor* arrow = nullptr;
   SDL_Cursor* hand = nullptr;
@@ -179,8 +130,9 @@ struct Desktop::Impl : AdDisplay {
   // With DRESSUP_FRAME_LOG set, every frame presented logs when it was shown (wall clock, for a
   // benchmark that started the process) and how long it took from the event that caused it.
   bool frame_log = std::getenv("DRESSUP_FRAME_LOG") != nullptr;
-  bool freed_since_trim = false;
   std::chrono::steady_clock::time_point frame_began = std::chrono::steady_clock::now();
+  bool freed_since_trim = false;
+  std::vector<SDL_Event> batch;  // the events of one turn of the loop
 
   // Where the game stands in the window's pixels.
   double scale = 1, offset_x = 0, offset_y = 0;
@@ -192,7 +144,8 @@ Desktop::Impl::Impl(DesktopOptions o)
             user_dir("XDG_PICTURES_DIR", "Pictures", env), file_ops),
       worker(chain),
       storage(clock, user_dir("XDG_DOCUMENTS_DIR", "Documents", env), worker),
-      ads(clock, *this, options.ads) {
+      overlays(browser, clock, options.ads.banner_url),
+      ads(clock, overlays, options.ads) {
   // Touch is handled as touch; the mouse events SDL would make of it would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -213,11 +166,6 @@ Desktop::Impl::Impl(DesktopOptions o)
         set.empty() ? "cannot open a window: no display is set (DISPLAY and WAYLAND_DISPLAY are empty)"
                     : "cannot open a window: the display cannot be reached (" + set + ")");
   }
-  // Every frame is composed on the CPU, so a GPU texture behind the window's pixels brings
-  // nothing but the cost of an OpenGL context (about 100 ms to create under X, a software
-  // rasteriser's threads and tens of megabytes); X shows shared-memory pixels directly. Other
-  // drivers keep SDL's choice, and SDL_FRAMEBUFFER_ACCELERATION in the environment still wins.
-  if (driver == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   audio = std::make_unique<SdlAudio>(options.assets, log);
 
   // The game's portrait screen, as large as the display allows but no larger than 1:1.
@@ -231,6 +179,13 @@ Desktop::Impl::Impl(DesktopOptions o)
   window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  // The frame is composed on the CPU into the window's own pixels, which X shows from shared
+  // memory: an OpenGL texture behind them brings nothing but the cost of a context (about 100 ms
+  // to create under X, a software rasteriser's threads and tens of megabytes), and through
+  // OpenGL the display library reads the window's size from the server at each present and
+  // aborts on a window resized to 32767 pixels a side before the game has heard of it; the
+  // window's own pixels keep the size the game knows.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!SDL_GetWindowSurface(window))
     throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
   lifecycle.set_title_sink([this](const std::string& name) { SDL_SetWindowTitle(window, name.c_str()); });
@@ -244,8 +199,6 @@ Desktop::Impl::Impl(DesktopOptions o)
 
 Desktop::Impl::~Impl() {
   clock.set_waker({});
-  interstitial.reset();
-  banner.reset();
   compositor.reset();
   if (arrow) SDL_FreeCursor(arrow);
   if (hand) SDL_FreeCursor(hand);
@@ -253,52 +206,6 @@ Desktop::Impl::~Impl() {
   if (window) SDL_DestroyWindow(window);
   audio.reset();
   SDL_Quit();
-}
-
-bool Desktop::Impl::show_interstitial(std::function<void()> on_closed) {
-  if (!game || interstitial) return false;
-  interstitial = make_overlay(game->catalog(), kInterstitialClass);
-  if (!interstitial) return false;
-  scene::Clip* close = interstitial->scene->root().find(kInterstitialClose);
-  if (!close) {
-    interstitial.reset();
-    return false;
-  }
-  // The scene must not be torn down inside its own click, so the loop closes it afterwards. The
-  // ad is the game's own, so its call to action leads back into the game just as the close
-  // button does.
-  for (scene::Clip* exit : {close, interstitial->scene->root().find(kInterstitialCta)}) {
-    if (!exit) continue;
-    exit->on(scene::Event::kClick, "close_ad", [this](scene::Clip&) { close_interstitial = true; });
-    exit->set_hand_cursor(true);
-  }
-  interstitial->w = game->catalog().stage_width;
-  interstitial->h = game->catalog().stage_height;
-  interstitial_closed = std::move(on_closed);
-  // It takes all input from now on: whatever the player held on the game is let go.
-  if (pressed) pressed->pointer_cancel();
-  pressed = nullptr;
-  dirty = true;
-  return true;
-}
-
-bool Desktop::Impl::show_banner(std::function<void()> on_clicked) {
-  if (!game) return false;
-  if (banner) return true;
-  banner = make_overlay(game->catalog(), kBannerClass);
-  if (!banner) return false;
-  if (const std::string url = options.ads.banner_url; !url.empty()) {
-    scene::Clip& strip = banner->scene->root();
-    strip.on(scene::Event::kClick, "open_ad", [this, url, on_clicked = std::move(on_clicked)](scene::Clip&) {
-      browser.open_url(url, "_blank");
-      if (on_clicked) on_clicked();
-    });
-    strip.set_hand_cursor(true);
-  }
-  banner->x = (game->catalog().stage_width - banner->w) / 2;
-  banner->y = game->catalog().stage_height - banner->h;
-  dirty = true;
-  return true;
 }
 
 namespace {
@@ -315,14 +222,16 @@ bool cairo_layout(const SDL_PixelFormat* f) {
 void Desktop::Impl::draw() {
   SDL_Surface* pixels = SDL_GetWindowSurface(window);
   if (!pixels || pixels->w <= 0 || pixels->h <= 0) return;
-  const int w = pixels->w, h = pixels->h;
+  // No window size ends the game: beyond what a raster may be, the game is drawn at the largest
+  // size allowed and stretched over the window.
+  const auto [w, h] = drawing_size(pixels->w, pixels->h, largest_side);
+  const bool direct = w == pixels->w && h == pixels->h && cairo_layout(pixels->format);
   // A new window surface (the window was resized) holds none of the last frame.
   if (pixels != window_pixels || w != pixel_w || h != pixel_h || !surface) {
     if (surface) cairo_surface_destroy(surface);
-    surface = cairo_layout(pixels->format)
-                  ? cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels->pixels),
-                                                        CAIRO_FORMAT_ARGB32, w, h, pixels->pitch)
-                  : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    surface = direct ? cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels->pixels),
+                                                           CAIRO_FORMAT_ARGB32, w, h, pixels->pitch)
+                     : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     window_pixels = pixels;
     pixel_w = w;
     pixel_h = h;
@@ -334,13 +243,12 @@ void Desktop::Impl::draw() {
   offset_y = vp.offset_y;
   // The ads are drawn over the composed game, so with one on screen the game is composed whole
   // again under it whenever anything changes.
-  const bool overlays = banner || interstitial;
-  const uint64_t key = (banner ? banner->scene->revision() * 7919u : 0) +
-                       (interstitial ? interstitial->scene->revision() * 104729u + 1 : 0) +
-                       (interstitial ? reinterpret_cast<uintptr_t>(interstitial->scene->held()) : 0);
+  const platform::AdOverlay* banner = overlays.banner();
+  const platform::AdOverlay* interstitial = overlays.interstitial();
+  const uint64_t key = overlays.stamp();
   const bool changed = dirty || key != drawn_key || compositor->stale(w, h, vp);
   if (!changed) return;
-  if (overlays || dirty) compositor->invalidate();
+  if (banner || interstitial || dirty) compositor->invalidate();
   compositor->compose(surface, vp);
   if (banner)
     renderer->draw(banner->scene->root(), surface, scale, std::round(offset_x + banner->x * scale),
@@ -349,15 +257,30 @@ void Desktop::Impl::draw() {
     renderer->draw(interstitial->scene->root(), surface, scale, offset_x, offset_y,
                    interstitial->scene->held());
   cairo_surface_flush(surface);
-  if (cairo_image_surface_get_data(surface) != pixels->pixels)
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(surface),
-                      cairo_image_surface_get_stride(surface), pixels->format->format, pixels->pixels,
-                      pixels->pitch);
+  if (!direct) {
+    SDL_Surface* drawn =
+        SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(surface), w, h, 32,
+                                           cairo_image_surface_get_stride(surface), SDL_PIXELFORMAT_ARGB8888);
+    if (drawn) {
+      SDL_SetSurfaceBlendMode(drawn, SDL_BLENDMODE_NONE);
+      SDL_BlitScaled(drawn, nullptr, pixels, nullptr);
+      SDL_FreeSurface(drawn);
+    }
+  }
   SDL_UpdateWindowSurface(window);
   drawn_key = key;
   dirty = false;
-  if (frame_log) log_frame();
   freed_since_trim = true;
+  if (frame_log) log_frame();
+}
+
+void Desktop::Impl::log_frame() {
+  using namespace std::chrono;
+  const double took = duration<double, std::milli>(steady_clock::now() - frame_began).count();
+  const double wall = duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
+  char line[96];
+  std::snprintf(line, sizeof line, "frame presented at %.1f after %.2f ms", wall, took);
+  log.line(line);
 }
 
 // Rasters are made on the renderer's worker threads, and glibc keeps what they free in each
@@ -371,15 +294,6 @@ void Desktop::Impl::return_freed_memory() {
 #endif
 }
 
-void Desktop::Impl::log_frame() {
-  using namespace std::chrono;
-  const double took = duration<double, std::milli>(steady_clock::now() - frame_began).count();
-  const double wall = duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
-  char line[96];
-  std::snprintf(line, sizeof line, "frame presented at %.1f after %.2f ms", wall, took);
-  log.line(line);
-}
-
 // ---- Input ----
 
 void Desktop::Impl::pointer(bool down, double wx, double wy) {
@@ -387,32 +301,11 @@ void Desktop::Impl::pointer(bool down, double wx, double wy) {
   SDL_GetWindowSize(window, &ww, &wh);
   const auto at = window_to_game(wx, wy, ww, wh, pixel_w, pixel_h, {scale, offset_x, offset_y},
                                  game->catalog().stage_width, game->catalog().stage_height);
-  const bool inside = at.has_value();
-  const double gx = inside ? at->first : 0, gy = inside ? at->second : 0;
-  if (down) {
-    if (!inside) return;
-    pressed = scene_at(gx, gy, pressed_dx, pressed_dy);
-    pressed->pointer_down(gx - pressed_dx, gy - pressed_dy);
-    return;
+  if (!down) {
+    overlays.pointer_up(at);
+  } else if (at) {
+    overlays.pointer_down(at->first, at->second);
   }
-  if (!pressed) return;
-  scene::Scene* target = pressed;
-  pressed = nullptr;
-  if (inside)
-    target->pointer_up(gx - pressed_dx, gy - pressed_dy);
-  else
-    target->pointer_cancel();
-}
-
-scene::Scene* Desktop::Impl::scene_at(double gx, double gy, double& dx, double& dy) const {
-  dx = dy = 0;
-  if (interstitial) return interstitial->scene.get();  // it takes all input while it shows
-  if (banner && banner->contains(gx, gy)) {
-    dx = banner->x;
-    dy = banner->y;
-    return banner->scene.get();
-  }
-  return game;
 }
 
 // The pointing hand over what asks for it, the arrow elsewhere; set only when it changes.
@@ -421,12 +314,7 @@ void Desktop::Impl::hover(double wx, double wy) {
   SDL_GetWindowSize(window, &ww, &wh);
   const auto at = window_to_game(wx, wy, ww, wh, pixel_w, pixel_h, {scale, offset_x, offset_y},
                                  game->catalog().stage_width, game->catalog().stage_height);
-  bool want = false;
-  if (at) {
-    double dx = 0, dy = 0;
-    const scene::Scene* target = scene_at(at->first, at->second, dx, dy);
-    want = target->hand_cursor_at(at->first - dx, at->second - dy);
-  }
+  const bool want = at && overlays.hand_cursor_at(at->first, at->second);
   if (want == hand_shown) return;
   hand_shown = want;
   if (!arrow) arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
@@ -491,6 +379,10 @@ void Desktop::Impl::handle(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_LEAVE:
           break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          keep_window_within_bounds();
+          dirty = true;
+          break;
         default:
           dirty = true;  // exposed, resized, moved to another screen: draw again
           break;
@@ -501,23 +393,34 @@ void Desktop::Impl::handle(const SDL_Event& e) {
   }
 }
 
+// A window beyond what the display library can hand a picture of (it aborts on a window of
+// 32767 pixels a side) is brought back to the largest size allowed, of the same shape.
+void Desktop::Impl::keep_window_within_bounds() {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window, &ww, &wh);
+  const auto [w, h] = drawing_size(ww, wh, largest_side);
+  if (w == ww && h == wh) return;
+  log.line("the window is larger than the game can draw (" + std::to_string(ww) + "x" + std::to_string(wh) +
+           "); it is kept at " + std::to_string(w) + "x" + std::to_string(h));
+  SDL_SetWindowSize(window, w, h);
+}
+
 // ---- The loop ----
 
 bool Desktop::Impl::animating() const {
-  return game->animating() || (interstitial && interstitial->scene->animating()) ||
-         (banner && banner->scene->animating());
+  return game->animating() || overlays.animating();
 }
 
 void Desktop::Impl::tick() {
   game->tick();
-  if (interstitial) interstitial->scene->tick();
-  if (banner) banner->scene->tick();
+  overlays.tick();
 }
 
 void Desktop::Impl::run(scene::Scene& scene, render::Renderer& r) {
   using Ms = std::chrono::duration<double, std::milli>;
   auto now = [] { return Ms(std::chrono::steady_clock::now().time_since_epoch()).count(); };
   game = &scene;
+  overlays.set_game(scene);
   renderer = &r;
   compositor = std::make_unique<render::ScreenCompositor>(r, scene);
   const double frame_ms = 1000.0 / std::max(1, scene.catalog().fps);
@@ -525,12 +428,7 @@ void Desktop::Impl::run(scene::Scene& scene, render::Renderer& r) {
   bool was_animating = false;
   while (!lifecycle.quit()) {
     clock.run_due();
-    if (close_interstitial) {
-      close_interstitial = false;
-      interstitial.reset();
-      dirty = true;
-      if (auto closed = std::move(interstitial_closed)) closed();
-    }
+    if (overlays.settle()) dirty = true;
     const bool anim = animating();
     if (anim && !was_animating) next_tick = now() + frame_ms;
     was_animating = anim;
@@ -559,9 +457,37 @@ void Desktop::Impl::run(scene::Scene& scene, render::Renderer& r) {
       got = SDL_WaitEventTimeout(&e, static_cast<int>(std::max(0.0, std::ceil(*deadline - now())))) == 1;
     if (!got) continue;
     frame_began = std::chrono::steady_clock::now();
-    do {
-      if (e.type != wake_event) handle(e);
-    } while (!lifecycle.quit() && SDL_PollEvent(&e));
+    drain(e, frame_ms);
+  }
+}
+
+// Everything waiting is taken off the queue at once, so the queue never fills (a full queue drops
+// what comes next, a close among it) and the game is never more than a frame behind the player.
+// A close, a key, a notice of the app's life and a release are always handled; of the pointer's
+// moves only the last counts; presses that come once the frame's time is spent are let go (the
+// first press of a turn never is: taking a long queue off may use up the time by itself).
+void Desktop::Impl::drain(const SDL_Event& first, double budget_ms) {
+  using Ms = std::chrono::duration<double, std::milli>;
+  auto now = [] { return Ms(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+  constexpr size_t kMostAtOnce = 1 << 16;
+  batch.assign(1, first);
+  SDL_Event e;
+  while (batch.size() < kMostAtOnce && SDL_PollEvent(&e)) batch.push_back(e);
+  const double until = now() + budget_ms;
+  bool pressed_once = false;
+  size_t last_move = batch.size();
+  for (size_t i = 0; i < batch.size(); ++i)
+    if (batch[i].type == SDL_MOUSEMOTION) last_move = i;
+  for (size_t i = 0; i < batch.size() && !lifecycle.quit(); ++i) {
+    const SDL_Event& ev = batch[i];
+    const bool press = ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_FINGERDOWN;
+    if (ev.type == wake_event || (ev.type == SDL_MOUSEMOTION && i != last_move) ||
+        (press && pressed_once && now() > until))
+      continue;
+    pressed_once = pressed_once || press;
+    handle(ev);
+    // An ad closed by this event is gone before the next one, which reaches the game beneath.
+    if (overlays.settle()) dirty = true;
   }
 }
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/platform.h"
-#include "platform/sdl/house_ads.h"
+#include "platform/house_ads.h"
 
 namespace render {
 class Renderer;

@@ -9,7 +9,7 @@
 #include "platform/clock.h"
 #include "platform/schedule.h"
 
-namespace platform::sdl {
+namespace platform {
 
 /// Time and deferred work for the one event loop. The loop asks when work next falls due,
 /// sleeps until then (or until woken), and runs what is due; nothing runs on another thread.
@@ -43,4 +43,4 @@ class LoopClock : public Clock {
   std::function<void()> wake_;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform

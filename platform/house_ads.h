@@ -7,7 +7,7 @@
 #include "platform/ads.h"
 #include "platform/clock.h"
 
-namespace platform::sdl {
+namespace platform {
 
 // The house ads' art: full-screen interstitial with its close button, and the banner strip.
 constexpr const char* kInterstitialClass = "house_interstitial";
@@ -50,4 +50,4 @@ class HouseAdNetwork : public AdNetwork {
   HouseAdSettings settings_;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform

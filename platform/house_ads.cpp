@@ -1,6 +1,6 @@
-#include "platform/sdl/house_ads.h"
+#include "platform/house_ads.h"
 
-namespace platform::sdl {
+namespace platform {
 
 namespace {
 
@@ -137,4 +137,4 @@ std::unique_ptr<AdClient> HouseAdNetwork::make_client(AdKind kind) {
   return std::make_unique<HouseAdClient>(kind, *clock_, *display_, settings_);
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

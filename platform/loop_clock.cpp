@@ -1,8 +1,8 @@
-#include "platform/sdl/loop_clock.h"
+#include "platform/loop_clock.h"
 
 #include <chrono>
 
-namespace platform::sdl {
+namespace platform {
 
 LoopClock::LoopClock(Source source) : source_(std::move(source)) {
   if (!source_)
@@ -73,4 +73,4 @@ std::optional<int64_t> LoopClock::next_due() const {
   return schedule_.next_due();
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

@@ -1,0 +1,139 @@
+// Starts the game in the page: finds what the device is, fetches the game's code and the files it
+// needs first, and shows one clear message if any of them cannot be had.
+//
+// The test hook window.dressup: ready (the first frame is on the canvas), firstFrameMs (when it
+// was drawn, in ms of performance.now()), frames (how many frames were drawn), error (the
+// message shown, if any) and canvas (the game's canvas). Nothing in it changes the game.
+(() => {
+  const canvas = document.getElementById('game');
+  const hook = (window.dressup = {ready: false, frames: 0, error: null, canvas});
+
+  window.dressupFault = (message) => {
+    if (hook.error) return;  // the first fault says what went wrong; what follows is its echo
+    hook.error = message;
+    console.error(message);
+    const box = document.getElementById('fault');
+    box.textContent = message;
+    box.hidden = false;
+  };
+
+  // A file whole, or an error naming it: a failed request, a cut-short body, or no answer.
+  window.dressupFetch = async (path, what) => {
+    let response;
+    try {
+      response = await fetch(path);
+    } catch (e) {
+      throw new Error('The game could not load ' + what + ': no answer from the server.');
+    }
+    if (!response.ok) throw new Error('The game could not load ' + what + ' (HTTP ' + response.status + ').');
+    let bytes;
+    try {
+      bytes = new Uint8Array(await response.arrayBuffer());
+    } catch (e) {
+      throw new Error('The game could not load ' + what + ': the download broke off.');
+    }
+    const length = response.headers.get('Content-Length');
+    if (length !== null && !response.headers.get('Content-Encoding') && Number(length) !== bytes.length)
+      throw new Error('The game could not load ' + what + ': only ' + bytes.length + ' of ' + length +
+                      ' bytes arrived.');
+    return bytes;
+  };
+
+  // The one way a picture leaves the page: the phone's share sheet (from which the player keeps it
+  // in the photos) where the browser shares files, else the browser's save dialog, else a download
+  // under the game's name for it. The player closing the sheet or the dialog is an answer: the
+  // picture is offered no further. A way the browser refuses (no recent touch, no permission)
+  // falls through to the next. Nothing is awaited by the game, which plays on whatever happens;
+  // the promise tells the way taken ('shared', 'saved', 'cancelled', 'downloaded', 'refused').
+  window.dressupSave = async (bytes, name) => {
+    const file = new File([bytes], name, {type: 'image/jpeg'});
+    if (navigator.canShare && navigator.share && navigator.canShare({files: [file]})) {
+      try {
+        await navigator.share({files: [file]});
+        return 'shared';
+      } catch (e) {
+        if (e && e.name === 'AbortError') return 'cancelled';
+      }
+    }
+    if (window.showSaveFilePicker) {
+      try {
+        const handle = await window.showSaveFilePicker({
+          suggestedName: name, types: [{description: 'JPEG picture', accept: {'image/jpeg': ['.jpg', '.jpeg']}}]});
+        const out = await handle.createWritable();
+        await out.write(file);
+        await out.close();
+        return 'saved';
+      } catch (e) {
+        if (e && e.name === 'AbortError') return 'cancelled';
+      }
+    }
+    try {
+      const url = URL.createObjectURL(file);
+      const a = document.createElement('a');
+      a.href = url;
+      a.download = name;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(() => URL.revokeObjectURL(url), 60000);
+      return 'downloaded';
+    } catch (e) {
+      console.warn('the picture could not be offered as a download', e);
+      return 'refused';
+    }
+  };
+
+  // "ARM" on ARM phones and tablets, from whatever the browser tells of the device.
+  async function architecture() {
+    const ua = navigator.userAgentData;
+    let arch = '';
+    if (ua && ua.getHighEntropyValues) {
+      try {
+        arch = (await ua.getHighEntropyValues(['architecture'])).architecture || '';
+      } catch (e) {}
+    }
+    const told = [arch, navigator.platform || '', navigator.userAgent || ''].join(' ');
+    if (/\barm|aarch64|iPhone|iPad|iPod/i.test(told)) return 'ARM';
+    if (/Android/i.test(told) && !/x86|i686|x64/i.test(told)) return 'ARM';
+    if (arch) return arch;
+    const m = /x86_64|x86-64|amd64|x64|i[3-6]86|x86|riscv\w*|mips\w*|ppc\w*/i.exec(told);
+    return m ? m[0] : (navigator.platform || 'unknown');
+  }
+
+  function loadScript(src) {
+    return new Promise((ok, fail) => {
+      const s = document.createElement('script');
+      s.src = src;
+      s.onload = ok;
+      s.onerror = () => fail(new Error("The game could not load its code (" + src + ")."));
+      document.head.appendChild(s);
+    });
+  }
+
+  async function start() {
+    const files = Promise.all([dressupFetch('manifest.json', 'the manifest (manifest.json)'),
+                               dressupFetch('ink.json', 'the ink table (ink.json)')]);
+    const wasm = dressupFetch('dressup.wasm', "the game's code (dressup.wasm)");
+    const arch = architecture();
+    await loadScript('dressup.js');
+    const module = await createDressup({
+      instantiateWasm(imports, done) {
+        wasm.then((bytes) => WebAssembly.instantiate(bytes, imports))
+            .then((r) => done(r.instance),
+                  (e) => window.dressupFault(e.message.startsWith('The game') ? e.message
+                                             : "The game's code (dressup.wasm) cannot run: " + e.message));
+        return {};
+      },
+      print: (text) => console.log(text),
+      printErr: (text) => console.error(text),
+      onAbort: (what) => window.dressupFault('The game stopped: ' + what),
+    });
+    const [manifest, ink] = await files;
+    module.FS.mkdir('/assets');
+    module.FS.writeFile('/assets/manifest.json', manifest);
+    module.FS.writeFile('/assets/ink.json', ink);
+    module.callMain([await arch]);
+  }
+
+  start().catch((e) => window.dressupFault(e.message));
+})();

@@ -1,0 +1,129 @@
+// The game in a web page: the page's device, the painter and the game, wired together. The page
+// (loader.js) has put the manifest and the ink table into /assets before main runs; main builds
+// the game, starts it and returns, and the page's event loop plays it from then on.
+#include <emscripten/emscripten.h>
+
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "app/links.h"
+#include "platform/web/page.h"
+#include "platform/web/web_device.h"
+#include "platform/web/web_painter.h"
+#include "scene/manifest.h"
+
+namespace {
+
+constexpr const char* kAssets = "/assets";
+// A page has room for a few lines; the first faults say what is wrong.
+constexpr int kFaultsShown = 5;
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Everything of one run; it lives as long as the page.
+struct WebGame {
+  scene::Catalog drawn;
+  platform::web::WebPainter painter;
+  platform::web::WebPicture picture{painter};
+  platform::web::WebDevice device;
+  std::unique_ptr<app::Game> game;
+
+  WebGame(scene::Catalog catalog, const std::string& arch)
+      : drawn(catalog),
+        painter(drawn, read_file(std::string(kAssets) + "/ink.json")),
+        device({.banner_url = app::links().site}, arch) {
+    game = std::make_unique<app::Game>(std::move(catalog), device.platform(picture));
+  }
+};
+
+WebGame* the_game = nullptr;
+
+// Asks the page for every art file and, once all are in, checks that each holds its drawings,
+// as the desktop checks them while the logo plays.
+void check_art() {
+  std::set<std::string> files;
+  for (const auto& [id, d] : the_game->drawn.drawings()) files.insert(d.file);
+  std::string list;
+  for (const auto& f : files) list += f + "\n";
+  dressup_check_art(list.c_str());
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void web_turn() {
+  if (the_game) the_game->device.turn();
+}
+
+EMSCRIPTEN_KEEPALIVE void web_pointer(int kind, double x, double y) {
+  if (the_game) the_game->device.pointer(kind, x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_resize(int width, int height) {
+  if (the_game) the_game->device.resize(width, height);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_visible(int visible) {
+  if (the_game) the_game->device.set_visible(visible != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_back() {
+  if (the_game) the_game->device.back();
+}
+
+EMSCRIPTEN_KEEPALIVE void web_raster_done(int handle, int ok) {
+  if (the_game) the_game->painter.raster_done(handle, ok != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_encoded(int id, uint8_t* bytes, int size) {
+  std::vector<uint8_t> jpeg(bytes, bytes + (size > 0 ? size : 0));
+  std::free(bytes);
+  if (the_game) the_game->painter.encoded(id, std::move(jpeg));
+  web_turn();
+}
+
+// Every art file is in (those that could not load have said so on the page).
+EMSCRIPTEN_KEEPALIVE void web_art_checked() {
+  if (!the_game) return;
+  std::string faults;
+  int count = 0;
+  for (const auto& [id, d] : the_game->drawn.drawings())
+    if (dressup_has_drawing(d.file.c_str(), d.id.c_str()) == 0 && ++count <= kFaultsShown)
+      faults +=
+          std::string(faults.empty() ? "" : "\n") + "art file '" + d.file + "' has no drawing '" + d.id + "'";
+  if (count > kFaultsShown) faults += "\nand " + std::to_string(count - kFaultsShown) + " more";
+  if (count > 0) the_game->device.fail(faults);
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+  try {
+    // The art files are fetched as they are needed, and each is checked once it is in.
+    scene::Catalog catalog =
+        scene::parse_manifest(read_file(std::string(kAssets) + "/manifest.json"), "manifest.json");
+    // The house ads are drawn from the same art; without it they could not show.
+    catalog.require({platform::kInterstitialClass, 1, {platform::kInterstitialClose}});
+    catalog.require({platform::kBannerClass, 1, {}});
+    the_game = new WebGame(std::move(catalog), argc > 1 ? argv[1] : "");
+    the_game->game->start();
+    the_game->device.run(the_game->game->scene(), the_game->painter, check_art);
+  } catch (const std::exception& e) {
+    dressup_fail(e.what());
+    return 1;
+  }
+  return 0;
+}

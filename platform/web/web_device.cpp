@@ -1,0 +1,379 @@
+// The browser device. Sections: services, the screen, input, the loop, the page's calls.
+#include "platform/web/web_device.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <map>
+#include <optional>
+
+#include "platform/ad_overlays.h"
+#include "platform/device_random.h"
+#include "platform/loop_clock.h"
+#include "platform/web/page.h"
+#include "platform/web/web_painter.h"
+#include "render/walk.h"
+#include "scene/scene.h"
+
+namespace platform::web {
+
+namespace {
+
+// ---- Services ----
+
+class ConsoleLog : public Log {
+ public:
+  void line(std::string_view text) override { dressup_log(std::string(text).c_str()); }
+};
+
+// The game names its music; the files are the art's.
+const std::map<std::string, std::string>& music_files() {
+  static const std::map<std::string, std::string> files = {{"TitleMusic", "sound/title.ogg"}};
+  return files;
+}
+
+class PageChannel : public Channel {
+ public:
+  explicit PageChannel(int id) : id_(id) {}
+  void set_volume(double v) override {
+    volume_ = std::clamp(v, 0.0, 1.0);
+    if (id_) dressup_set_volume(id_, volume_);
+  }
+  [[nodiscard]] double volume() const override { return volume_; }
+
+ private:
+  int id_;  // 0: silent, nothing plays
+  double volume_ = 1;
+};
+
+// The page plays the tune once the browser lets it (after the player's first touch).
+class PageAudio : public Audio {
+ public:
+  explicit PageAudio(Log& log) : log_(&log) {
+    for (const auto& [name, file] : music_files()) dressup_load_music(file.c_str());
+  }
+  std::shared_ptr<Channel> play_music(const std::string& asset, int start_ms, int loops) override {
+    auto file = music_files().find(asset);
+    if (file == music_files().end()) {
+      log_->line("no music named " + asset);
+      return std::make_shared<PageChannel>(0);
+    }
+    const int id = next_++;
+    dressup_play_music(id, file->second.c_str(), start_ms, loops);
+    return std::make_shared<PageChannel>(id);
+  }
+
+ private:
+  Log* log_;
+  int next_ = 1;
+};
+
+class PageLifecycle : public Lifecycle {
+ public:
+  explicit PageLifecycle(std::string arch) : arch_(std::move(arch)) {}
+  [[nodiscard]] std::string architecture() const override { return arch_; }
+  void set_accessibility_name(const std::string& name) override { dressup_set_title(name.c_str()); }
+  void on_activate(std::function<void()> fn) override { activate_ = std::move(fn); }
+  void on_deactivate(std::function<void()> fn) override { deactivate_ = std::move(fn); }
+  // The page's history gets an entry of the game's own only when the game listens for keys, so
+  // that elsewhere the browser's back leaves the page at once.
+  void on_key(std::function<void(Key)> fn) override {
+    key_ = std::move(fn);
+    if (key_) dressup_arm_back();
+  }
+  void exit_app() override {
+    quit_ = true;
+    dressup_exit();
+  }
+
+  /// The page was shown (true) or hidden; each change is told once.
+  void set_active(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    if (active && activate_) activate_();
+    if (!active && deactivate_) deactivate_();
+  }
+  void key(Key k) {
+    if (!key_) return;
+    key_(k);
+    if (!quit_) dressup_arm_back();  // the game stays: back reaches it again next time
+  }
+  [[nodiscard]] bool quit() const { return quit_; }
+
+ private:
+  std::string arch_;
+  bool active_ = true, quit_ = false;
+  std::function<void()> activate_, deactivate_;
+  std::function<void(Key)> key_;
+};
+
+class PageBrowser : public Browser {
+ public:
+  // A new window that gets no handle on the game; a blocked pop-up changes nothing here.
+  void open_url(const std::string& url, const std::string&) override { dressup_open_url(url.c_str()); }
+};
+
+class PageFile : public FileHandle {
+ public:
+  PageFile(Clock& clock, std::string name) : clock_(&clock), name_(std::move(name)) {}
+  [[nodiscard]] std::string url() const override { return "file:///documents/" + name_; }
+  // The page saves only through downloads, which need no permission: granted, on a later turn.
+  void request_permission() override {
+    auto fn = handler_;
+    clock_->post([fn] {
+      if (fn) fn(Permission::kGranted);
+    });
+  }
+  void on_permission(std::function<void(Permission)> fn) override { handler_ = std::move(fn); }
+
+ private:
+  Clock* clock_;
+  std::string name_;
+  std::function<void(Permission)> handler_;
+};
+
+class PageSaveDialog : public SaveDialog {
+ public:
+  void save(std::vector<uint8_t> bytes, const std::string& default_name) override {
+    dressup_save(bytes.data(), bytes.size(), default_name.c_str());
+  }
+};
+
+class PageStorage : public Storage {
+ public:
+  explicit PageStorage(Clock& clock) : clock_(&clock) {}
+  std::unique_ptr<FileHandle> documents_file(const std::string& name) override {
+    return std::make_unique<PageFile>(*clock_, name);
+  }
+  std::unique_ptr<SaveDialog> make_save_dialog() override { return std::make_unique<PageSaveDialog>(); }
+
+ private:
+  Clock* clock_;
+};
+
+}  // namespace
+
+// ---- The screen ----
+
+struct WebDevice::Impl {
+  Impl(HouseAdSettings ads_settings, std::string arch)
+      : lifecycle(std::move(arch)),
+        audio(log),
+        storage(clock),
+        overlays(browser, clock, ads_settings.banner_url),
+        ads(clock, overlays, ads_settings) {
+    clock.set_waker([] { dressup_wake(0); });
+  }
+
+  void draw();
+  void schedule();
+  [[nodiscard]] bool animating() const { return game->animating() || overlays.animating(); }
+  [[nodiscard]] std::optional<std::pair<double, double>> to_game(double x, double y) const;
+
+  ConsoleLog log;
+  LoopClock clock;
+  PageLifecycle lifecycle;
+  PageAudio audio;
+  DeviceRandom random;
+  PageBrowser browser;
+  PageStorage storage;
+  AdOverlays overlays;
+  HouseAdNetwork ads;
+  WebPicture* picture = nullptr;
+
+  scene::Scene* game = nullptr;
+  WebPainter* painter = nullptr;
+  bool failed = false;
+  bool visible = true;
+  int width = 0, height = 0;  // the canvas's device pixels
+  bool hand_shown = false;
+  std::function<void()> first_frame;  // runs once, after the first frame
+
+  // What is on the screen, and a frame held back until its rasters are all at hand.
+  struct Frame {
+    render::ScreenStamp stamp;
+    uint64_t ads = 0;
+    render::ScreenPlan plan;
+    std::vector<render::DrawItem> ad_items;
+  };
+  std::optional<Frame> shown, held_back;
+  render::Viewport shown_vp;
+
+  double frame_ms = 1000.0 / 60;
+  double next_tick = 0;
+  bool was_animating = false;
+};
+
+void WebDevice::Impl::draw() {
+  if (width <= 0 || height <= 0) return;
+  if (!held_back) {
+    const render::Viewport vp =
+        render::fit(width, height, game->catalog().stage_width, game->catalog().stage_height);
+    Frame f;
+    f.stamp = render::stamp(*game, width, height, vp);
+    f.ads = overlays.stamp();
+    if (shown && shown->stamp == f.stamp && shown->ads == f.ads) return;
+    render::plan_screen(*game, width, height, vp, *painter, f.plan);
+    // The ads over the game, on the whole canvas as the desktop draws them.
+    if (const AdOverlay* b = overlays.banner())
+      render::walk(
+          b->scene->root(),
+          {vp.scale, std::round(vp.offset_x + b->x * vp.scale), std::round(vp.offset_y + b->y * vp.scale)},
+          width, height, b->scene->held(), *painter, f.ad_items);
+    if (const AdOverlay* i = overlays.interstitial())
+      render::walk(i->scene->root(), vp, width, height, i->scene->held(), *painter, f.ad_items);
+    held_back = std::move(f);
+  }
+  // Both lists are asked for at once, so that their rasters are made together.
+  const bool game_ready = painter->ready(held_back->plan.items);
+  const bool ads_ready = painter->ready(held_back->ad_items);
+  if (!game_ready || !ads_ready) return;  // the previous frame stays until this one is whole
+  Frame& f = *held_back;
+  painter->ready(f.plan.items);  // both lists are the newest asked for while they are painted
+  painter->begin(0, f.stamp.width, f.stamp.height);
+  painter->fill(0, {0, 0, f.stamp.width, f.stamp.height}, 0x000000);
+  painter->fill(0, f.plan.area, 0xffffff);
+  painter->paint(0, f.plan.items, f.plan.area.x0, f.plan.area.y0, f.plan.area);
+  painter->paint(0, f.ad_items, 0, 0);
+  shown_vp = f.plan.vp;
+  shown = std::move(held_back);
+  held_back.reset();
+  // The rest of the art is fetched only now, so the first frame's own files come first.
+  if (auto first = std::move(first_frame)) {
+    first_frame = nullptr;
+    clock.post(std::move(first));
+  }
+  EM_ASM({
+    const hook = window.dressup;
+    if (!hook) return;
+    if (!hook.ready) hook.firstFrameMs = performance.now();
+    hook.ready = true;
+    hook.frames++;
+  });
+}
+
+std::optional<std::pair<double, double>> WebDevice::Impl::to_game(double x, double y) const {
+  if (shown_vp.scale <= 0) return std::nullopt;
+  const double gx = (x - shown_vp.offset_x) / shown_vp.scale, gy = (y - shown_vp.offset_y) / shown_vp.scale;
+  if (gx < 0 || gy < 0 || gx >= game->catalog().stage_width || gy >= game->catalog().stage_height)
+    return std::nullopt;
+  return std::make_pair(gx, gy);
+}
+
+// ---- The loop ----
+
+// Frames come from the page's animation frames while the game plays (timers while the page is
+// hidden, where the browser gives none); otherwise the page wakes the game only when work falls
+// due, and not at all when none waits.
+void WebDevice::Impl::schedule() {
+  if (failed || lifecycle.quit()) return;
+  const bool frame_wanted = animating() || held_back.has_value() || !shown ||
+                            !(shown->stamp == render::stamp(*game, width, height, shown_vp)) ||
+                            shown->ads != overlays.stamp();
+  if (frame_wanted && visible && (!held_back || animating())) dressup_request_frame();
+  if (frame_wanted && !visible && animating()) dressup_wake(std::max(0.0, next_tick - emscripten_get_now()));
+  if (auto due = clock.next_due())
+    dressup_wake(static_cast<double>(std::max<int64_t>(0, *due - clock.now_ms())));
+}
+
+void WebDevice::turn() {
+  Impl& m = *impl_;
+  if (m.failed || m.lifecycle.quit() || !m.game) return;
+  try {
+    m.clock.run_due();
+    // A frame held back may show the ad that has just closed, whose drawings are gone with it.
+    if (m.overlays.settle()) m.held_back.reset();
+    const double now = emscripten_get_now();
+    const bool anim = m.animating();
+    if (anim && !m.was_animating) m.next_tick = now + m.frame_ms;
+    m.was_animating = anim;
+    if (anim && now >= m.next_tick) {
+      m.game->tick();
+      m.overlays.tick();
+      m.clock.run_posted();
+      m.next_tick += m.frame_ms;
+      if (m.next_tick < now) m.next_tick = now + m.frame_ms;  // fell behind: no burst of frames
+    }
+    if (m.lifecycle.quit()) return;
+    m.draw();
+    if (m.picture) m.picture->resume();
+    m.schedule();
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
+}
+
+// ---- Input ----
+
+void WebDevice::pointer(int kind, double x, double y) {
+  Impl& m = *impl_;
+  if (m.failed || !m.game) return;
+  const auto at = m.to_game(x, y);
+  switch (kind) {
+    case 0: {
+      const bool want = at && m.overlays.hand_cursor_at(at->first, at->second);
+      if (want != m.hand_shown) dressup_set_cursor(want ? 1 : 0);
+      m.hand_shown = want;
+      return;
+    }
+    case 1:
+      if (at) m.overlays.pointer_down(at->first, at->second);
+      break;
+    case 2:
+      m.overlays.pointer_up(at);
+      break;
+    default:
+      m.overlays.pointer_cancel();
+      break;
+  }
+  turn();
+}
+
+void WebDevice::resize(int width, int height) {
+  impl_->width = width;
+  impl_->height = height;
+  turn();
+}
+
+void WebDevice::set_visible(bool visible) {
+  impl_->visible = visible;
+  impl_->lifecycle.set_active(visible);
+  turn();
+}
+
+void WebDevice::back() {
+  impl_->lifecycle.key(Key::kBack);
+  turn();
+}
+
+WebDevice::WebDevice(HouseAdSettings ads, std::string architecture)
+    : impl_(std::make_unique<Impl>(std::move(ads), std::move(architecture))) {}
+
+WebDevice::~WebDevice() = default;
+
+Platform WebDevice::platform(Picture& picture) {
+  impl_->picture = dynamic_cast<WebPicture*>(&picture);
+  return Platform{impl_->log,     impl_->clock,   impl_->audio,  impl_->lifecycle, impl_->ads,
+                  impl_->storage, impl_->browser, impl_->random, picture};
+}
+
+void WebDevice::run(scene::Scene& scene, WebPainter& painter, std::function<void()> first_frame) {
+  Impl& m = *impl_;
+  m.first_frame = std::move(first_frame);
+  m.game = &scene;
+  m.painter = &painter;
+  m.overlays.set_game(scene);
+  m.frame_ms = 1000.0 / std::max(1, scene.catalog().fps);
+  painter.set_listener([] { dressup_request_frame(); }, [this](const std::string& msg) { fail(msg); });
+  dressup_attach();
+  turn();
+}
+
+void WebDevice::fail(const std::string& message) {
+  impl_->failed = true;
+  dressup_fail(message.c_str());
+}
+
+}  // namespace platform::web

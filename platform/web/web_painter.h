@@ -1,0 +1,99 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/picture.h"
+#include "render/walk.h"
+#include "scene/catalog.h"
+
+namespace platform::web {
+
+/// Paints the walk's items into the page's canvases from rasters that the browser's own SVG
+/// renderer makes, one per drawing, scale, phase and window, at whole device pixels.
+///
+/// The browser decodes its images in the background, so a raster is asked for and is at hand
+/// on a later turn; painting waits until every raster of a list is at hand (ready()), and
+/// then draws the list whole in one go. Rasters are cached under a byte bound, the least
+/// recently painted dropped first; a tint is the raster's alpha filled with the colour (cached
+/// per colour), other colour settings are applied to each pixel here.
+class WebPainter : public render::InkSource {
+ public:
+  /// ink_table is the JSON table of ink boxes made with the art (drawing id -> [x, y, w, h]).
+  WebPainter(const scene::Catalog& catalog, const std::string& ink_table, size_t cache_bytes = 128u << 20);
+  ~WebPainter() override;
+
+  /// Throws std::runtime_error naming the file for a drawing the table does not know.
+  render::Box ink(const scene::Drawing& d) override;
+  /// Runs when a raster asked for is at hand (or failed, with its message).
+  void set_listener(std::function<void()> ready, std::function<void(const std::string&)> failed);
+
+  /// Whether every raster of the items is at hand; asks for those that are not.
+  bool ready(const std::vector<render::DrawItem>& items);
+  /// Starts painting canvas `target` (0: the screen) at width x height device pixels.
+  void begin(int target, int width, int height);
+  /// Fills a rectangle of the target with an opaque colour (0xRRGGBB).
+  void fill(int target, const render::PixelRect& r, uint32_t rgb);
+  /// Paints ready items, their pixels shifted by (dx, dy), cut to `clip` when it is not empty.
+  void paint(int target, const std::vector<render::DrawItem>& items, int dx, int dy,
+             const render::PixelRect& clip = {});
+  /// Hands the target's pixels to done as JPEG at quality 1..100, on a later turn.
+  void encode(int target, int quality, Picture::JpegDone done);
+  /// Called by the page: a raster was made (ok) or could not be.
+  void raster_done(int handle, bool ok);
+  /// Called by the page: an encoded picture, or none when the browser could not encode it.
+  void encoded(int id, std::vector<uint8_t> jpeg);
+  /// Bytes held by cached rasters now.
+  [[nodiscard]] size_t cache_bytes() const { return bytes_; }
+
+ private:
+  struct Entry {
+    int handle = 0;
+    size_t bytes = 0;
+    bool ready = false;
+    uint64_t used = 0;
+    render::PixelRect rect;  // relative to the placement pixel
+    std::string file, id;    // named, not pointed at: an ad's drawings go when the ad closes
+  };
+  Entry* base(const render::DrawItem& item, bool ask);
+  Entry* coloured(const render::DrawItem& item, Entry& base);
+  void add(const std::string& key, Entry e);
+  void trim();
+
+  std::map<std::string, render::Box> inks_;
+  std::unordered_map<std::string, Entry> cache_;
+  std::unordered_map<int, std::string> pending_;  // handle -> key, while being made
+  size_t bound_, bytes_ = 0;
+  uint64_t serial_ = 0;
+  int next_handle_ = 1;
+  std::function<void()> on_ready_;
+  std::function<void(const std::string&)> on_failed_;
+  std::map<int, Picture::JpegDone> encodes_;
+  int next_encode_ = 1;
+};
+
+/// The picture service on top of the painter: the clip in its own coordinates over white, each
+/// drawing of it painted once every raster is at hand.
+class WebPicture : public Picture {
+ public:
+  explicit WebPicture(WebPainter& painter) : painter_(&painter) {}
+  void capture_jpeg(const scene::Clip& clip, int width, int height, int quality, JpegDone done) override;
+  /// Goes on with pictures waiting for their rasters; the device calls it when rasters arrive.
+  void resume();
+
+ private:
+  struct Waiting {
+    std::vector<render::DrawItem> items;
+    int width, height, quality;
+    JpegDone done;
+  };
+  void finish(Waiting& w);
+  WebPainter* painter_;
+  std::vector<Waiting> waiting_;
+  int next_target_ = 1;
+};
+
+}  // namespace platform::web
