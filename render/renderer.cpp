@@ -138,8 +138,6 @@ void Renderer::Impl::make_missing(const std::vector<DrawItem>& list) {
   std::vector<RasterJob> jobs;
   std::unordered_set<RasterKey, RasterKeyHash> planned;
   for (const DrawItem& item : list) {
-    // Text is left to the painting, on this thread alone.
-    if (lib_for(item.drawing->file).has_text(item.drawing->file)) continue;
     RasterKey key = key_of(item);
     if (cache.find(key) || !planned.insert(key).second) continue;
     jobs.push_back(

@@ -42,9 +42,6 @@ class SvgLibrary {
   /// The surface is new (the caller owns it). Throws like ink().
   Raster rasterize(const std::string& file, const std::string& id, double sx, double sy, double px, double py,
                    const PixelRect* window = nullptr);
-  /// Whether a readable file draws text. Text goes through cairo's FreeType faces, which are
-  /// not safe to rasterise from several threads at once.
-  bool has_text(const std::string& file);
   /// Whether the file can be read and holds the id; otherwise a message naming both.
   std::optional<std::string> check(const std::string& file, const std::string& id);
 
@@ -53,7 +50,6 @@ class SvgLibrary {
     RsvgHandle* handle = nullptr;
     std::string error;  // set when the file cannot be used
     double width = 0, height = 0;
-    bool text = false;
     bool effects = false;  // filters, masks, images or patterns: drawn without recording
     std::map<std::string, Box> inks;
   };
