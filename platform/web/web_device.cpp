@@ -283,7 +283,8 @@ void WebDevice::turn() {
   if (m.failed || m.lifecycle.quit() || !m.game) return;
   try {
     m.clock.run_due();
-    m.overlays.settle();
+    // A frame held back may show the ad that has just closed, whose drawings are gone with it.
+    if (m.overlays.settle()) m.held_back.reset();
     const double now = emscripten_get_now();
     const bool anim = m.animating();
     if (anim && !m.was_animating) m.next_tick = now + m.frame_ms;
