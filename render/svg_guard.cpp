@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -72,7 +73,11 @@ Check numbers_within(double lo, double hi, size_t count = 1) {
     if (!read_numbers(v, n) || n.size() != count)
       return "is not " + std::string(count == 1 ? "a plain number" : "plain numbers");
     for (double x : n)
-      if (!(x >= lo && x <= hi)) return "lies outside " + std::to_string(lo) + " to " + std::to_string(hi);
+      if (!(x >= lo && x <= hi)) {
+        char range[64];
+        std::snprintf(range, sizeof range, "lies outside %g to %g", lo, hi);
+        return std::string(range);
+      }
     return std::nullopt;
   };
 }
