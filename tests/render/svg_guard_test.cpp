@@ -91,6 +91,14 @@ TEST(SvgGuard, PassesOnlyWhatTheArtToolsWrite) {
       {R"s(<svg width="9" height="9"/>)s", "not an SVG element"},
       {kOpen + "<g>text</g></svg>", "holds text"},
       {kOpen + "<g>", "well-formed"},
+      // Groups nested deeper than any walk of the tree should go.
+      {[] {
+         std::string deep = kOpen;
+         for (int i = 0; i < 20000; ++i) deep += "<g>";
+         for (int i = 0; i < 20000; ++i) deep += "</g>";
+         return deep + "</svg>";
+       }(),
+       "Excessive depth"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.doc);
