@@ -15,6 +15,8 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
+#include <vector>
 
 #include "platform/ad_overlays.h"
 #include "platform/device_random.h"
@@ -76,6 +78,8 @@ struct Desktop::Impl {
   void run(scene::Scene& game, render::Renderer& renderer);
   void draw();
   void handle(const SDL_Event& e);
+  void drain(const SDL_Event& first, double until);
+  void keep_window_within_bounds();
   void pointer(bool down, double wx, double wy);
   void hover(double wx, double wy);
   [[nodiscard]] bool animating() const;
@@ -99,7 +103,10 @@ struct Desktop::Impl {
   SDL_Renderer* sdl_renderer = nullptr;
   SDL_Texture* texture = nullptr;
   cairo_surface_t* surface = nullptr;
-  int pixel_w = 0, pixel_h = 0;
+  int pixel_w = 0, pixel_h = 0;  // the size the game is drawn at
+  // The largest side drawn: a screen's worth at the game's largest zoom keeps every raster
+  // within what the renderer makes, and the texture within what the display takes.
+  int largest_side = 8192;
   Uint32 wake_event = 0;
 
   scene::Scene* game = nullptr;
@@ -111,6 +118,7 @@ struct Desktop::Impl {
   bool hand_shown = false;
   bool dirty = true;
   uint64_t drawn_key = ~0ull;
+  std::vector<SDL_Event> batch;  // the events of one turn of the loop
 
   // Where the game stands in the window's pixels.
   double scale = 1, offset_x = 0, offset_y = 0;
@@ -122,7 +130,7 @@ Desktop::Impl::Impl(DesktopOptions o)
             user_dir("XDG_PICTURES_DIR", "Pictures", env), file_ops),
       worker(chain),
       storage(clock, user_dir("XDG_DOCUMENTS_DIR", "Documents", env), worker),
-      overlays(browser, options.ads.banner_url),
+      overlays(browser, clock, options.ads.banner_url),
       ads(clock, overlays, options.ads) {
   // Touch is handled as touch; the mouse events SDL would make of it would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -157,9 +165,17 @@ Desktop::Impl::Impl(DesktopOptions o)
   window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-  sdl_renderer = SDL_CreateRenderer(window, -1, 0);
-  if (!sdl_renderer) sdl_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  // The frame is composed on the CPU and handed over as it is. Through OpenGL the display
+  // library reads the window's size from the server at each present and aborts on a window
+  // resized to 32767 pixels a side before the game has heard of it; the window's own pixels keep
+  // the size the game knows.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  sdl_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdl_renderer) sdl_renderer = SDL_CreateRenderer(window, -1, 0);
   if (!sdl_renderer) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+  if (SDL_RendererInfo info; SDL_GetRendererInfo(sdl_renderer, &info) == 0)
+    for (int most : {info.max_texture_width, info.max_texture_height})
+      if (most > 0) largest_side = std::min(largest_side, most);
   lifecycle.set_title_sink([this](const std::string& name) { SDL_SetWindowTitle(window, name.c_str()); });
   wake_event = SDL_RegisterEvents(1);
   clock.set_waker([this] {
@@ -186,6 +202,9 @@ void Desktop::Impl::draw() {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdl_renderer, &w, &h);
   if (w <= 0 || h <= 0) return;
+  // No window size ends the game: beyond what a texture or a raster may be, the game is drawn
+  // at the largest size they allow and stretched over the window.
+  std::tie(w, h) = drawing_size(w, h, largest_side);
   if (w != pixel_w || h != pixel_h || !surface) {
     if (surface) cairo_surface_destroy(surface);
     if (texture) SDL_DestroyTexture(texture);
@@ -309,6 +328,10 @@ void Desktop::Impl::handle(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_LEAVE:
           break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          keep_window_within_bounds();
+          dirty = true;
+          break;
         default:
           dirty = true;  // exposed, resized, moved to another screen: draw again
           break;
@@ -317,6 +340,18 @@ void Desktop::Impl::handle(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+// A window beyond what the display library can hand a picture of (it aborts on a window of
+// 32767 pixels a side) is brought back to the largest size allowed, of the same shape.
+void Desktop::Impl::keep_window_within_bounds() {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window, &ww, &wh);
+  const auto [w, h] = drawing_size(ww, wh, largest_side);
+  if (w == ww && h == wh) return;
+  log.line("the window is larger than the game can draw (" + std::to_string(ww) + "x" + std::to_string(wh) +
+           "); it is kept at " + std::to_string(w) + "x" + std::to_string(h));
+  SDL_SetWindowSize(window, w, h);
 }
 
 // ---- The loop ----
@@ -367,10 +402,30 @@ void Desktop::Impl::run(scene::Scene& scene, render::Renderer& r) {
       got = SDL_WaitEvent(&e) == 1;
     else
       got = SDL_WaitEventTimeout(&e, static_cast<int>(std::max(0.0, std::ceil(*deadline - now())))) == 1;
-    if (!got) continue;
-    do {
-      if (e.type != wake_event) handle(e);
-    } while (!lifecycle.quit() && SDL_PollEvent(&e));
+    if (got) drain(e, now() + frame_ms);
+  }
+}
+
+// Everything waiting is taken off the queue at once, so the queue never fills (a full queue drops
+// what comes next, a close among it) and the game is never more than a frame behind the player.
+// A close, a key, a notice of the app's life and a release are always handled; of the pointer's
+// moves only the last counts; presses that come once the frame's time is spent are let go.
+void Desktop::Impl::drain(const SDL_Event& first, double until) {
+  using Ms = std::chrono::duration<double, std::milli>;
+  auto now = [] { return Ms(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+  constexpr size_t kMostAtOnce = 1 << 16;
+  batch.assign(1, first);
+  SDL_Event e;
+  while (batch.size() < kMostAtOnce && SDL_PollEvent(&e)) batch.push_back(e);
+  size_t last_move = batch.size();
+  for (size_t i = 0; i < batch.size(); ++i)
+    if (batch[i].type == SDL_MOUSEMOTION) last_move = i;
+  for (size_t i = 0; i < batch.size() && !lifecycle.quit(); ++i) {
+    const SDL_Event& ev = batch[i];
+    const bool press = ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_FINGERDOWN;
+    if (ev.type == wake_event || (ev.type == SDL_MOUSEMOTION && i != last_move) || (press && now() > until))
+      continue;
+    handle(ev);
   }
 }
 

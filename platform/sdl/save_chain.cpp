@@ -1,12 +1,16 @@
 #include "platform/sdl/save_chain.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 namespace platform::sdl {
 
@@ -14,8 +18,11 @@ namespace fs = std::filesystem;
 
 int FileOps::make_temp(std::string& path_template) {
   int fd = ::mkstemp(path_template.data());
+  if (fd < 0) return fd;
   // mkstemp makes the file private to its owner; a picture is for sharing like any other.
-  if (fd >= 0) ::fchmod(fd, 0644);
+  ::fchmod(fd, 0644);
+  // Held while the file is written: a lock that can be taken marks a file whose writer is gone.
+  ::flock(fd, LOCK_EX | LOCK_NB);
   return fd;
 }
 
@@ -83,10 +90,44 @@ bool write_all(FileOps& ops, int fd, const std::vector<uint8_t>& bytes, int& err
   return true;
 }
 
+// Whether a folder entry is one of our temporary files for `name`: "." name "." and the six
+// letters or digits mkstemp puts in.
+bool our_temp_name(const std::string& entry, const std::string& name) {
+  const std::string prefix = "." + name + ".";
+  if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) return false;
+  for (size_t i = prefix.size(); i < entry.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
+  return true;
+}
+
 }  // namespace
 
-WriteOutcome write_picture(FileOps& ops, const fs::path& folder, const std::string& name,
-                           const std::vector<uint8_t>& bytes, Placing placing) {
+std::vector<std::string> remove_stale_temps(FileOps& ops, const fs::path& folder, const std::string& name) {
+  std::vector<std::string> removed;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return removed;
+  const time_t now = ::time(nullptr);
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string entry = e->d_name;
+    if (!our_temp_name(entry, name)) continue;
+    const std::string path = (folder / entry).string();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;  // a link, or gone already
+    struct stat st {};
+    // Only a plain file of ours that no save holds (its writer was killed), written to a while ago.
+    const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                       now - st.st_mtime >= kStaleAfterSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (stale && ops.remove(path) == 0) removed.push_back(entry);
+    ::close(fd);
+  }
+  ::closedir(dir);
+  return removed;
+}
+
+namespace {
+
+WriteOutcome write_new_file(FileOps& ops, const fs::path& folder, const std::string& name,
+                            const std::vector<uint8_t>& bytes, Placing placing) {
   WriteOutcome out;
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
@@ -143,6 +184,22 @@ WriteOutcome write_picture(FileOps& ops, const fs::path& folder, const std::stri
   }
   out.message = "picture not saved: every name from " + name + " to " + numbered_name(name, kMaxNumbered) +
                 " is taken" + discard(ops, tmp);
+  return out;
+}
+
+}  // namespace
+
+WriteOutcome write_picture(FileOps& ops, const fs::path& folder, const std::string& name,
+                           const std::vector<uint8_t>& bytes, Placing placing) {
+  std::error_code ec;
+  const std::vector<std::string> stale =
+      fs::is_directory(folder, ec) ? remove_stale_temps(ops, folder, name) : std::vector<std::string>{};
+  WriteOutcome out = write_new_file(ops, folder, name, bytes, placing);
+  if (!stale.empty()) {
+    out.message += " (removed what an earlier save cut short left behind:";
+    for (const auto& s : stale) out.message += " " + s;
+    out.message += ")";
+  }
   return out;
 }
 

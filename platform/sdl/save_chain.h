@@ -51,6 +51,15 @@ struct WriteOutcome {
 WriteOutcome write_picture(FileOps& ops, const std::filesystem::path& folder, const std::string& name,
                            const std::vector<uint8_t>& bytes, Placing placing);
 
+/// A temporary file of ours this long untouched, and held by no save, was left by a save that
+/// was cut short (the game was killed while writing).
+constexpr long kStaleAfterSeconds = 60;
+
+/// Removes from folder the temporary files "." name ".XXXXXX" that a killed save left behind,
+/// and nothing else; returns the names removed.
+std::vector<std::string> remove_stale_temps(FileOps& ops, const std::filesystem::path& folder,
+                                            const std::string& name);
+
 /// The nth name of the numbered series: "a.jpg", "a-2.jpg", "a-3.jpg" ...
 std::string numbered_name(const std::string& name, int n);
 

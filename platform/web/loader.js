@@ -39,11 +39,36 @@
     return bytes;
   };
 
-  // The one way a picture leaves the page: a download under the game's name for it. Whatever the
-  // browser refuses is only logged; the game plays on.
-  window.dressupSave = (bytes, name) => {
+  // The one way a picture leaves the page: the phone's share sheet (from which the player keeps it
+  // in the photos) where the browser shares files, else the browser's save dialog, else a download
+  // under the game's name for it. The player closing the sheet or the dialog is an answer: the
+  // picture is offered no further. A way the browser refuses (no recent touch, no permission)
+  // falls through to the next. Nothing is awaited by the game, which plays on whatever happens;
+  // the promise tells the way taken ('shared', 'saved', 'cancelled', 'downloaded', 'refused').
+  window.dressupSave = async (bytes, name) => {
+    const file = new File([bytes], name, {type: 'image/jpeg'});
+    if (navigator.canShare && navigator.share && navigator.canShare({files: [file]})) {
+      try {
+        await navigator.share({files: [file]});
+        return 'shared';
+      } catch (e) {
+        if (e && e.name === 'AbortError') return 'cancelled';
+      }
+    }
+    if (window.showSaveFilePicker) {
+      try {
+        const handle = await window.showSaveFilePicker({
+          suggestedName: name, types: [{description: 'JPEG picture', accept: {'image/jpeg': ['.jpg', '.jpeg']}}]});
+        const out = await handle.createWritable();
+        await out.write(file);
+        await out.close();
+        return 'saved';
+      } catch (e) {
+        if (e && e.name === 'AbortError') return 'cancelled';
+      }
+    }
     try {
-      const url = URL.createObjectURL(new Blob([bytes], {type: 'image/jpeg'}));
+      const url = URL.createObjectURL(file);
       const a = document.createElement('a');
       a.href = url;
       a.download = name;
@@ -51,8 +76,10 @@
       a.click();
       a.remove();
       setTimeout(() => URL.revokeObjectURL(url), 60000);
+      return 'downloaded';
     } catch (e) {
       console.warn('the picture could not be offered as a download', e);
+      return 'refused';
     }
   };
 

@@ -94,12 +94,22 @@ var dressupPage = {
     this.audio = this.audio || {ctx: new Context(), buffers: new Map(), channels: new Map()};
     const a = this.audio;
     if (a.buffers.has(file)) return;
-    a.buffers.set(file, window.dressupFetch(file, 'the tune (' + file + ')')
+    const source = this.playable(file);
+    a.buffers.set(file, window.dressupFetch(source, 'the tune (' + source + ')')
       .then((bytes) => a.ctx.decodeAudioData(bytes.buffer).catch(() => {
-        throw new Error('The game could not load the tune (' + file + '): it cannot be decoded.');
+        throw new Error('The game could not load the tune (' + source + '): it cannot be decoded.');
       }))
       .catch((e) => { this.fail(e.message); throw e; }));
     a.ctx.addEventListener('statechange', () => this.startSound());
+  },
+  // The tune in the first of its formats that this browser plays: Safari on the iPhone plays no
+  // Ogg Vorbis, so the tune also ships as MP3 beside it.
+  playable(file) {
+    const probe = document.createElement('audio');
+    const base = file.replace(/\.[^./]*$/, '');
+    for (const [ext, type] of [['.ogg', 'audio/ogg; codecs="vorbis"'], ['.mp3', 'audio/mpeg']])
+      if (probe.canPlayType(type)) return base + ext;
+    return file;
   },
   unlockSound() {
     if (this.audio && this.audio.ctx.state !== 'running') this.audio.ctx.resume().then(() => this.startSound());

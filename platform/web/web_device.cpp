@@ -162,7 +162,7 @@ struct WebDevice::Impl {
       : lifecycle(std::move(arch)),
         audio(log),
         storage(clock),
-        overlays(browser, ads_settings.banner_url),
+        overlays(browser, clock, ads_settings.banner_url),
         ads(clock, overlays, ads_settings) {
     clock.set_waker([] { dressup_wake(0); });
   }
@@ -283,7 +283,8 @@ void WebDevice::turn() {
   if (m.failed || m.lifecycle.quit() || !m.game) return;
   try {
     m.clock.run_due();
-    m.overlays.settle();
+    // A frame held back may show the ad that has just closed, whose drawings are gone with it.
+    if (m.overlays.settle()) m.held_back.reset();
     const double now = emscripten_get_now();
     const bool anim = m.animating();
     if (anim && !m.was_animating) m.next_tick = now + m.frame_ms;

@@ -1,10 +1,13 @@
 // Saving under faults: a full disk, a read-only folder and a taken name leave no partial file and
 // no overwritten file, and the log says what happened.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -163,6 +166,50 @@ TEST(SaveNames, TakenNamesAreNumberedAndLeftAsTheyWere) {
   EXPECT_EQ(out.message,
             "picture saved: " + out.path.string() + " (" + kName + " is taken and was left as it was)");
   EXPECT_EQ(listing(dir.path).size(), 3u);  // no temporary file is left
+}
+
+// A save killed while writing leaves its hidden temporary file; the next save into that folder
+// removes it, and only it: a fresh one or one a save still holds may be another game's write in
+// progress, and files of other names are not ours.
+TEST(SaveNames, TheNextSaveRemovesWhatAKilledSaveLeftAndNothingElse) {
+  TempDir dir;
+  const auto long_ago = fs::file_time_type::clock::now() - std::chrono::minutes(10);
+  struct Entry {
+    const char* name;
+    bool old;
+    bool removed;
+  };
+  const Entry entries[] = {
+      {".Plumvex_Quorvane.jpg.a1B2c3", true, true},    // left by a killed save
+      {".Plumvex_Quorvane.jpg.Zz9Yy8", true, true},    // and another
+      {".Plumvex_Quorvane.jpg.fresh1", false, false},  // perhaps being written right now
+      {".Plumvex_Quorvane.jpg.held00", true, false},   // held by a save still writing
+      {".Plumvex_Quorvane.jpg.short", true, false},    // not mkstemp's six letters
+      {".Other.jpg.a1B2c3", true, false},              // another name
+      {"Plumvex_Quorvane.jpg.a1B2c3", true, false},    // not hidden
+      {".Plumvex_Quorvane.jpg.a1B2c3~", true, false},  // longer
+  };
+  for (const auto& e : entries) {
+    write_file(dir.path / e.name, "partial");
+    if (e.old) fs::last_write_time(dir.path / e.name, long_ago);
+  }
+  const int held = ::open((dir.path / ".Plumvex_Quorvane.jpg.held00").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  write_file(dir.path / "target", "keep me");
+  fs::create_symlink(dir.path / "target", dir.path / ".Plumvex_Quorvane.jpg.link00");
+  fs::create_directory(dir.path / ".Plumvex_Quorvane.jpg.dir000");
+
+  FileOps ops;
+  const auto out = write_picture(ops, dir.path, kName, picture_bytes(), Placing::kNumbered);
+  ::close(held);
+  ASSERT_TRUE(out.ok) << out.message;
+  for (const auto& e : entries) EXPECT_EQ(fs::exists(dir.path / e.name), !e.removed) << e.name;
+  EXPECT_EQ(read_file(dir.path / "target"), "keep me");
+  EXPECT_TRUE(fs::is_symlink(dir.path / ".Plumvex_Quorvane.jpg.link00"));
+  EXPECT_TRUE(fs::is_directory(dir.path / ".Plumvex_Quorvane.jpg.dir000"));
+  EXPECT_NE(out.message.find("cut short"), std::string::npos) << out.message;
+  EXPECT_NE(out.message.find(".Plumvex_Quorvane.jpg.a1B2c3"), std::string::npos) << out.message;
+  EXPECT_EQ(read_file(dir.path / kName).size(), picture_bytes().size());
 }
 
 TEST(SaveNames, NumberedSeries) {

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sdl/desktop.h"
@@ -228,6 +230,38 @@ TEST_F(Window, InputReachesTheGameAndTheAdsWhereTheyStand) {
 
   EXPECT_EQ(seen, (std::vector<std::string>{"press", "click", "low", "ad shown", "ad closed", "press",
                                             "click", "back"}));
+}
+
+// A flood of clicks is never let run ahead of the player: what waits is taken off the queue each
+// frame, the presses that come once the frame's time is spent are let go, and a key or a close
+// behind them is handled at once.
+TEST_F(Window, AFloodOfClicksNeverHoldsUpTheKeyBehindIt) {
+  Env home("HOME", dir.c_str());
+  Running run(dir);
+  platform::Platform& p = run.p;
+  int presses = 0;
+  bool back = false;
+  run.game.root().at("button").on(scene::Event::kPress, "press", [&](scene::Clip&) {
+    ++presses;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // a press that costs the game work
+  });
+  p.lifecycle.on_key([&](platform::Key k) {
+    back = k == platform::Key::kBack;
+    p.lifecycle.exit_app();
+  });
+  constexpr int kClicks = 3000;  // six seconds of work, one press after another
+  p.clock.post_after(50, [&] {
+    for (int i = 0; i < kClicks; ++i) mouse(150, 150);
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    SDL_PushEvent(&e);
+  });
+  p.clock.post_after(20000, [&] { p.lifecycle.exit_app(); });  // only if the back key is lost
+  run.run();
+  EXPECT_TRUE(back);
+  EXPECT_GT(presses, 0);
+  EXPECT_LT(presses, 100) << "the game ran " << presses << " presses behind the player";
 }
 
 // The interstitial advertises this very game, so its big button leads back into the game like

@@ -1,0 +1,197 @@
+// Figures of the web game as a phone app, in the system's headless Chromium on a 390x844 phone
+// at pixel ratio 3 that reports ARM (a script, not a test; the aims are printed beside them):
+//   launch to the first logo frame from the offline cache (aim 300 ms),
+//   bytes a first visit downloads, compressed as a web server sends them (aim 8 MB in all,
+//   the game's wasm and JS 2 MB of that),
+//   the page's memory after visiting every category (aim 150 MB).
+// Usage: node bench/web/figures.mjs [build/web]
+import fs from 'node:fs';
+import path from 'node:path';
+import {execFileSync} from 'node:child_process';
+import {fileURLToPath} from 'node:url';
+import {serve} from '../../tests/web/pwa/serve.mjs';
+import {phone} from '../../tests/web/pwa/browser.mjs';
+import {tap, to_stage, close_interstitial, started, kCategoryPages, kCategoryForward} from
+    '../../tests/web/pwa/game.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const dir = path.resolve(process.argv[2] || path.join(here, '../../build/web'));
+const kLaunches = 7;
+const mb = (bytes) => (bytes / 1e6).toFixed(2) + ' MB';
+
+// The moment the page's hook says the first frame is on the canvas, in ms since navigation.
+function record_first_frame() {
+  let hook;
+  Object.defineProperty(window, 'dressup', {
+    configurable: true,
+    get: () => hook,
+    set: (v) => {
+      hook = new Proxy(v, {set(t, k, value) {
+        if (k === 'ready' && value && !t.first_frame_ms) t.first_frame_ms = performance.now();
+        t[k] = value;
+        return true;
+      }});
+    },
+  });
+  // Decoded pictures the page holds (rasters, tinted copies, pictures being made, the screen),
+  // for the memory figure: each kept by a weak reference, so what the page let go is not counted.
+  const pictures = [];
+  window.__picture_bytes = () => {
+    let bytes = 0;
+    for (const ref of pictures) {
+      const p = ref.deref();
+      if (p && p.width) bytes += p.width * p.height * 4;
+    }
+    const screen = document.getElementById('game');
+    return bytes + (screen ? screen.width * screen.height * 4 : 0);
+  };
+  const bitmap = window.createImageBitmap;
+  window.createImageBitmap = async (...args) => {
+    const b = await bitmap.apply(window, args);
+    pictures.push(new WeakRef(b));
+    return b;
+  };
+  const Offscreen = window.OffscreenCanvas;
+  if (Offscreen) {
+    window.OffscreenCanvas = class extends Offscreen {
+      constructor(w, h) {
+        super(w, h);
+        pictures.push(new WeakRef(this));
+      }
+    };
+  }
+  // The game's wasm memory, for the memory figure.
+  const instantiate = WebAssembly.instantiate;
+  WebAssembly.instantiate = async (...args) => {
+    const result = await instantiate.apply(WebAssembly, args);
+    const instance = result.instance || result;
+    window.__wasm_memory = Object.values(instance.exports).find((e) => e instanceof WebAssembly.Memory);
+    return result;
+  };
+}
+
+function median(xs) {
+  const s = [...xs].sort((a, b) => a - b);
+  return s[Math.floor(s.length / 2)];
+}
+
+// Memory of this profile's page processes (renderers) that no other process shares, in bytes.
+function renderer_bytes(profile) {
+  const ps = execFileSync('ps', ['-eo', 'pid=,ppid=,args='], {encoding: 'utf8'}).trim().split('\n')
+      .map((l) => l.trim().match(/^(\d+)\s+(\d+)\s+(.*)$/)).filter(Boolean)
+      .map(([, pid, ppid, args]) => ({pid, ppid, args}));
+  const browser = ps.find((p) => p.args.includes(profile) && !p.args.includes('--type='));
+  const ours = new Set([browser.pid]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const p of ps) if (!ours.has(p.pid) && ours.has(p.ppid)) { ours.add(p.pid); grew = true; }
+  }
+  return ps.filter((p) => ours.has(p.pid) && p.args.includes('--type=renderer')).map((p) => {
+    const rollup = fs.readFileSync(`/proc/${p.pid}/smaps_rollup`, 'utf8');
+    const kb = (key) => Number((rollup.match(new RegExp(key + ':\\s+(\\d+)')) || [0, 0])[1]);
+    return (kb('Private_Clean') + kb('Private_Dirty')) * 1024;
+  });
+}
+
+async function first_visit_bytes() {
+  const srv = await serve(dir, {compress: true});
+  const context = await phone('large');
+  try {
+    const page = await context.newPage();
+    await page.goto(srv.url);
+    await started(page);
+    // The service worker's precache fetches every file again, under its content's hash.
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
+    const sum = (rs) => rs.reduce((s, r) => s + r.bytes, 0);
+    // A path's first download is the game's; its second the offline cache's.
+    const seen = new Set(), game = [], precache = [];
+    for (const r of srv.log) {
+      (seen.has(r.path) ? precache : game).push(r);
+      seen.add(r.path);
+    }
+    const code = game.filter((r) => /\.(wasm|js)$/.test(r.path) && r.path !== '/sw.js');
+    console.log(`first visit downloads ${mb(sum(srv.log))} compressed (aim 8 MB): the game ${mb(sum(game))}` +
+                ` in ${game.length} requests, the offline cache ${mb(sum(precache))} in ${precache.length}`);
+    console.log(`  the game's wasm and JS ${mb(sum(code))} compressed (aim 2 MB): ` +
+                code.map((r) => `${r.path} ${(r.bytes / 1024).toFixed(0)} KiB`).join(', '));
+  } finally {
+    await context.close();
+    await srv.close();
+  }
+}
+
+async function offline_launch() {
+  const srv = await serve(dir, {compress: true});
+  const context = await phone('large');
+  try {
+    await context.addInitScript(record_first_frame);
+    const page = await context.newPage();
+    await page.goto(srv.url);
+    await started(page);
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
+    await srv.close();
+    await context.setOffline(true);
+    await page.close();
+    const times = [];
+    for (let i = 0; i < kLaunches; ++i) {
+      const p = await context.newPage();
+      await p.goto(srv.url);
+      await started(p);
+      if (!(await p.evaluate(() => navigator.serviceWorker.controller !== null))) throw new Error('not offline');
+      times.push(await p.evaluate(() => window.dressup.first_frame_ms));
+      await p.close();
+    }
+    console.log(`launch to the first logo frame from the offline cache: median ${median(times).toFixed(0)} ms` +
+                ` of ${kLaunches} (aim 300 ms): ${times.map((t) => t.toFixed(0)).join(', ')}`);
+  } finally {
+    await context.close();
+    await srv.close();
+  }
+}
+
+async function memory_after_every_category() {
+  const srv = await serve(dir);
+  const context = await phone('large');
+  try {
+    await context.addInitScript(record_first_frame);
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await page.goto(srv.url);
+    await to_stage(page);
+    await close_interstitial(page);
+    let visited = 0;
+    for (const slots of kCategoryPages) {
+      for (const slot of slots) {
+        await tap(page, slot.x, slot.y);
+        await page.waitForTimeout(400);
+        ++visited;
+      }
+      await tap(page, kCategoryForward.x, kCategoryForward.y);
+      await page.waitForTimeout(300);
+    }
+    await page.waitForTimeout(1000);
+    await page.screenshot({path: path.join(process.env.DRESSUP_SHOTS || '/tmp', 'after-every-category.png')});
+    await cdp.send('HeapProfiler.collectGarbage');
+    const heap = await cdp.send('Runtime.getHeapUsage');
+    const pictures = await page.evaluate(() => window.__picture_bytes());
+    const wasm = await page.evaluate(() => window.__wasm_memory ? window.__wasm_memory.buffer.byteLength : 0);
+    const renderers = renderer_bytes(context.profile);
+    console.log(`memory after visiting all ${visited} categories: ${mb(heap.usedSize + wasm + pictures)}` +
+                ` (aim 150 MB): JS heap ${mb(heap.usedSize)}, wasm memory ${mb(wasm)}, decoded pictures ` +
+                `${mb(pictures)}`);
+    console.log(`  the game's page process holds ${mb(Math.max(...renderers))} of its own in all (the ` +
+                `parsed art and the browser's own besides); other page processes: ` +
+                `${renderers.sort((a, b) => b - a).slice(1).map(mb).join(', ') || 'none'}`);
+  } finally {
+    await context.close();
+    await srv.close();
+  }
+}
+
+if (!fs.existsSync(path.join(dir, 'sw.js'))) {
+  console.error(`${dir} holds no web build with its service worker: cmake --build --preset web`);
+  process.exit(2);
+}
+if (!process.env.ONLY || process.env.ONLY === "bytes") await first_visit_bytes();
+if (!process.env.ONLY || process.env.ONLY === "launch") await offline_launch();
+if (!process.env.ONLY || process.env.ONLY === "memory") await memory_after_every_category();

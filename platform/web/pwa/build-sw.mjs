@@ -1,0 +1,35 @@
+// Writes the service worker into a finished web build: it precaches every file of the folder
+// under the hash of its content, so one version is kept whole and the next replaces it whole.
+// Usage: node build-sw.mjs <build/web>
+import {generateSW} from 'workbox-build';
+import fs from 'node:fs';
+import path from 'node:path';
+
+const dir = process.argv[2];
+if (!dir) {
+  console.error('usage: node build-sw.mjs <web build folder>');
+  process.exit(2);
+}
+
+const {count, size, warnings} = await generateSW({
+  globDirectory: dir,
+  // The folder is also the build's own: only what the page loads.
+  globPatterns: ['index.html', '*.{js,wasm,css,webmanifest}', 'manifest.json', 'ink.json', 'art/*.svg',
+                 'sound/*', ...(fs.existsSync(path.join(dir, 'icons')) ? ['icons/*.png'] : [])],
+  globIgnores: ['sw.js'],
+  swDest: path.join(dir, 'sw.js'),
+  // Without these two a new worker waits until no page of the game is open: a running game
+  // keeps the files it started with and the new version arrives at the next start.
+  skipWaiting: false,
+  clientsClaim: false,
+  // Any address inside the app (a start URL with a query, a reload after back) opens the game.
+  navigateFallback: 'index.html',
+  cleanupOutdatedCaches: true,
+  inlineWorkboxRuntime: true,
+  sourcemap: false,
+  mode: 'production',
+  maximumFileSizeToCacheInBytes: 32 * 1024 * 1024,
+});
+for (const w of warnings) console.error('service worker: ' + w);
+if (warnings.length) process.exit(1);
+console.log(`service worker: ${count} files, ${(size / 1024).toFixed(0)} KiB precached`);

@@ -1,0 +1,258 @@
+// The web build as an installed phone app, in Debian's headless Chromium on a touch phone that
+// reports ARM: installable, started offline, a new version taken only at the next start, the
+// page laid out inside the safe area, and the picture handed to the share sheet, a save dialog
+// or a download. The web build folder comes from DRESSUP_WEB_DIR (default build/web).
+import {test} from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {execFileSync} from 'node:child_process';
+import {fileURLToPath} from 'node:url';
+import {serve} from './serve.mjs';
+import {phone, kPhones} from './browser.mjs';
+import {started, to_stage} from './game.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../../..');
+const web_dir = path.resolve(root, process.env.DRESSUP_WEB_DIR || 'build/web');
+const kSavedName = 'Plumvex_Quorvane.jpg';
+
+// Opens the app on a phone and waits until its service worker is active.
+async function first_visit(url, which = 'large') {
+  const context = await phone(which);
+  const page = await context.newPage();
+  page.cdp = await context.newCDPSession(page);
+  await page.goto(url);
+  await page.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
+  return {context, page};
+}
+
+// Polls an async condition every 100 ms for up to 20 s.
+async function until(condition) {
+  for (let i = 0; i < 200; ++i) {
+    if (await condition()) return;
+    await new Promise((ok) => setTimeout(ok, 100));
+  }
+  assert.fail('waited 20 s for ' + condition);
+}
+
+function copy_build() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dressup-web-'));
+  fs.cpSync(web_dir, dir, {recursive: true});
+  return dir;
+}
+
+function rebuild_worker(dir) {
+  execFileSync('node', [path.join(root, 'platform/web/pwa/build-sw.mjs'), dir], {stdio: 'pipe'});
+}
+
+test('the manifest is valid and Chromium finds the page installable', async () => {
+  const srv = await serve(web_dir);
+  const {context, page} = await first_visit(srv.url);
+  try {
+    const manifest = await page.cdp.send('Page.getAppManifest');
+    assert.deepEqual(manifest.errors, []);
+    const m = JSON.parse(manifest.data);
+    assert.equal(m.name, 'Pellandor Tovalin Dress Up Game');
+    assert.equal(await page.title(), m.name);
+    assert.ok(m.short_name.length <= 12, `short name "${m.short_name}" is too long for an icon`);
+    assert.equal(m.display, 'standalone');
+    assert.equal(m.orientation, 'portrait');
+    const sizes = (purpose) => m.icons.filter((i) => i.purpose === purpose).map((i) => i.sizes);
+    assert.deepEqual(sizes('any').sort(), ['192x192', '512x512']);
+    assert.deepEqual(sizes('maskable'), ['512x512']);
+    // Every icon loads and is as large as the manifest says.
+    for (const icon of m.icons) {
+      const [w, h] = await page.evaluate(async (src) => {
+        const img = new Image();
+        img.src = src;
+        await img.decode();
+        return [img.naturalWidth, img.naturalHeight];
+      }, icon.src);
+      assert.equal(`${w}x${h}`, icon.sizes, icon.src);
+    }
+    const {installabilityErrors} = await page.cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+  } finally {
+    await context.close();
+    await srv.close();
+  }
+});
+
+test('after the first visit the service worker controls the page and the game starts offline', async () => {
+  const srv = await serve(web_dir);
+  const {context, page} = await first_visit(srv.url);
+  try {
+    await started(page);
+    await page.reload();
+    await started(page);
+    assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
+    // Cut the network both ways: the server is gone and the browser is offline.
+    await srv.close();
+    await context.setOffline(true);
+    const missed = [], from_network = [];
+    page.on('requestfailed', (r) => missed.push(r.url()));
+    page.on('response', (r) => { if (!r.fromServiceWorker()) from_network.push(r.url()); });
+    await page.goto(srv.url);
+    await to_stage(page);
+    assert.equal(await page.title(), 'Pellandor Tovalin Dress Up Game');
+    assert.deepEqual(missed, []);
+    assert.deepEqual(from_network.filter((u) => u.startsWith(srv.url)), []);
+  } finally {
+    await context.close();
+    await srv.close();
+  }
+});
+
+test('a new version waits for the next start and then replaces the old one whole', async () => {
+  const dir = copy_build();
+  const srv = await serve(dir);
+  const {context, page} = await first_visit(srv.url);
+  const marker = () => page.evaluate(() => document.documentElement.dataset.version || 'first');
+  try {
+    await page.reload();
+    assert.equal(await marker(), 'first');
+    // The next version: its page and the worker that precaches it.
+    const index = path.join(dir, 'index.html');
+    fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<html', '<html data-version="second"'));
+    rebuild_worker(dir);
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await until(() => page.evaluate(() =>
+      navigator.serviceWorker.getRegistration().then((r) => r.waiting !== null)));
+    // The running game goes on with its own version, reloads included.
+    await page.reload();
+    assert.equal(await marker(), 'first');
+    // Closed and started again: the new version, from the cache alone.
+    await page.close();
+    await new Promise((ok) => setTimeout(ok, 500));
+    const next = await context.newPage();
+    await srv.close();
+    await context.setOffline(true);
+    await next.goto(srv.url);
+    assert.equal(await next.evaluate(() => document.documentElement.dataset.version), 'second');
+  } finally {
+    await context.close();
+    await srv.close();
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+});
+
+test('the game fills the safe area of both phones and the page never zooms, scrolls or selects', async () => {
+  const srv = await serve(web_dir);
+  const contexts = [];
+  try {
+    for (const which of Object.keys(kPhones)) {
+      const context = await phone(which);
+      contexts.push(context);
+      const page = await context.newPage();
+      const cdp = await context.newCDPSession(page);
+      const insets = {top: 47, bottom: 34, left: 0, right: 0};
+      await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets});
+      await page.goto(srv.url);
+      const box = await page.evaluate(() => {
+        const r = document.querySelector('.safe-area').getBoundingClientRect();
+        return {top: r.top, bottom: innerHeight - r.bottom, left: r.left, right: innerWidth - r.right};
+      });
+      assert.deepEqual(box, insets, which);
+      const style = await page.evaluate(() => {
+        const s = getComputedStyle(document.documentElement);
+        return [s.touchAction, s.overscrollBehaviorY, s.userSelect || s.webkitUserSelect, s.overflow];
+      });
+      assert.deepEqual(style, ['none', 'none', 'none', 'hidden'], which);
+      // A long press opens no menu: the page takes the context menu itself.
+      const menu_stopped = await page.evaluate(() => {
+        const e = new MouseEvent('contextmenu', {bubbles: true, cancelable: true});
+        return !document.body.dispatchEvent(e);
+      });
+      assert.ok(menu_stopped, which);
+      // Two fingers spread apart: the page does not zoom.
+      const fingers = (k) => [{x: 150 - 6 * k, y: 380 - 6 * k, id: 1}, {x: 210 + 6 * k, y: 440 + 6 * k, id: 2}];
+      await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: fingers(0)});
+      for (let k = 1; k <= 15; ++k) {
+        await cdp.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: fingers(k)});
+        await page.waitForTimeout(16);
+      }
+      await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+      await page.waitForTimeout(200);
+      assert.equal(await page.evaluate(() => visualViewport.scale), 1, which);
+    }
+  } finally {
+    for (const c of contexts) await c.close();
+    await srv.close();
+  }
+});
+
+// The browser's abilities as each kind of phone has them; what it offers is recorded.
+function abilities() {
+  return (kind) => {
+    window.__offered = [];
+    const answer = {share: kind.share, picker: kind.picker};
+    if (answer.share) {
+      navigator.canShare = (data) => !!(data && data.files && data.files.length);
+      navigator.share = async (data) => {
+        const f = data.files[0];
+        window.__offered.push({way: 'share', name: f.name, type: f.type, size: f.size});
+        if (answer.share !== 'ok') throw new DOMException('no', answer.share);
+      };
+    } else {
+      delete Navigator.prototype.share;
+      delete Navigator.prototype.canShare;
+    }
+    if (answer.picker) {
+      window.showSaveFilePicker = async (options) => {
+        window.__offered.push({way: 'picker', name: options.suggestedName});
+        if (answer.picker !== 'ok') throw new DOMException('no', answer.picker);
+        return {createWritable: async () => ({write: async (f) => window.__offered.push(
+            {way: 'written', size: f.size}), close: async () => {}})};
+      };
+    } else {
+      delete window.showSaveFilePicker;
+    }
+  };
+}
+
+test('a saved picture goes to the share sheet, else the save dialog, else a download', async () => {
+  const srv = await serve(web_dir);
+  const context = await phone('large');
+  const jpeg = fs.readFileSync(path.join(here, 'fixtures', 'stage.jpg'));
+  const cases = [
+    {share: 'ok', picker: 'ok', way: 'shared', offered: ['share']},
+    {share: 'AbortError', picker: 'ok', way: 'cancelled', offered: ['share']},
+    {share: 'NotAllowedError', picker: 'ok', way: 'saved', offered: ['share', 'picker', 'written']},
+    {share: null, picker: 'ok', way: 'saved', offered: ['picker', 'written']},
+    {share: null, picker: 'AbortError', way: 'cancelled', offered: ['picker']},
+    {share: 'NotAllowedError', picker: 'SecurityError', way: 'downloaded',
+     offered: ['share', 'picker']},
+    {share: null, picker: null, way: 'downloaded', offered: []},
+  ];
+  try {
+    for (const c of cases) {
+      const page = await context.newPage();
+      await page.addInitScript(abilities(), {share: c.share, picker: c.picker});
+      await page.goto(srv.url);
+      const download = c.way === 'downloaded' ? page.waitForEvent('download') : null;
+      const way = await page.evaluate(
+          ([bytes, name]) => window.dressupSave(new Uint8Array(bytes), name),
+          [[...jpeg], kSavedName]);
+      const label = JSON.stringify(c);
+      assert.equal(way, c.way, label);
+      const offered = await page.evaluate(() => window.__offered);
+      assert.deepEqual(offered.map((o) => o.way), c.offered, label);
+      for (const o of offered) {
+        if (o.name) assert.equal(o.name, kSavedName, label);
+        if (o.size) assert.equal(o.size, jpeg.length, label);
+        if (o.type) assert.equal(o.type, 'image/jpeg', label);
+      }
+      if (download) {
+        const d = await download;
+        assert.equal(d.suggestedFilename(), kSavedName);
+        assert.deepEqual(fs.readFileSync(await d.path()), jpeg);
+      }
+      await page.close();
+    }
+  } finally {
+    await context.close();
+    await srv.close();
+  }
+});
