@@ -20,7 +20,7 @@ TEST(WebIcons, EachHasItsSizeAndTheMaskableOnesFillTheirSquare) {
           std::string("icon-") + (maskable ? "maskable-" : "") + std::to_string(size) + ".png";
       SCOPED_TRACE(name);
       cairo_surface_t* s =
-          cairo_image_surface_create_from_png((testing_support::assets_dir() / "web" / name).c_str());
+          cairo_image_surface_create_from_png((testing_support::assets_dir() / "icons" / name).c_str());
       ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
       EXPECT_EQ(cairo_image_surface_get_width(s), size);
       EXPECT_EQ(cairo_image_surface_get_height(s), size);

@@ -3,11 +3,11 @@
 but in the first top, over the stage's own polka-dot background.
 
 Reads the committed assets (run tools/artgen/main.py first) and rasterises with rsvg-convert.
-Writes assets/web/icon-192.png and icon-512.png (a rounded tile, corners clear) and
+Writes assets/icons/icon-192.png and icon-512.png (a rounded tile, corners clear) and
 icon-maskable-192.png and icon-maskable-512.png (the background to every edge, the head
 inside the middle circle of 80% that every mask keeps). The same art writes the same bytes.
 
-Usage: python3 tools/artgen/web_icons.py [--assets assets] [--out assets/web]
+Usage: python3 tools/artgen/web_icons.py [--assets assets] [--out assets/icons]
 """
 import argparse
 import os
@@ -57,7 +57,7 @@ def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
     ap = argparse.ArgumentParser()
     ap.add_argument("--assets", default=os.path.join(root, "assets"))
-    ap.add_argument("--out", default=os.path.join(root, "assets", "web"))
+    ap.add_argument("--out", default=os.path.join(root, "assets", "icons"))
     args = ap.parse_args()
     if not shutil.which("rsvg-convert"):
         sys.exit("web_icons: rsvg-convert is missing; tools/install-deps installs librsvg2-bin")
