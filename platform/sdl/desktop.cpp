@@ -78,7 +78,7 @@ struct Desktop::Impl {
   void run(scene::Scene& game, render::Renderer& renderer);
   void draw();
   void handle(const SDL_Event& e);
-  void drain(const SDL_Event& first, double until);
+  void drain(const SDL_Event& first, double budget_ms);
   void keep_window_within_bounds();
   void pointer(bool down, double wx, double wy);
   void hover(double wx, double wy);
@@ -402,30 +402,37 @@ void Desktop::Impl::run(scene::Scene& scene, render::Renderer& r) {
       got = SDL_WaitEvent(&e) == 1;
     else
       got = SDL_WaitEventTimeout(&e, static_cast<int>(std::max(0.0, std::ceil(*deadline - now())))) == 1;
-    if (got) drain(e, now() + frame_ms);
+    if (got) drain(e, frame_ms);
   }
 }
 
 // Everything waiting is taken off the queue at once, so the queue never fills (a full queue drops
 // what comes next, a close among it) and the game is never more than a frame behind the player.
 // A close, a key, a notice of the app's life and a release are always handled; of the pointer's
-// moves only the last counts; presses that come once the frame's time is spent are let go.
-void Desktop::Impl::drain(const SDL_Event& first, double until) {
+// moves only the last counts; presses that come once the frame's time is spent are let go (the
+// first press of a turn never is: taking a long queue off may use up the time by itself).
+void Desktop::Impl::drain(const SDL_Event& first, double budget_ms) {
   using Ms = std::chrono::duration<double, std::milli>;
   auto now = [] { return Ms(std::chrono::steady_clock::now().time_since_epoch()).count(); };
   constexpr size_t kMostAtOnce = 1 << 16;
   batch.assign(1, first);
   SDL_Event e;
   while (batch.size() < kMostAtOnce && SDL_PollEvent(&e)) batch.push_back(e);
+  const double until = now() + budget_ms;
+  bool pressed_once = false;
   size_t last_move = batch.size();
   for (size_t i = 0; i < batch.size(); ++i)
     if (batch[i].type == SDL_MOUSEMOTION) last_move = i;
   for (size_t i = 0; i < batch.size() && !lifecycle.quit(); ++i) {
     const SDL_Event& ev = batch[i];
     const bool press = ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_FINGERDOWN;
-    if (ev.type == wake_event || (ev.type == SDL_MOUSEMOTION && i != last_move) || (press && now() > until))
+    if (ev.type == wake_event || (ev.type == SDL_MOUSEMOTION && i != last_move) ||
+        (press && pressed_once && now() > until))
       continue;
+    pressed_once = pressed_once || press;
     handle(ev);
+    // An ad closed by this event is gone before the next one, which reaches the game beneath.
+    if (overlays.settle()) dirty = true;
   }
 }
 

@@ -107,8 +107,10 @@ var dressupPage = {
   playable(file) {
     const probe = document.createElement('audio');
     const base = file.replace(/\.[^./]*$/, '');
-    for (const [ext, type] of [['.ogg', 'audio/ogg; codecs="vorbis"'], ['.mp3', 'audio/mpeg']])
-      if (probe.canPlayType(type)) return base + ext;
+    // Written without destructuring: this emscripten's minifier mangles it in a for-of head.
+    const formats = [{ext: '.ogg', type: 'audio/ogg; codecs="vorbis"'}, {ext: '.mp3', type: 'audio/mpeg'}];
+    for (const f of formats)
+      if (probe.canPlayType(f.type)) return base + f.ext;
     return file;
   },
   unlockSound() {

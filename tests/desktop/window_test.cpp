@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -283,11 +284,16 @@ TEST_F(Window, TheInterstitialsOwnButtonClosesIt) {
   p.clock.post_after(150, [&] {
     seen.push_back("still shown");
     mouse(270, 690);  // the ad's button itself
+    // Queued behind it, taken off the queue in the same turn: the ad is gone by then.
+    mouse(150, 150);
   });
-  p.clock.post_after(200, [&] { mouse(150, 150); });
   p.clock.post_after(250, [&] { p.lifecycle.exit_app(); });
   run.run();
 
+  // The network reports the close on a later turn, so the click may come before the report.
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], "still shown");
+  std::sort(seen.begin() + 1, seen.end());
   EXPECT_EQ(seen, (std::vector<std::string>{"still shown", "ad closed", "click"}));
 }
 
