@@ -173,9 +173,9 @@ export class Session {
     }, timeout_ms, 250);
   }
 
-  /// A still stage whose box differs from the reference's.
-  async changed(name, reference, box, timeout_ms = 15000) {
-    return this.still(name, timeout_ms, (img) => rmse(img, reference, box) > 0.02);
+  /// A still stage whose box differs from the reference's (by an RMSE over `by`).
+  async changed(name, reference, box, timeout_ms = 15000, by = 0.02) {
+    return this.still(name, timeout_ms, (img) => rmse(img, reference, box) > by);
   }
 
   /// Like changed, and nothing outside `within` (the box itself unless told) changed with it.
