@@ -33,6 +33,9 @@ var dressupPage = {
   },
   exit() {
     this.ended = true;
+    // The tune ends with the game, also where the browser keeps the page (an installed app's
+    // first page has none before it to go back to, and may not close itself).
+    if (this.audio) this.audio.ctx.close().catch(() => {});
     // A page may close only a window that a script opened; elsewhere it leaves for the page before.
     window.close();
     if (history.length > 1) history.back();
@@ -107,8 +110,9 @@ var dressupPage = {
   playable(file) {
     const probe = document.createElement('audio');
     const base = file.replace(/\.[^./]*$/, '');
-    for (const [ext, type] of [['.ogg', 'audio/ogg; codecs="vorbis"'], ['.mp3', 'audio/mpeg']])
-      if (probe.canPlayType(type)) return base + ext;
+    const kinds = [{ext: '.ogg', type: 'audio/ogg; codecs="vorbis"'}, {ext: '.mp3', type: 'audio/mpeg'}];
+    for (const kind of kinds)
+      if (probe.canPlayType(kind.type)) return base + kind.ext;
     return file;
   },
   unlockSound() {
