@@ -11,7 +11,8 @@ import {execFileSync} from 'node:child_process';
 import {fileURLToPath} from 'node:url';
 import {serve} from './serve.mjs';
 import {phone, kPhones} from './browser.mjs';
-import {started, to_stage} from './game.mjs';
+import {started, to_stage, close_interstitial, tap, watch_page_life, kSaveButton, kCategoryPages} from
+    './game.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../..');
@@ -193,6 +194,7 @@ function abilities() {
       navigator.share = async (data) => {
         const f = data.files[0];
         window.__offered.push({way: 'share', name: f.name, type: f.type, size: f.size});
+        window.__shared = f;
         if (answer.share !== 'ok') throw new DOMException('no', answer.share);
       };
     } else {
@@ -251,6 +253,70 @@ test('a saved picture goes to the share sheet, else the save dialog, else a down
       }
       await page.close();
     }
+  } finally {
+    await context.close();
+    await srv.close();
+  }
+});
+
+test('the save button hands the share sheet a 540x540 JPEG; the sheet cancelled, the game plays on', async () => {
+  const srv = await serve(web_dir);
+  const context = await phone('large');
+  try {
+    for (const answer of ['ok', 'AbortError']) {
+      const page = await context.newPage();
+      await page.addInitScript(abilities(), {share: answer, picker: 'ok'});
+      await page.goto(srv.url);
+      await to_stage(page);
+      await close_interstitial(page);
+      await tap(page, kSaveButton.x, kSaveButton.y);
+      await until(() => page.evaluate(() => window.__offered.length > 0));
+      const offered = await page.evaluate(() => window.__offered);
+      assert.deepEqual(offered.map((o) => [o.way, o.name, o.type]), [['share', kSavedName, 'image/jpeg']]);
+      const size = await page.evaluate(async () => {
+        const b = await createImageBitmap(window.__shared);
+        return [b.width, b.height];
+      });
+      assert.deepEqual(size, [540, 540], answer);
+      // The game goes on: a category's press draws again.
+      const frames = await page.evaluate(() => window.dressup.frames);
+      const eyes = kCategoryPages[0][2];
+      await tap(page, eyes.x, eyes.y);
+      await until(() => page.evaluate((n) => window.dressup.frames > n, frames));
+      assert.equal(await page.evaluate(() => window.dressup.error), null);
+      await page.close();
+    }
+  } finally {
+    await context.close();
+    await srv.close();
+  }
+});
+
+test('on an ARM phone the game falls silent hidden, sounds again shown, and back ends it', async () => {
+  const srv = await serve(web_dir);
+  const context = await phone('small');
+  try {
+    // Started as an installed app is, the game the window's first page: nothing to go back to.
+    const page = await context.newPage();
+    await page.addInitScript(watch_page_life);
+    await Promise.all([page.waitForNavigation(), page.evaluate((url) => location.replace(url), srv.url)]);
+    assert.equal(await page.evaluate(() => history.length), 1);
+    await to_stage(page);  // its touches let the tune start
+    await until(() => page.evaluate(() => window.__audio.some((a) => a.state === 'running')));
+    const last_volume = () => page.evaluate(() => window.__volumes[window.__volumes.length - 1]);
+    await page.evaluate(() => window.__set_hidden(true));
+    assert.equal(await last_volume(), 0);
+    await page.evaluate(() => window.__set_hidden(false));
+    assert.equal(await last_volume(), 1);
+    // Back: the game ends, its tune with it, and it draws no more.
+    await page.goBack({waitUntil: 'commit'}).catch(() => {});
+    assert.equal(page.url(), srv.url);
+    await until(() => page.evaluate(() => window.__audio.every((a) => a.state !== 'running')));
+    const frames = await page.evaluate(() => window.dressup.frames);
+    const eyes = kCategoryPages[0][2];
+    await tap(page, eyes.x, eyes.y);
+    await page.waitForTimeout(500);
+    assert.equal(await page.evaluate(() => window.dressup.frames), frames);
   } finally {
     await context.close();
     await srv.close();

@@ -81,3 +81,35 @@ export async function close_interstitial(page, timeout = 10000) {
 export const kCategoryPages = [1, 2, 3, 4].map(() => [106, 214, 324, 433])
     .concat([[95, 182, 270, 357, 443]]).map((xs) => xs.map((x) => ({x, y: 581})));
 export const kCategoryForward = {x: 514, y: 581};
+
+/// The stage's save button.
+export const kSaveButton = {x: 499, y: 499};
+
+/// An init script for a page: the test says whether the page is hidden (headless Chromium keeps
+/// every page visible), and every volume the page sets on its sound and every sound context it
+/// makes are kept (window.__volumes, window.__audio).
+export function watch_page_life() {
+  let hidden = false;
+  Object.defineProperty(Document.prototype, 'hidden', {configurable: true, get: () => hidden});
+  Object.defineProperty(Document.prototype, 'visibilityState', {
+    configurable: true, get: () => (hidden ? 'hidden' : 'visible')});
+  window.__set_hidden = (h) => {
+    hidden = h;
+    document.dispatchEvent(new Event('visibilitychange'));
+  };
+  window.__volumes = [];
+  const value = Object.getOwnPropertyDescriptor(AudioParam.prototype, 'value');
+  Object.defineProperty(AudioParam.prototype, 'value', {
+    configurable: true,
+    get() { return value.get.call(this); },
+    set(v) { window.__volumes.push(v); value.set.call(this, v); },
+  });
+  window.__audio = [];
+  const Context = window.AudioContext;
+  window.AudioContext = class extends Context {
+    constructor(...args) {
+      super(...args);
+      window.__audio.push(this);
+    }
+  };
+}
