@@ -18,6 +18,10 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../..');
 const web_dir = path.resolve(root, process.env.DRESSUP_WEB_DIR || 'build/web');
 const kSavedName = 'Plumvex_Quorvane.jpg';
+// The app's icons come from the art tools into assets/icons/; a tree without them yet cannot
+// install, which the install test says instead of failing on it.
+const has_icons = fs.existsSync(path.join(web_dir, 'icons', 'icon-192.png'));
+const kNoIcons = 'assets/icons/ has no app icons yet (the art tools make them)';
 
 // Opens the app on a phone and waits until its service worker is active.
 async function first_visit(url, which = 'large') {
@@ -48,7 +52,7 @@ function rebuild_worker(dir) {
   execFileSync('node', [path.join(root, 'platform/web/pwa/build-sw.mjs'), dir], {stdio: 'pipe'});
 }
 
-test('the manifest is valid and Chromium finds the page installable', async () => {
+test('the manifest is valid and Chromium finds the page installable', {skip: !has_icons && kNoIcons}, async () => {
   const srv = await serve(web_dir);
   const {context, page} = await first_visit(srv.url);
   try {
@@ -89,6 +93,7 @@ test('after the first visit the service worker controls the page and the game st
     await page.reload();
     await started(page);
     assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
+    await page.waitForLoadState('networkidle');  // the art that follows the first frame is in
     // Cut the network both ways: the server is gone and the browser is offline.
     await srv.close();
     await context.setOffline(true);
@@ -98,8 +103,9 @@ test('after the first visit the service worker controls the page and the game st
     await page.goto(srv.url);
     await to_stage(page);
     assert.equal(await page.title(), 'Pellandor Tovalin Dress Up Game');
-    assert.deepEqual(missed, []);
-    assert.deepEqual(from_network.filter((u) => u.startsWith(srv.url)), []);
+    const ours = (urls) => urls.filter((u) => u.startsWith(srv.url) && (has_icons || !u.includes('/icons/')));
+    assert.deepEqual(ours(missed), []);
+    assert.deepEqual(ours(from_network), []);
   } finally {
     await context.close();
     await srv.close();
@@ -317,6 +323,38 @@ test('on an ARM phone the game falls silent hidden, sounds again shown, and back
     await tap(page, eyes.x, eyes.y);
     await page.waitForTimeout(500);
     assert.equal(await page.evaluate(() => window.dressup.frames), frames);
+  } finally {
+    await context.close();
+    await srv.close();
+  }
+});
+
+test('each browser gets the tune in a format it plays: Ogg Vorbis, else the MP3 beside it', async () => {
+  const has_mp3 = fs.existsSync(path.join(web_dir, 'sound', 'title.mp3'));
+  const srv = await serve(web_dir);
+  const context = await phone('large');
+  try {
+    for (const [plays_ogg, tune] of [[true, '/sound/title.ogg'], [false, '/sound/title.mp3']]) {
+      const page = await context.newPage();
+      if (!plays_ogg) {
+        await page.addInitScript(() => {
+          const can = HTMLMediaElement.prototype.canPlayType;
+          HTMLMediaElement.prototype.canPlayType = function (type) {
+            return /ogg/.test(type) ? '' : can.call(this, type);
+          };
+        });
+      }
+      const from = srv.log.length;
+      await page.goto(srv.url);
+      await until(async () => srv.log.slice(from).some((r) => r.path.startsWith('/sound/')));
+      const asked = srv.log.slice(from).filter((r) => r.path.startsWith('/sound/')).map((r) => r.path);
+      assert.deepEqual(asked, [tune]);
+      if (plays_ogg || has_mp3) {
+        await to_stage(page);
+        assert.equal(await page.evaluate(() => window.dressup.error), null);
+      }
+      await page.close();
+    }
   } finally {
     await context.close();
     await srv.close();

@@ -1,6 +1,8 @@
 // Plays the web game by touch, in the game's own 540x960 coordinates mapped through the
 // letterbox the page draws the game in.
 import assert from 'node:assert/strict';
+import os from 'node:os';
+import path from 'node:path';
 
 const kGame = {width: 540, height: 960};
 
@@ -71,9 +73,16 @@ export async function close_interstitial(page, timeout = 10000) {
     if (Date.now() > until) assert.fail('no interstitial came');
     await page.waitForTimeout(200);
   }
-  await tap(page, 495, 41);
-  for (let i = 0; i < 20 && !near(await pixel(page, 5, 5), kStagePink); ++i) await page.waitForTimeout(100);
-  assert.deepEqual(near(await pixel(page, 5, 5), kStagePink), true, 'the interstitial did not close');
+  // It may still be fading in, when its close does not answer yet.
+  for (let tries = 0; tries < 5; ++tries) {
+    await tap(page, 480, 150);
+    for (let i = 0; i < 10; ++i) {
+      if (near(await pixel(page, 5, 5), kStagePink)) return;
+      await page.waitForTimeout(100);
+    }
+  }
+  await page.screenshot({path: path.join(os.tmpdir(), 'interstitial-stuck.png')});
+  assert.fail(`the interstitial did not close (the screen: ${path.join(os.tmpdir(), 'interstitial-stuck.png')})`);
 }
 
 /// Where the category bar's buttons stand on each of its five pages (four to a page, five on the
