@@ -42,9 +42,10 @@ async function until(condition) {
   assert.fail('waited 20 s for ' + condition);
 }
 
+// The app's files as a maker publishes them, in a folder of their own.
 function copy_build() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dressup-web-'));
-  fs.cpSync(web_dir, dir, {recursive: true});
+  execFileSync('node', [path.join(root, 'platform/web/pwa/publish.mjs'), web_dir, dir], {stdio: 'pipe'});
   return dir;
 }
 
