@@ -33,6 +33,9 @@ var dressupPage = {
   },
   exit() {
     this.ended = true;
+    // The tune ends with the game, also where the browser keeps the page (an installed app's
+    // first page has none before it to go back to, and may not close itself).
+    if (this.audio) this.audio.ctx.close().catch(() => {});
     // A page may close only a window that a script opened; elsewhere it leaves for the page before.
     window.close();
     if (history.length > 1) history.back();

@@ -319,7 +319,7 @@ TEST_F(Window, NoDisplayStopsTheGameWithAMessageThatSaysWhich) {
 }
 
 // With no audio device the tune goes to SDL's dummy driver: one log line, and the game goes on
-// with a channel whose volume it can set.
+// with a channel whose volume it can set; at volume 0 the device sleeps, closed.
 TEST_F(Window, NoAudioDeviceFallsBackToTheDummyDriver) {
   Env video("SDL_VIDEODRIVER", "offscreen");
   Env audio("SDL_AUDIODRIVER", "no-such-audio-device");
@@ -334,11 +334,21 @@ TEST_F(Window, NoAudioDeviceFallsBackToTheDummyDriver) {
     platform::Platform p = desktop.platform(picture);
     auto channel = p.audio.play_music("TitleMusic", 0, 9999);
     EXPECT_EQ(Mix_PlayingMusic(), 1);
+    channel->set_volume(0.5);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    // Muted, the device is closed: no thread mixes silence.
     channel->set_volume(0);
     EXPECT_EQ(channel->volume(), 0);
-    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    // Heard again, the tune stands where it would have played on to unheard.
+    SDL_Delay(400);
     channel->set_volume(1);
+    EXPECT_NE(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
     EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+    EXPECT_GE(Mix_GetMusicPosition(nullptr), 0.4);
+    EXPECT_LT(Mix_GetMusicPosition(nullptr), 2.0);
     log = ::testing::internal::GetCapturedStderr();
   }
   EXPECT_EQ(log,

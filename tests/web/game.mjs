@@ -58,6 +58,11 @@ const kWatch = () => {
     hidden = h;
     document.dispatchEvent(new Event('visibilitychange'));
   };
+  // A browser with neither a share sheet nor a save dialog, so the picture leaves as the download
+  // these tests read; the app's own tests try the other ways.
+  delete window.showSaveFilePicker;
+  Object.defineProperty(Navigator.prototype, 'canShare', { configurable: true, value: undefined });
+  Object.defineProperty(Navigator.prototype, 'share', { configurable: true, value: undefined });
   window.addEventListener('popstate', () => console.log('test: popstate'));
   window.__pointer_types = [];
   window.addEventListener('pointerdown', (e) => window.__pointer_types.push(e.pointerType), true);
