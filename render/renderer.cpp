@@ -25,8 +25,11 @@ constexpr int kMaxRasterThreads = 4;
 // full body (its layers overlap) and 8 at half body, so 13 screens hold both zooms and a
 // shuffle's new styles: 27 MB at 540x960, 108 MB at 1080x1920. Less at 1080x1920 was measured
 // worse all round: with 48 MB the half-body frame alone does not fit, and every zoomed frame and
-// shuffle makes its rasters again (100 ms and more). The cap keeps larger screens to that.
+// shuffle makes its rasters again (100 ms and more). Larger screens are capped at 112 MB, but
+// never below the 5 screens that one full-body frame needs (166 MB at 2160x3840), or every
+// frame would make all of its rasters again.
 constexpr size_t kScreensCached = 13;
+constexpr size_t kScreensOneFrame = 5;
 constexpr size_t kMinCacheBytes = 16u << 20;
 constexpr size_t kMaxCacheBytes = 112u << 20;
 constexpr size_t kUnsizedCacheBytes = 128u << 20;
@@ -184,7 +187,8 @@ Renderer::Renderer(const scene::Catalog& catalog, std::filesystem::path assets_d
 void Renderer::fit_cache_to_screen(int width, int height) {
   if (!impl_->cache_follows_screen || width <= 0 || height <= 0) return;
   const size_t screen = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-  impl_->cache.set_max_bytes(std::clamp(kScreensCached * screen, kMinCacheBytes, kMaxCacheBytes));
+  const size_t cap = std::max(kMaxCacheBytes, kScreensOneFrame * screen);
+  impl_->cache.set_max_bytes(std::clamp(kScreensCached * screen, kMinCacheBytes, cap));
 }
 
 Renderer::~Renderer() = default;
