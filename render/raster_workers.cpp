@@ -58,7 +58,7 @@ void RasterWorkers::read_one(Worker& w, const std::string& file) {
   }
   if (!opened) {
     SvgLibrary parsed(assets_dir_);
-    parsed.has_text(file);
+    parsed.preload(file);
     std::lock_guard<std::mutex> hold(w.library_lock);
     w.library.adopt(parsed);
   }

@@ -170,9 +170,6 @@ void Renderer::Impl::make_missing(const std::vector<DrawItem>& list) {
   std::vector<RasterJob> jobs;
   std::unordered_set<RasterKey, RasterKeyHash> planned;
   for (const DrawItem& item : list) {
-    // Text is left to the painting, on this thread alone.
-    const std::string& file = item.drawing->file;
-    if (with_library(file, [&](SvgLibrary& l) { return l.has_text(file); })) continue;
     RasterKey key = key_of(item);
     if (cache.find(key) || !planned.insert(key).second) continue;
     jobs.push_back(

@@ -111,7 +111,6 @@ SvgLibrary::File& SvgLibrary::open(const std::string& file) {
       f.error = "art file '" + file + "' is refused: " + *fault;
       return f;
     }
-    f.text = text.find("<text") != std::string::npos;
     for (const char* effect : {"<filter", "<mask", "<image", "<pattern"})
       if (text.find(effect) != std::string::npos) f.effects = true;
   }
@@ -131,10 +130,6 @@ SvgLibrary::File& SvgLibrary::open(const std::string& file) {
   f.width = w;
   f.height = h;
   return f;
-}
-
-bool SvgLibrary::has_text(const std::string& file) {
-  return open(file).text;
 }
 
 SvgLibrary::File& SvgLibrary::usable(const std::string& file, const std::string& id) {

@@ -61,9 +61,8 @@ class SvgLibrary {
   /// The second half: the pixels of a recording (the caller owns the surface), on any thread;
   /// `id` names the drawing in a message.
   static Raster replay(Recording&& recording, const std::string& id);
-  /// Whether a readable file draws text. Text goes through cairo's FreeType faces, which are
-  /// not safe to rasterise from several threads at once.
-  bool has_text(const std::string& file);
+  /// Parses a file now, if it is not yet (a fault is kept for the file's first use).
+  void preload(const std::string& file) { open(file); }
   /// Whether the file has been opened, readable or not.
   [[nodiscard]] bool opened(const std::string& file) const { return files_.count(file) != 0; }
   /// Takes over the files that another library has opened and this one has not, so that a file
@@ -77,7 +76,6 @@ class SvgLibrary {
     RsvgHandle* handle = nullptr;
     std::string error;  // set when the file cannot be used
     double width = 0, height = 0;
-    bool text = false;
     bool effects = false;  // filters, masks, images or patterns: drawn without recording
     std::map<std::string, Box> inks;
   };

@@ -19,20 +19,8 @@ const dir = path.resolve(process.argv[2] || path.join(here, '../../build/web'));
 const kLaunches = 7;
 const mb = (bytes) => (bytes / 1e6).toFixed(2) + ' MB';
 
-// The moment the page's hook says the first frame is on the canvas, in ms since navigation.
-function record_first_frame() {
-  let hook;
-  Object.defineProperty(window, 'dressup', {
-    configurable: true,
-    get: () => hook,
-    set: (v) => {
-      hook = new Proxy(v, {set(t, k, value) {
-        if (k === 'ready' && value && !t.first_frame_ms) t.first_frame_ms = performance.now();
-        t[k] = value;
-        return true;
-      }});
-    },
-  });
+// Watches what the memory figure needs: the decoded pictures and the game's wasm memory.
+function watch_memory() {
   // Decoded pictures the page holds (rasters, tinted copies, pictures being made, the screen),
   // for the memory figure: each kept by a weak reference, so what the page let go is not counted.
   const pictures = [];
@@ -124,7 +112,6 @@ async function offline_launch() {
   const srv = await serve(dir, {compress: true});
   const context = await phone('large');
   try {
-    await context.addInitScript(record_first_frame);
     const page = await context.newPage();
     await page.goto(srv.url);
     await started(page);
@@ -138,7 +125,7 @@ async function offline_launch() {
       await p.goto(srv.url);
       await started(p);
       if (!(await p.evaluate(() => navigator.serviceWorker.controller !== null))) throw new Error('not offline');
-      times.push(await p.evaluate(() => window.dressup.first_frame_ms));
+      times.push(await p.evaluate(() => window.dressup.firstFrameMs));
       await p.close();
     }
     console.log(`launch to the first logo frame from the offline cache: median ${median(times).toFixed(0)} ms` +
@@ -153,7 +140,7 @@ async function memory_after_every_category() {
   const srv = await serve(dir);
   const context = await phone('large');
   try {
-    await context.addInitScript(record_first_frame);
+    await context.addInitScript(watch_memory);
     const page = await context.newPage();
     const cdp = await context.newCDPSession(page);
     await page.goto(srv.url);

@@ -33,6 +33,9 @@ var dressupPage = {
   },
   exit() {
     this.ended = true;
+    // The tune ends with the game, also where the browser keeps the page (an installed app's
+    // first page has none before it to go back to, and may not close itself).
+    if (this.audio) this.audio.ctx.close().catch(() => {});
     // A page may close only a window that a script opened; elsewhere it leaves for the page before.
     window.close();
     if (history.length > 1) history.back();
@@ -55,6 +58,7 @@ var dressupPage = {
       Module._web_pointer(1, ...at(e));
     });
     const end = (kind) => (e) => {
+      this.unlockSound();  // a touch lets sound start only as it ends
       if (e.pointerId !== active) return;
       active = null;
       Module._web_pointer(kind, ...at(e));
@@ -107,10 +111,10 @@ var dressupPage = {
   playable(file) {
     const probe = document.createElement('audio');
     const base = file.replace(/\.[^./]*$/, '');
-    // Written without destructuring: this emscripten's minifier mangles it in a for-of head.
-    const formats = [{ext: '.ogg', type: 'audio/ogg; codecs="vorbis"'}, {ext: '.mp3', type: 'audio/mpeg'}];
-    for (const f of formats)
-      if (probe.canPlayType(f.type)) return base + f.ext;
+    // No destructuring here: this emscripten's minifier garbles it in a for-of head.
+    const kinds = [['.ogg', 'audio/ogg; codecs="vorbis"'], ['.mp3', 'audio/mpeg']];
+    for (let i = 0; i < kinds.length; i++)
+      if (probe.canPlayType(kinds[i][1])) return base + kinds[i][0];
     return file;
   },
   unlockSound() {

@@ -310,23 +310,28 @@ void WebDevice::turn() {
 void WebDevice::pointer(int kind, double x, double y) {
   Impl& m = *impl_;
   if (m.failed || !m.game) return;
-  const auto at = m.to_game(x, y);
-  switch (kind) {
-    case 0: {
-      const bool want = at && m.overlays.hand_cursor_at(at->first, at->second);
-      if (want != m.hand_shown) dressup_set_cursor(want ? 1 : 0);
-      m.hand_shown = want;
-      return;
+  try {
+    const auto at = m.to_game(x, y);
+    switch (kind) {
+      case 0: {
+        const bool want = at && m.overlays.hand_cursor_at(at->first, at->second);
+        if (want != m.hand_shown) dressup_set_cursor(want ? 1 : 0);
+        m.hand_shown = want;
+        return;
+      }
+      case 1:
+        if (at) m.overlays.pointer_down(at->first, at->second);
+        break;
+      case 2:
+        m.overlays.pointer_up(at);
+        break;
+      default:
+        m.overlays.pointer_cancel();
+        break;
     }
-    case 1:
-      if (at) m.overlays.pointer_down(at->first, at->second);
-      break;
-    case 2:
-      m.overlays.pointer_up(at);
-      break;
-    default:
-      m.overlays.pointer_cancel();
-      break;
+  } catch (const std::exception& e) {
+    fail(e.what());
+    return;
   }
   turn();
 }

@@ -20,10 +20,14 @@ namespace platform::web {
 /// then draws the list whole in one go. Rasters are cached under a byte bound, the least
 /// recently painted dropped first; a tint is the raster's alpha filled with the colour (cached
 /// per colour), other colour settings are applied to each pixel here.
+///
+/// The bound is a phone's: with it the cache, the canvas (12 MB at 390x844 CSS pixels, ratio 3),
+/// the wasm memory (17 MB) and the script heap stay within 150 MB after every category has
+/// been shown (127 MB measured; with 128 MiB it was 157 MB).
 class WebPainter : public render::InkSource {
  public:
   /// ink_table is the JSON table of ink boxes made with the art (drawing id -> [x, y, w, h]).
-  WebPainter(const scene::Catalog& catalog, const std::string& ink_table, size_t cache_bytes = 128u << 20);
+  WebPainter(const scene::Catalog& catalog, const std::string& ink_table, size_t cache_bytes = 96u << 20);
   ~WebPainter() override;
 
   /// Throws std::runtime_error naming the file for a drawing the table does not know.

@@ -15,6 +15,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sdl/save_chain.h"
@@ -374,6 +375,72 @@ TEST(Worker, SavesOffTheCallersThreadInOrder) {
   worker.drain();
   EXPECT_EQ(fs::file_size(home.path / kName), 10u);
   EXPECT_EQ(fs::file_size(home.path / "Plumvex_Quorvane-2.jpg"), 20u);
+}
+
+}  // namespace
+
+namespace {
+
+// A disk that takes its time over every write.
+struct SlowOps : FileOps {
+  std::chrono::milliseconds per_write;
+  explicit SlowOps(std::chrono::milliseconds ms) : per_write(ms) {}
+  ssize_t write(int fd, const void* data, size_t size) override {
+    std::this_thread::sleep_for(per_write);
+    return FileOps::write(fd, data, size);
+  }
+};
+
+bool logged(CaptureLog& log, const std::string& piece, size_t times = 1) {
+  std::lock_guard lock(log.mutex);
+  size_t n = 0;
+  for (const auto& l : log.lines) n += l.find(piece) != std::string::npos;
+  return n == times;
+}
+
+// Closing the game while pictures are still being written: it waits for every one handed to it,
+// says so, and sends one whose save dialog is still open straight into Pictures.
+TEST(Worker, ClosingWaitsForThePicturesHandedToIt) {
+  TempDir home;
+  CaptureLog log;
+  SlowOps ops(std::chrono::milliseconds(40));
+  std::atomic<int> asked{0};
+  // A dialog the player leaves open: it gives up only when the game closes.
+  auto open_until_closed = [&](const std::string&, const fs::path&, const std::atomic<bool>& stop) {
+    ++asked;
+    while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return Choice{Choice::kCancelled, {}, {}};
+  };
+  SaveChain chain(log, {{"open", open_until_closed}}, home.path, ops);
+  {
+    platform::sdl::SaveWorker worker(chain);
+    for (size_t size : {100000, 150000, 200000}) worker.enqueue(picture_bytes(size), kName);
+    while (asked == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }  // the game closes
+  EXPECT_EQ(asked, 1) << "no dialog opens once the game is closing";
+  EXPECT_EQ(fs::file_size(home.path / kName), 100000u);
+  EXPECT_EQ(fs::file_size(home.path / "Plumvex_Quorvane-2.jpg"), 150000u);
+  EXPECT_EQ(fs::file_size(home.path / "Plumvex_Quorvane-3.jpg"), 200000u);
+  EXPECT_TRUE(logged(log, "closing: waiting up to 10 s for 3 pictures to be written"));
+  EXPECT_TRUE(logged(log, "the save dialog closed with the game: the picture goes straight into"));
+  EXPECT_TRUE(logged(log, "picture saved: ", 3));
+}
+
+// A disk too slow for the wait: what cannot be finished is said to be lost, and no partial file
+// is left behind.
+TEST(Worker, APictureThatCannotBeFinishedIsSaidToBeLost) {
+  TempDir home;
+  CaptureLog log;
+  SlowOps ops(std::chrono::milliseconds(150));
+  SaveChain chain(log, {}, home.path, ops);
+  {
+    platform::sdl::SaveWorker worker(chain, 200);
+    for (int i = 0; i < 3; ++i) worker.enqueue(picture_bytes(400000), kName);  // seven pieces each
+  }
+  EXPECT_TRUE(logged(log, "closing: waiting up to 0.2 s for 3 pictures to be written"));
+  EXPECT_TRUE(logged(log, "picture lost: the game closed before it could be written", 2));
+  EXPECT_TRUE(logged(log, " was written; the partial file was removed and nothing else was changed"));
+  EXPECT_TRUE(listing(home.path).empty()) << *listing(home.path).begin();
 }
 
 }  // namespace

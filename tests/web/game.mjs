@@ -55,6 +55,11 @@ const kWatch = () => {
     hidden = h;
     document.dispatchEvent(new Event('visibilitychange'));
   };
+  // A browser with neither a share sheet nor a save dialog, so the picture leaves as the download
+  // these tests read; the app's own tests try the other ways.
+  delete window.showSaveFilePicker;
+  Object.defineProperty(Navigator.prototype, 'canShare', { configurable: true, value: undefined });
+  Object.defineProperty(Navigator.prototype, 'share', { configurable: true, value: undefined });
   window.addEventListener('popstate', () => console.log('test: popstate'));
   window.__pointer_types = [];
   window.addEventListener('pointerdown', (e) => window.__pointer_types.push(e.pointerType), true);
@@ -168,9 +173,9 @@ export class Session {
     }, timeout_ms, 250);
   }
 
-  /// A still stage whose box differs from the reference's.
-  async changed(name, reference, box, timeout_ms = 15000) {
-    return this.still(name, timeout_ms, (img) => rmse(img, reference, box) > 0.02);
+  /// A still stage whose box differs from the reference's (by an RMSE over `by`).
+  async changed(name, reference, box, timeout_ms = 15000, by = 0.02) {
+    return this.still(name, timeout_ms, (img) => rmse(img, reference, box) > by);
   }
 
   /// Like changed, and nothing outside `within` (the box itself unless told) changed with it.

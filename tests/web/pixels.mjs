@@ -111,3 +111,27 @@ export function hard_edges(img, box = whole(img), step = 96) {
     }
   return n;
 }
+
+/// The worst of a box's tiles (tile x tile pixels) by the mean over its pixels of the largest
+/// channel difference (0..255): one number that a missing layer, a wrong tint, a moved part or a
+/// blurred raster drives up wherever it is, and that edges drawn a little differently do not.
+export function worst_tile(a, b, box = whole(a), tile = 16) {
+  if (a.width !== b.width || a.height !== b.height)
+    throw new Error(`pictures of ${a.width}x${a.height} and ${b.width}x${b.height} compared`);
+  const [x0, y0, w, h] = box.map(Math.round);
+  let worst = { mean: 0, x: x0, y: y0 };
+  for (let ty = y0; ty < y0 + h; ty += tile)
+    for (let tx = x0; tx < x0 + w; tx += tile) {
+      let sum = 0;
+      let n = 0;
+      for (let y = ty; y < Math.min(ty + tile, y0 + h); ++y)
+        for (let x = tx; x < Math.min(tx + tile, x0 + w); ++x) {
+          const i = (y * a.width + x) * 4;
+          sum += Math.max(Math.abs(a.data[i] - b.data[i]), Math.abs(a.data[i + 1] - b.data[i + 1]),
+                          Math.abs(a.data[i + 2] - b.data[i + 2]));
+          ++n;
+        }
+      if (sum / n > worst.mean) worst = { mean: sum / n, x: tx, y: ty };
+    }
+  return worst;
+}

@@ -140,8 +140,10 @@ def sleeve_outline(sleeve, neck):
     # The sleeve's head runs over the shoulder and into the bodice, so no skin shows between;
     # a puff rises above the shoulder in a round cap.
     out = [(34, top - 3), (46, top - 3)] if neck != "off" else [(40, top), (52, top + 1)]
-    if puff and neck != "off":
-        out.append((56, top + 1))
+    if puff:
+        out.append((56, top + 1) if neck != "off" else (61, top + 6))
+        if neck == "off":
+            out[0:2] = [(38, top - 2), (50, top - 5)]
     for y in (190, 204, 222, 246, 272, 290):
         if top + 6 < y < y1 - 4:
             out.append((arm_out(y) + puff * (1 if y < 206 else 0), y))

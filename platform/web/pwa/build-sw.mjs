@@ -2,8 +2,8 @@
 // under the hash of its content, so one version is kept whole and the next replaces it whole.
 // Usage: node build-sw.mjs <build/web>
 import {generateSW} from 'workbox-build';
-import fs from 'node:fs';
 import path from 'node:path';
+import {app_files} from './app-files.mjs';
 
 const dir = process.argv[2];
 if (!dir) {
@@ -12,11 +12,7 @@ if (!dir) {
 }
 
 const {count, size, warnings} = await generateSW({
-  globDirectory: dir,
-  // The folder is also the build's own: only what the page loads.
-  globPatterns: ['index.html', '*.{js,wasm,css,webmanifest}', 'manifest.json', 'ink.json', 'art/*.svg',
-                 'sound/*', ...(fs.existsSync(path.join(dir, 'icons')) ? ['icons/*.png'] : [])],
-  globIgnores: ['sw.js'],
+  ...app_files(dir),
   swDest: path.join(dir, 'sw.js'),
   // Without these two a new worker waits until no page of the game is open: a running game
   // keeps the files it started with and the new version arrives at the next start.
@@ -28,7 +24,6 @@ const {count, size, warnings} = await generateSW({
   inlineWorkboxRuntime: true,
   sourcemap: false,
   mode: 'production',
-  maximumFileSizeToCacheInBytes: 32 * 1024 * 1024,
 });
 for (const w of warnings) console.error('service worker: ' + w);
 if (warnings.length) process.exit(1);

@@ -1,6 +1,8 @@
 // Plays the web game by touch, in the game's own 540x960 coordinates mapped through the
 // letterbox the page draws the game in.
 import assert from 'node:assert/strict';
+import os from 'node:os';
+import path from 'node:path';
 
 const kGame = {width: 540, height: 960};
 
@@ -71,9 +73,16 @@ export async function close_interstitial(page, timeout = 10000) {
     if (Date.now() > until) assert.fail('no interstitial came');
     await page.waitForTimeout(200);
   }
-  await tap(page, 495, 41);
-  for (let i = 0; i < 20 && !near(await pixel(page, 5, 5), kStagePink); ++i) await page.waitForTimeout(100);
-  assert.deepEqual(near(await pixel(page, 5, 5), kStagePink), true, 'the interstitial did not close');
+  // It may still be fading in, when its close does not answer yet.
+  for (let tries = 0; tries < 5; ++tries) {
+    await tap(page, 480, 150);
+    for (let i = 0; i < 10; ++i) {
+      if (near(await pixel(page, 5, 5), kStagePink)) return;
+      await page.waitForTimeout(100);
+    }
+  }
+  await page.screenshot({path: path.join(os.tmpdir(), 'interstitial-stuck.png')});
+  assert.fail(`the interstitial did not close (the screen: ${path.join(os.tmpdir(), 'interstitial-stuck.png')})`);
 }
 
 /// Where the category bar's buttons stand on each of its five pages (four to a page, five on the
@@ -81,3 +90,35 @@ export async function close_interstitial(page, timeout = 10000) {
 export const kCategoryPages = [1, 2, 3, 4].map(() => [106, 214, 324, 433])
     .concat([[95, 182, 270, 357, 443]]).map((xs) => xs.map((x) => ({x, y: 581})));
 export const kCategoryForward = {x: 514, y: 581};
+
+/// The stage's save button.
+export const kSaveButton = {x: 499, y: 499};
+
+/// An init script for a page: the test says whether the page is hidden (headless Chromium keeps
+/// every page visible), and every volume the page sets on its sound and every sound context it
+/// makes are kept (window.__volumes, window.__audio).
+export function watch_page_life() {
+  let hidden = false;
+  Object.defineProperty(Document.prototype, 'hidden', {configurable: true, get: () => hidden});
+  Object.defineProperty(Document.prototype, 'visibilityState', {
+    configurable: true, get: () => (hidden ? 'hidden' : 'visible')});
+  window.__set_hidden = (h) => {
+    hidden = h;
+    document.dispatchEvent(new Event('visibilitychange'));
+  };
+  window.__volumes = [];
+  const value = Object.getOwnPropertyDescriptor(AudioParam.prototype, 'value');
+  Object.defineProperty(AudioParam.prototype, 'value', {
+    configurable: true,
+    get() { return value.get.call(this); },
+    set(v) { window.__volumes.push(v); value.set.call(this, v); },
+  });
+  window.__audio = [];
+  const Context = window.AudioContext;
+  window.AudioContext = class extends Context {
+    constructor(...args) {
+      super(...args);
+      window.__audio.push(this);
+    }
+  };
+}
