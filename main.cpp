@@ -2,7 +2,6 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
-#include <future>
 #include <string>
 #include <vector>
 
@@ -22,29 +21,29 @@ int main() {
     // The renderer keeps its own copy: the game's catalog moves into the game.
     const scene::Catalog drawn = catalog;
     render::Renderer renderer(drawn, assets);
-    // Reading every drawing of the art takes longer than the rest of the launch together, so it
-    // runs on a thread of its own, with its own parsed copy of the art, while the logo already
-    // plays: the first frame needs only the logo's drawings. A fault ends the game with its
-    // message, long before the logo makes way for the title.
-    auto verified =
-        std::async(std::launch::async, [&drawn, &assets] { return render::verify_drawings(drawn, assets); });
+    // Reading the art takes longer than the rest of the launch together, so the renderer's worker
+    // threads read it while the logo already plays: the first frame needs only the logo's
+    // drawings. Once it is read every drawing is checked; a fault ends the game with its message,
+    // long before the logo makes way for the title.
     // The house banner advertises the game itself and takes the player to the maker's site.
     platform::sdl::Desktop desktop({.assets = assets, .ads = {.banner_url = app::links().site}});
     render::RendererPicture picture(renderer);
     const platform::Platform services = desktop.platform(picture);
     app::Game game(std::move(catalog), services);
     std::vector<std::string> faults;
+    bool checked = false;
     auto art_check = services.clock.make_timer(20);
     art_check->on_tick("art_check", [&] {
-      if (verified.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+      if (!renderer.art_read()) return;
       art_check->stop();
-      faults = verified.get();
+      faults = renderer.verify_drawings();
+      checked = true;
       if (!faults.empty()) services.lifecycle.exit_app();
     });
     art_check->start();
     game.start();
     desktop.run(game.scene(), renderer);
-    if (verified.valid()) faults = verified.get();
+    if (!checked) faults = renderer.verify_drawings();
     for (const auto& f : faults) std::fprintf(stderr, "%s\n", f.c_str());
     if (!faults.empty()) return 1;
     return 0;

@@ -29,3 +29,8 @@ get_filename_component(acorn_dir ${acorn_package} DIRECTORY)
 get_filename_component(DRESSUP_NODE_PATH ${acorn_dir} DIRECTORY)
 set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${DRESSUP_NODE_PATH})
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${DRESSUP_NODE_PATH})
+
+# Node runs what is built for it (test discovery, ctest); this emscripten's loader breaks on
+# node's own fetch.
+find_program(NODE_JS_EXECUTABLE NAMES nodejs node REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${NODE_JS_EXECUTABLE} --no-experimental-fetch)

@@ -31,8 +31,8 @@ std::optional<AdOverlay> make_overlay(const scene::Catalog& game, const char* cl
 
 }  // namespace
 
-AdOverlays::AdOverlays(Browser& browser, std::string banner_url)
-    : browser_(&browser), banner_url_(std::move(banner_url)) {}
+AdOverlays::AdOverlays(Browser& browser, const Clock& clock, std::string banner_url)
+    : browser_(&browser), banner_click_(clock), banner_url_(std::move(banner_url)) {}
 
 AdOverlays::~AdOverlays() = default;
 
@@ -71,6 +71,7 @@ bool AdOverlays::show_banner(std::function<void()> on_clicked) {
   if (const std::string url = banner_url_; !url.empty()) {
     scene::Clip& strip = banner_->scene->root();
     strip.on(scene::Event::kClick, "open_ad", [this, url, on_clicked = std::move(on_clicked)](scene::Clip&) {
+      if (!banner_click_.fresh()) return;
       browser_->open_url(url, "_blank");
       if (on_clicked) on_clicked();
     });

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "platform/browser.h"
+#include "platform/clock.h"
 #include "platform/house_ads.h"
+#include "platform/repeat_guard.h"
 #include "scene/catalog.h"
 #include "scene/scene.h"
 
@@ -30,7 +32,8 @@ struct AdOverlay {
 class AdOverlays : public AdDisplay {
  public:
   /// banner_url is where a click on the banner leads, through browser; none: it only takes clicks.
-  AdOverlays(Browser& browser, std::string banner_url);
+  /// Clicks on it within a second of the last one it took through are the same request.
+  AdOverlays(Browser& browser, const Clock& clock, std::string banner_url);
   ~AdOverlays() override;
 
   /// The game the ads stand over; they show only once it is set.
@@ -63,6 +66,7 @@ class AdOverlays : public AdDisplay {
   scene::Scene* scene_at(double gx, double gy, double& dx, double& dy) const;
 
   Browser* browser_;
+  RepeatGuard banner_click_;
   std::string banner_url_;
   scene::Scene* game_ = nullptr;
   std::optional<AdOverlay> interstitial_, banner_;

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "render/renderer.h"
 
@@ -22,7 +24,14 @@ cairo_surface_t* draw_on_white(Renderer& renderer, const scene::Clip& clip, int 
   cairo_paint(cr);
   cairo_destroy(cr);
   try {
-    renderer.draw(clip, s, Viewport{});
+    // Walked as on a screen of at least the game's logical size, so that a drawing reaching
+    // past the picture's edge is cut as the screen at scale 1 cuts it and its raster there is
+    // the same one: a save right after a change then makes no raster the screen has not.
+    const scene::Catalog& c = renderer.catalog();
+    std::vector<DrawItem> items;
+    walk(clip, Viewport{}, std::max(width, c.stage_width), std::max(height, c.stage_height), nullptr,
+         renderer.ink(), items);
+    renderer.paint(items, s);
   } catch (...) {
     cairo_surface_destroy(s);
     throw;

@@ -57,6 +57,11 @@ void RasterCache::drop_back() {
   entries_.pop_back();
 }
 
+void RasterCache::set_max_bytes(size_t max_bytes) {
+  max_bytes_ = max_bytes;
+  while (!entries_.empty() && bytes_ > max_bytes_) drop_back();
+}
+
 void RasterCache::clear() {
   while (!entries_.empty()) drop_back();
 }

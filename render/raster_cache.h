@@ -45,6 +45,8 @@ class RasterCache {
   /// raster, or nullptr when it alone is larger than the bound (the caller still owns it then).
   const Raster* insert(const RasterKey& key, Raster raster);
   void clear();
+  /// Sets the bound, dropping the least recently used rasters beyond it.
+  void set_max_bytes(size_t max_bytes);
   [[nodiscard]] size_t bytes() const { return bytes_; }
   [[nodiscard]] size_t size() const { return entries_.size(); }
 

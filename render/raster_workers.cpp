@@ -1,60 +1,195 @@
 #include "render/raster_workers.h"
 
-#include <atomic>
-#include <exception>
-#include <mutex>
-#include <thread>
+#include <algorithm>
+#include <cstdint>
 
 namespace render {
 
-RasterWorkers::RasterWorkers(SvgLibrary& caller_library, const std::filesystem::path& assets_dir,
-                             int threads) {
-  libraries_.push_back(&caller_library);
-  for (int i = 1; i < threads; ++i) {
-    own_.push_back(std::make_unique<SvgLibrary>(assets_dir));
-    libraries_.push_back(own_.back().get());
+RasterWorkers::RasterWorkers(const scene::Catalog& catalog, const std::filesystem::path& assets_dir,
+                             int threads)
+    : assets_dir_(assets_dir) {
+  for (const auto& [id, d] : catalog.drawings()) ids_[d.file].push_back(d.id);
+  const size_t n = static_cast<size_t>(std::max(1, threads - 1));
+  for (size_t i = 0; i < n; ++i) workers_.push_back(std::make_unique<Worker>(assets_dir));
+  // Largest file first onto the least loaded worker: parsing time follows the file's size.
+  std::vector<std::pair<uintmax_t, std::string>> sized;
+  for (const auto& [file, ids] : ids_) {
+    std::error_code ec;
+    const uintmax_t bytes = std::filesystem::file_size(assets_dir / file, ec);
+    sized.emplace_back(ec ? 0 : bytes, file);
+  }
+  std::sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<uintmax_t> load(n, 0);
+  for (const auto& [bytes, file] : sized) {
+    const size_t w = static_cast<size_t>(std::min_element(load.begin(), load.end()) - load.begin());
+    load[w] += bytes;
+    owners_[file] = workers_[w].get();
+    workers_[w]->to_read.push_back(file);
+  }
+  files_left_ = sized.size();
+  for (auto& w : workers_) w->thread = std::thread([this, p = w.get()] { work(*p); });
+}
+
+RasterWorkers::~RasterWorkers() {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  for (auto& w : workers_) w->thread.join();
+}
+
+RasterWorkers::Worker& RasterWorkers::owner(const std::string& file) {
+  auto [it, fresh] = owners_.try_emplace(file, nullptr);
+  if (fresh) {
+    it->second = workers_[next_owner_].get();
+    next_owner_ = (next_owner_ + 1) % workers_.size();
+  }
+  return *it->second;
+}
+
+void RasterWorkers::read_one(Worker& w, const std::string& file) {
+  // Parsed apart and handed over, so that the caller's thread, which may want another file of
+  // this worker's for its frame, never waits for a whole parse; then measured a drawing at a time.
+  bool opened = false;
+  {
+    std::lock_guard<std::mutex> hold(w.library_lock);
+    opened = w.library.opened(file);
+  }
+  if (!opened) {
+    SvgLibrary parsed(assets_dir_);
+    parsed.preload(file);
+    std::lock_guard<std::mutex> hold(w.library_lock);
+    w.library.adopt(parsed);
+  }
+  for (const std::string& id : ids_[file]) {
+    std::lock_guard<std::mutex> hold(w.library_lock);
+    try {
+      w.library.ink(file, id);
+    } catch (const std::exception&) {
+      // The fault is the drawing's, and shows where it is checked or drawn.
+    }
   }
 }
 
-RasterWorkers::~RasterWorkers() = default;
+void RasterWorkers::fail(std::exception_ptr e) {
+  if (!failure_) failure_ = std::move(e);
+  failed_ = true;
+}
 
-size_t RasterWorkers::owner(const std::string& file) {
-  auto [it, fresh] = owners_.try_emplace(file, next_owner_);
-  if (fresh) next_owner_ = (next_owner_ + 1) % libraries_.size();
-  return it->second;
+void RasterWorkers::replay(Replay r, std::unique_lock<std::mutex>& lock) {
+  Raster made;
+  if (!failed_) {
+    lock.unlock();
+    std::exception_ptr err;
+    try {
+      made = SvgLibrary::replay(std::move(r.recording), r.job->drawing->id);
+    } catch (...) {
+      err = std::current_exception();
+    }
+    lock.lock();
+    if (err) fail(err);
+  }
+  r.job->result = made;
+  if (--jobs_left_ == 0) done_.notify_all();
+}
+
+void RasterWorkers::work(Worker& w) {
+  std::unique_lock<std::mutex> lock(lock_);
+  while (!stop_) {
+    // Recording first: only this worker can record its files' drawings, any thread can replay.
+    if (!w.to_record.empty()) {
+      RasterJob* j = w.to_record.back();
+      w.to_record.pop_back();
+      if (failed_) {
+        if (--jobs_left_ == 0) done_.notify_all();
+        continue;
+      }
+      lock.unlock();
+      Recording made;
+      std::exception_ptr err;
+      try {
+        std::lock_guard<std::mutex> hold(w.library_lock);
+        made = w.library.record(j->drawing->file, j->drawing->id, j->key.sx, j->key.sy, j->phase_x,
+                                j->phase_y, j->key.windowed ? &j->key.window : nullptr);
+      } catch (...) {
+        err = std::current_exception();
+      }
+      lock.lock();
+      if (err) {
+        fail(err);
+        if (--jobs_left_ == 0) done_.notify_all();
+        continue;
+      }
+      replays_.push_back(Replay{j, std::move(made)});
+      wake_.notify_all();
+      done_.notify_all();
+      continue;
+    }
+    if (!replays_.empty()) {
+      Replay r = std::move(replays_.front());
+      replays_.pop_front();
+      replay(std::move(r), lock);
+      continue;
+    }
+    if (reading_ && !w.to_read.empty()) {
+      const std::string file = std::move(w.to_read.back());
+      w.to_read.pop_back();
+      lock.unlock();
+      read_one(w, file);
+      lock.lock();
+      if (--files_left_ == 0) done_.notify_all();
+      continue;
+    }
+    wake_.wait(lock);
+  }
 }
 
 void RasterWorkers::run(std::vector<RasterJob>& jobs) {
-  std::vector<std::vector<RasterJob*>> shares(libraries_.size());
-  for (RasterJob& j : jobs) shares[owner(j.drawing->file)].push_back(&j);
-  std::atomic<bool> failed{false};
-  std::exception_ptr failure;
-  std::mutex failure_lock;
-  auto work = [&](size_t w) {
-    for (RasterJob* j : shares[w]) {
-      if (failed) return;
-      try {
-        j->result =
-            libraries_[w]->rasterize(j->drawing->file, j->drawing->id, j->key.sx, j->key.sy, j->phase_x,
-                                     j->phase_y, j->key.windowed ? &j->key.window : nullptr);
-      } catch (...) {
-        std::lock_guard<std::mutex> hold(failure_lock);
-        if (!failure) failure = std::current_exception();
-        failed = true;
-      }
+  if (jobs.empty()) return;
+  std::unique_lock<std::mutex> lock(lock_);
+  failed_ = false;
+  failure_ = nullptr;
+  jobs_left_ = jobs.size();
+  for (RasterJob& j : jobs) owner(j.drawing->file).to_record.push_back(&j);
+  wake_.notify_all();
+  while (jobs_left_ > 0) {
+    if (!replays_.empty()) {
+      Replay r = std::move(replays_.front());
+      replays_.pop_front();
+      replay(std::move(r), lock);
+      continue;
     }
-  };
-  std::vector<std::thread> threads;
-  for (size_t w = 1; w < shares.size(); ++w)
-    if (!shares[w].empty()) threads.emplace_back(work, w);
-  work(0);
-  for (auto& t : threads) t.join();
+    done_.wait(lock);
+  }
+  const std::exception_ptr failure = failure_;
+  lock.unlock();
   if (!failure) return;
   for (RasterJob& j : jobs) {
     if (j.result.surface) cairo_surface_destroy(j.result.surface);
     j.result = {};
   }
   std::rethrow_exception(failure);
+}
+
+void RasterWorkers::start_reading() {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (reading_) return;
+    reading_ = true;
+  }
+  wake_.notify_all();
+}
+
+bool RasterWorkers::art_read() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return files_left_ == 0;
+}
+
+void RasterWorkers::wait_read() {
+  start_reading();
+  std::unique_lock<std::mutex> lock(lock_);
+  done_.wait(lock, [this] { return files_left_ == 0; });
 }
 
 }  // namespace render

@@ -1,8 +1,13 @@
 #pragma once
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "render/raster_cache.h"
@@ -20,34 +25,85 @@ struct RasterJob {
   Raster result;
 };
 
-/// Makes many rasters at once on worker threads, so that a press that shows many new styles
-/// waits for the slowest share rather than for all of them.
+/// Worker threads that read the art in the background and make many rasters at once.
 ///
-/// librsvg handles are not shared between threads, and a parsed file costs memory and time, so
-/// each art file belongs to one worker, the first time it is needed (in turn), and only that
-/// worker parses and draws it. Worker 0 is the caller's thread with the caller's library. The
-/// threads live for one run(); nothing outlives it.
+/// librsvg handles are not shared between threads, and a parsed file costs memory (the game's
+/// art is about 45 MB parsed), so each art file belongs to one worker, which parses it, and
+/// records the vector commands of its drawings. Recording is the small part of making a raster;
+/// painting a recording into pixels needs no parsed art, so every thread, the caller's too,
+/// takes recordings from one queue: the work is shared out by drawing, not by file, and the
+/// slowest file no longer sets the pace.
+///
+/// Once the first frame is drawn the workers read their files (shared out by size) and measure
+/// the ink of every drawing of the catalog, so that no press waits for a file. The
+/// caller's thread uses a library only through with_library(), which waits while its worker is
+/// inside it.
 class RasterWorkers {
  public:
-  RasterWorkers(SvgLibrary& caller_library, const std::filesystem::path& assets_dir, int threads);
+  /// Starts threads - 1 workers (at least one) over the files of the catalog's drawings.
+  RasterWorkers(const scene::Catalog& catalog, const std::filesystem::path& assets_dir, int threads);
   ~RasterWorkers();
   RasterWorkers(const RasterWorkers&) = delete;
   RasterWorkers& operator=(const RasterWorkers&) = delete;
 
-  [[nodiscard]] int threads() const { return static_cast<int>(libraries_.size()); }
-  /// The library that owns a file, for use on the caller's thread outside run().
-  SvgLibrary& library_for(const std::string& file) { return *libraries_[owner(file)]; }
+  /// Threads that make rasters in run(), the caller's included.
+  [[nodiscard]] int threads() const { return static_cast<int>(workers_.size()) + 1; }
+  /// Calls fn with the library that owns the file, while its worker keeps out of it.
+  template <typename Fn>
+  decltype(auto) with_library(const std::string& file, Fn&& fn) {
+    Worker& w = owner(file);
+    std::lock_guard<std::mutex> hold(w.library_lock);
+    return fn(w.library);
+  }
   /// Makes every job's raster; after a failure no job keeps a raster and the first failure is
-  /// thrown once every thread has stopped.
+  /// thrown once no thread works on the jobs any more.
   void run(std::vector<RasterJob>& jobs);
+  /// Lets the workers read the art from now on: the first frame's files are read on the
+  /// caller's thread before, without waiting behind the others.
+  void start_reading();
+  /// Whether every file of the catalog has been read.
+  [[nodiscard]] bool art_read();
+  /// Waits until every file of the catalog has been read.
+  void wait_read();
 
  private:
-  size_t owner(const std::string& file);
+  struct Worker {
+    explicit Worker(const std::filesystem::path& dir) : library(dir) {}
+    SvgLibrary library;
+    std::mutex library_lock;
+    std::vector<std::string> to_read;  // files not read yet, the next one last
+    std::vector<RasterJob*> to_record;
+    std::thread thread;
+  };
+  struct Replay {
+    RasterJob* job;
+    Recording recording;
+  };
 
-  std::vector<SvgLibrary*> libraries_;
-  std::vector<std::unique_ptr<SvgLibrary>> own_;
-  std::map<std::string, size_t> owners_;
+  Worker& owner(const std::string& file);
+  void work(Worker& w);
+  // Reads one file of the worker's share: parses it and measures its drawings' ink.
+  void read_one(Worker& w, const std::string& file);
+  // Paints one recording into its job's raster; the lock is held on entry and on return.
+  void replay(Replay r, std::unique_lock<std::mutex>& lock);
+  void fail(std::exception_ptr e);
+
+  std::filesystem::path assets_dir_;
+  std::map<std::string, std::vector<std::string>> ids_;  // every file's drawings
+  std::vector<std::unique_ptr<Worker>> workers_;
+  std::map<std::string, Worker*> owners_;
   size_t next_owner_ = 0;
+
+  std::mutex lock_;               // guards everything below, and each worker's lists
+  std::condition_variable wake_;  // work for the workers
+  std::condition_variable done_;  // for the caller: a recording to replay, the run done, the art read
+  std::deque<Replay> replays_;
+  size_t jobs_left_ = 0;
+  size_t files_left_ = 0;
+  bool failed_ = false;
+  std::exception_ptr failure_;
+  bool reading_ = false;
+  bool stop_ = false;
 };
 
 }  // namespace render

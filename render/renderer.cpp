@@ -21,6 +21,16 @@ namespace {
 // machine to others.
 constexpr int kMaxRasterThreads = 4;
 
+// The cache's bound. One frame of the game's stage paints about 4 screens of raster bytes at
+// full body (its layers overlap) and 8 at half body, so 13 screens hold both zooms and a
+// shuffle's new styles: 27 MB at 540x960, 108 MB at 1080x1920. Less at 1080x1920 was measured
+// worse all round: with 48 MB the half-body frame alone does not fit, and every zoomed frame and
+// shuffle makes its rasters again (100 ms and more). The cap keeps larger screens to that.
+constexpr size_t kScreensCached = 13;
+constexpr size_t kMinCacheBytes = 16u << 20;
+constexpr size_t kMaxCacheBytes = 112u << 20;
+constexpr size_t kUnsizedCacheBytes = 128u << 20;
+
 double channel(double v) {
   return std::clamp(v, 0.0, 255.0) / 255.0;
 }
@@ -54,11 +64,19 @@ struct Renderer::Impl : InkSource {
   }
 
   void set_threads(int n) {
-    workers = n > 1 ? std::make_unique<RasterWorkers>(library, assets_dir, n) : nullptr;
+    workers.reset();
+    if (n > 1) workers = std::make_unique<RasterWorkers>(*catalog, assets_dir, n);
   }
-  // The library that parses and draws a file: each file is parsed once, by its worker's library.
-  SvgLibrary& lib_for(const std::string& file) { return workers ? workers->library_for(file) : library; }
-  Box ink(const scene::Drawing& d) override { return lib_for(d.file).ink(d.file, d.id); }
+  // Calls fn with the library that parses and draws a file: each file is parsed once, by the
+  // library of the worker that owns it.
+  template <typename Fn>
+  decltype(auto) with_library(const std::string& file, Fn&& fn) {
+    if (workers) return workers->with_library(file, std::forward<Fn>(fn));
+    return fn(library);
+  }
+  Box ink(const scene::Drawing& d) override {
+    return with_library(d.file, [&](SvgLibrary& l) { return l.ink(d.file, d.id); });
+  }
   // Makes, on the workers, the rasters of the items that the cache lacks.
   void make_missing(const std::vector<DrawItem>& items);
 
@@ -70,6 +88,7 @@ struct Renderer::Impl : InkSource {
   size_t rasterized = 0;
   size_t painted = 0, painted_area = 0;
   std::vector<DrawItem> items;  // kept between frames for its capacity
+  bool cache_follows_screen = false;
 
   void paint_item(cairo_t* cr, const DrawItem& item, int dx, int dy);
   // The raster of a drawing for key, from the cache or made now (into spare when the cache
@@ -80,8 +99,10 @@ struct Renderer::Impl : InkSource {
 
 const Raster* Renderer::Impl::colour_raster(const scene::Drawing& d, const RasterKey& key, Spare& spare) {
   if (const Raster* r = cache.find(key)) return r;
-  Raster fresh = lib_for(d.file).rasterize(d.file, d.id, key.sx, key.sy, phase_offset(key.phase_x),
-                                           phase_offset(key.phase_y), key.windowed ? &key.window : nullptr);
+  Raster fresh = with_library(d.file, [&](SvgLibrary& l) {
+    return l.rasterize(d.file, d.id, key.sx, key.sy, phase_offset(key.phase_x), phase_offset(key.phase_y),
+                       key.windowed ? &key.window : nullptr);
+  });
   ++rasterized;
   if (const Raster* r = cache.insert(key, fresh)) return r;
   spare.raster = fresh;
@@ -138,8 +159,6 @@ void Renderer::Impl::make_missing(const std::vector<DrawItem>& list) {
   std::vector<RasterJob> jobs;
   std::unordered_set<RasterKey, RasterKeyHash> planned;
   for (const DrawItem& item : list) {
-    // Text is left to the painting, on this thread alone.
-    if (lib_for(item.drawing->file).has_text(item.drawing->file)) continue;
     RasterKey key = key_of(item);
     if (cache.find(key) || !planned.insert(key).second) continue;
     jobs.push_back(
@@ -154,7 +173,16 @@ void Renderer::Impl::make_missing(const std::vector<DrawItem>& list) {
 }
 
 Renderer::Renderer(const scene::Catalog& catalog, std::filesystem::path assets_dir, size_t cache_bytes)
-    : impl_(std::make_unique<Impl>(catalog, std::move(assets_dir), cache_bytes)) {}
+    : impl_(std::make_unique<Impl>(catalog, std::move(assets_dir),
+                                   cache_bytes == kCacheFromScreen ? kUnsizedCacheBytes : cache_bytes)) {
+  impl_->cache_follows_screen = cache_bytes == kCacheFromScreen;
+}
+
+void Renderer::fit_cache_to_screen(int width, int height) {
+  if (!impl_->cache_follows_screen || width <= 0 || height <= 0) return;
+  const size_t screen = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+  impl_->cache.set_max_bytes(std::clamp(kScreensCached * screen, kMinCacheBytes, kMaxCacheBytes));
+}
 
 Renderer::~Renderer() = default;
 
@@ -182,6 +210,11 @@ void Renderer::paint(const std::vector<DrawItem>& items, cairo_surface_t* target
   } done{cr};
   for (const DrawItem& item : items) m.paint_item(cr, item, dx, dy);
   cairo_surface_flush(target);
+  if (m.workers) m.workers->start_reading();
+}
+
+const scene::Catalog& Renderer::catalog() const {
+  return *impl_->catalog;
 }
 
 InkSource& Renderer::ink() {
@@ -189,10 +222,17 @@ InkSource& Renderer::ink() {
 }
 
 std::vector<std::string> Renderer::verify_drawings() {
+  Impl& m = *impl_;
+  if (m.workers) m.workers->wait_read();
   std::vector<std::string> faults;
-  for (const auto& [id, d] : impl_->catalog->drawings())
-    if (auto msg = impl_->lib_for(d.file).check(d.file, d.id)) faults.push_back(*msg);
+  for (const auto& [id, d] : m.catalog->drawings())
+    if (auto msg = m.with_library(d.file, [&](SvgLibrary& l) { return l.check(d.file, d.id); }))
+      faults.push_back(*msg);
   return faults;
+}
+
+bool Renderer::art_read() const {
+  return !impl_->workers || impl_->workers->art_read();
 }
 
 std::vector<std::string> verify_drawings(const scene::Catalog& catalog,

@@ -31,8 +31,10 @@ namespace render {
 class Renderer {
  public:
   /// Opens the drawings' SVG files lazily; throws std::runtime_error naming a file that cannot
-  /// be parsed or a drawing id it lacks, the first time that drawing is needed.
-  Renderer(const scene::Catalog& catalog, std::filesystem::path assets_dir, size_t cache_bytes = 128u << 20);
+  /// be parsed or a drawing id it lacks, the first time that drawing is needed. The cache holds
+  /// cache_bytes of rasters, or with kCacheFromScreen as much as fit_cache_to_screen() says.
+  Renderer(const scene::Catalog& catalog, std::filesystem::path assets_dir,
+           size_t cache_bytes = kCacheFromScreen);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -51,12 +53,23 @@ class Renderer {
   /// Paints items of the walk onto target (an ARGB32 image surface), their pixels shifted by
   /// (dx, dy); what falls outside the target is cut.
   void paint(const std::vector<DrawItem>& items, cairo_surface_t* target, int dx = 0, int dy = 0);
+  /// The catalog whose drawings this renderer draws.
+  [[nodiscard]] const scene::Catalog& catalog() const;
   /// The ink boxes the walk culls and windows with, from the same parsed art as the rasters.
   InkSource& ink();
 
   /// Checks that every drawing of the catalog can be found in its file; one message per fault.
+  /// Waits until the worker threads have read the art (they start on it at construction).
   [[nodiscard]] std::vector<std::string> verify_drawings();
+  /// Whether the worker threads have read every file of the catalog, so verify_drawings() and
+  /// the drawings' first rasters wait for no file.
+  [[nodiscard]] bool art_read() const;
 
+  /// The cache bound that follows the screen (the bound before a screen is known is 128 MB).
+  static constexpr size_t kCacheFromScreen = 0;
+  /// Sizes a cache that follows the screen for a screen of width x height device pixels: both
+  /// zooms of the whole screen, within a cap for the largest screens.
+  void fit_cache_to_screen(int width, int height);
   /// Bytes held by cached rasters now.
   [[nodiscard]] size_t cache_bytes() const;
   /// Rasters made by librsvg so far (cache misses), for tests and benchmarks.

@@ -20,6 +20,7 @@ bool ScreenCompositor::compose(cairo_surface_t* target, const Viewport& vp) {
     throw std::invalid_argument("the screen is composed only into ARGB32 image surfaces");
   const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
   if (!stale(w, h, vp)) return false;
+  if (w != drawn_.width || h != drawn_.height) renderer_->fit_cache_to_screen(w, h);
   valid_ = false;
   plan_screen(*scene_, w, h, vp, renderer_->ink(), plan_);
   cairo_t* cr = cairo_create(target);

@@ -3,8 +3,10 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -71,7 +73,11 @@ Check numbers_within(double lo, double hi, size_t count = 1) {
     if (!read_numbers(v, n) || n.size() != count)
       return "is not " + std::string(count == 1 ? "a plain number" : "plain numbers");
     for (double x : n)
-      if (!(x >= lo && x <= hi)) return "lies outside " + std::to_string(lo) + " to " + std::to_string(hi);
+      if (!(x >= lo && x <= hi)) {
+        char range[64];
+        std::snprintf(range, sizeof range, "lies outside %g to %g", lo, hi);
+        return std::string(range);
+      }
     return std::nullopt;
   };
 }
@@ -217,13 +223,6 @@ const std::map<std::string, Attributes, std::less<>>& allowed() {
         {"y1", coordinate}, {"x2", coordinate},
         {"y2", coordinate}, {"gradientUnits", one_of({"userSpaceOnUse", "objectBoundingBox"})}};
     t["stop"] = {{"offset", fraction}, {"stop-color", check_color}, {"stop-opacity", fraction}};
-    // Labels of the shell's art, in the one font the game ships and at sizes it shows.
-    t["text"] = with({{"x", coordinate},
-                      {"y", coordinate},
-                      {"font-family", one_of({"DejaVu Sans", "DejaVu Sans, sans-serif"})},
-                      {"font-size", numbers_within(1, 200)},
-                      {"font-weight", one_of({"normal", "bold"})},
-                      {"text-anchor", one_of({"start", "middle", "end"})}});
     return t;
   }();
   return table;
@@ -275,20 +274,19 @@ std::optional<std::string> check_tree(const xmlDoc* doc) {
     const xmlNode* e = todo.back();
     todo.pop_back();
     if (auto fault = check_element(e, e == root)) return fault;
-    const bool text = name_of(e->name) == "text";
+    const size_t first_child = todo.size();
     for (const xmlNode* c = e->children; c; c = c->next) {
       switch (c->type) {
         case XML_ELEMENT_NODE:
-          if (text) return "<text> on line " + std::to_string(xmlGetLineNo(c)) + ": it holds an element";
           todo.push_back(c);
           break;
         case XML_COMMENT_NODE:
           break;
         case XML_TEXT_NODE: {
           const std::string s = name_of(c->content);
-          if (!text && s.find_first_not_of(" \t\r\n") != std::string::npos)
+          if (s.find_first_not_of(" \t\r\n") != std::string::npos)
             return "<" + name_of(e->name) + "> on line " + std::to_string(xmlGetLineNo(e)) +
-                   ": it holds text, which only <text> may";
+                   ": it holds text, which the art never does (its letters are outlines)";
           break;
         }
         default:
@@ -296,6 +294,7 @@ std::optional<std::string> check_tree(const xmlDoc* doc) {
                  ": it holds a section, an entity or an instruction the art never uses";
       }
     }
+    std::reverse(todo.begin() + static_cast<std::ptrdiff_t>(first_child), todo.end());  // in the file's order
   }
   return std::nullopt;
 }

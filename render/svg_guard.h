@@ -4,7 +4,8 @@
 // and style sheets read other files. Reading bytes cannot tell what it will see (character
 // references, CSS comments, other encodings hide anything), so an art file is parsed here by the
 // same XML library it uses and its tree is held to what the game's art tools write: a few
-// elements, their attributes, and values of ordinary sizes. Anything else is refused.
+// elements, their attributes, and values of ordinary sizes (its letters are outlines, so it has no
+// text at all). Anything else is refused.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -17,6 +17,16 @@ namespace render {
 
 namespace {
 
+// A transparent ARGB32 surface for the pixels of r.
+cairo_surface_t* new_raster_surface(const PixelRect& r, const std::string& id) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r.x1 - r.x0, r.y1 - r.y0);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    throw std::runtime_error("no memory for a raster of drawing '" + id + "'");
+  }
+  return s;
+}
+
 // Far beyond any screen; keeps a mistaken scale from asking cairo for an impossible surface.
 constexpr int kMaxSide = 16384;
 
@@ -101,7 +111,6 @@ SvgLibrary::File& SvgLibrary::open(const std::string& file) {
       f.error = "art file '" + file + "' is refused: " + *fault;
       return f;
     }
-    f.text = text.find("<text") != std::string::npos;
     for (const char* effect : {"<filter", "<mask", "<image", "<pattern"})
       if (text.find(effect) != std::string::npos) f.effects = true;
   }
@@ -121,10 +130,6 @@ SvgLibrary::File& SvgLibrary::open(const std::string& file) {
   f.width = w;
   f.height = h;
   return f;
-}
-
-bool SvgLibrary::has_text(const std::string& file) {
-  return open(file).text;
 }
 
 SvgLibrary::File& SvgLibrary::usable(const std::string& file, const std::string& id) {
@@ -159,7 +164,29 @@ const Box& SvgLibrary::ink(const std::string& file, const std::string& id) {
   return f.inks.emplace(id, b).first->second;
 }
 
-Raster SvgLibrary::rasterize(const std::string& file, const std::string& id, double sx, double sy, double px,
+Recording::~Recording() {
+  if (commands) cairo_surface_destroy(commands);
+  if (raster.surface) cairo_surface_destroy(raster.surface);
+}
+
+Recording::Recording(Recording&& o) noexcept : commands(o.commands), rect(o.rect), raster(o.raster) {
+  o.commands = nullptr;
+  o.raster = {};
+}
+
+Recording& Recording::operator=(Recording&& o) noexcept {
+  if (this != &o) {
+    this->~Recording();
+    commands = o.commands;
+    rect = o.rect;
+    raster = o.raster;
+    o.commands = nullptr;
+    o.raster = {};
+  }
+  return *this;
+}
+
+Recording SvgLibrary::record(const std::string& file, const std::string& id, double sx, double sy, double px,
                              double py, const PixelRect* window) {
   auto cut = [](const PixelRect& a, const PixelRect& b) {
     return PixelRect{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
@@ -179,57 +206,69 @@ Raster SvgLibrary::rasterize(const std::string& file, const std::string& id, dou
       throw std::runtime_error("art file '" + file + "': drawing '" + id +
                                "' cannot be drawn: " + take_message(err));
   };
+  auto too_large = [&] {
+    if (r.x1 - r.x0 > kMaxSide || r.y1 - r.y0 > kMaxSide)
+      throw std::runtime_error("drawing '" + id + "' of '" + file + "' is too large at this scale");
+  };
 
   // The drawing's vector commands are recorded first: their ink extents honour clip paths, which
   // the ink box does not, so only the pixels that show are made. Art with effects that need
   // pixels of their own is drawn directly.
-  cairo_surface_t* recording = nullptr;
-  struct Release {
-    cairo_surface_t*& s;
-    ~Release() {
-      if (s) cairo_surface_destroy(s);
-    }
-  } release{recording};
+  Recording out;
   if (!f.effects) {
     // Bounded to the pixels asked for: unbounded, a group (an opacity, a mask) in a drawing
     // blown up by its own transforms is made at its whole size, gigabytes for a few lines of art.
     const cairo_rectangle_t asked{static_cast<double>(r.x0), static_cast<double>(r.y0),
                                   static_cast<double>(r.x1 - r.x0), static_cast<double>(r.y1 - r.y0)};
-    recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &asked);
-    cairo_t* rc = cairo_create(recording);
+    out.commands = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &asked);
+    cairo_t* rc = cairo_create(out.commands);
     cairo_translate(rc, px, py);
     cairo_scale(rc, sx, sy);
     render(rc);
     double x = 0, y = 0, w = 0, h = 0;
-    cairo_recording_surface_ink_extents(recording, &x, &y, &w, &h);
+    cairo_recording_surface_ink_extents(out.commands, &x, &y, &w, &h);
     if (!(w > 0 && h > 0)) return {};
     r = cut(r, device_bounds(Box{x, y, w, h}, 1, 1, 0, 0));
     if (r.empty()) return {};
+    too_large();
+    out.rect = r;
+    return out;
   }
-  if (r.x1 - r.x0 > kMaxSide || r.y1 - r.y0 > kMaxSide)
-    throw std::runtime_error("drawing '" + id + "' of '" + file + "' is too large at this scale");
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r.x1 - r.x0, r.y1 - r.y0);
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(s);
-    throw std::runtime_error("no memory for a raster of drawing '" + id + "'");
-  }
+  too_large();
+  cairo_surface_t* s = new_raster_surface(r, id);
   cairo_t* cr = cairo_create(s);
-  if (recording) {
-    cairo_set_source_surface(cr, recording, -r.x0, -r.y0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-  } else {
-    cairo_translate(cr, px - r.x0, py - r.y0);
-    cairo_scale(cr, sx, sy);
-    try {
-      render(cr);
-    } catch (...) {
-      cairo_surface_destroy(s);
-      throw;
-    }
+  cairo_translate(cr, px - r.x0, py - r.y0);
+  cairo_scale(cr, sx, sy);
+  try {
+    render(cr);
+  } catch (...) {
+    cairo_surface_destroy(s);
+    throw;
   }
   cairo_surface_flush(s);
-  return trimmed({s, r.x0, r.y0});
+  out.raster = trimmed({s, r.x0, r.y0});
+  return out;
+}
+
+Raster SvgLibrary::replay(Recording&& recording, const std::string& id) {
+  Recording r = std::move(recording);
+  if (!r.commands) {
+    const Raster made = r.raster;
+    r.raster = {};
+    return made;
+  }
+  cairo_surface_t* s = new_raster_surface(r.rect, id);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_surface(cr, r.commands, -r.rect.x0, -r.rect.y0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
+  return trimmed({s, r.rect.x0, r.rect.y0});
+}
+
+Raster SvgLibrary::rasterize(const std::string& file, const std::string& id, double sx, double sy, double px,
+                             double py, const PixelRect* window) {
+  return replay(record(file, id, sx, sy, px, py, window), id);
 }
 
 }  // namespace render

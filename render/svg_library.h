@@ -19,6 +19,19 @@ struct Raster {
   int left = 0, top = 0;
 };
 
+/// A drawing's vector commands, recorded at a device scale and phase and cut to the pixels that
+/// show (relative to the placement pixel). Making its pixels needs no parsed art, so any thread
+/// can replay it. Art that cannot be recorded comes already made, as `raster`.
+struct Recording {
+  cairo_surface_t* commands = nullptr;  ///< a recording surface, or nullptr
+  PixelRect rect;
+  Raster raster;
+  Recording() = default;
+  ~Recording();
+  Recording(Recording&& o) noexcept;
+  Recording& operator=(Recording&& o) noexcept;
+};
+
 /// The SVG files of the art, each parsed once on first use, and the drawings inside them.
 ///
 /// A drawing is a `<g id>` of a file, in the coordinates of the clip it is placed in. It is
@@ -42,9 +55,19 @@ class SvgLibrary {
   /// The surface is new (the caller owns it). Throws like ink().
   Raster rasterize(const std::string& file, const std::string& id, double sx, double sy, double px, double py,
                    const PixelRect* window = nullptr);
-  /// Whether a readable file draws text. Text goes through cairo's FreeType faces, which are
-  /// not safe to rasterise from several threads at once.
-  bool has_text(const std::string& file);
+  /// The first half of rasterize(): the parsed art's part, on the thread that owns this library.
+  Recording record(const std::string& file, const std::string& id, double sx, double sy, double px, double py,
+                   const PixelRect* window = nullptr);
+  /// The second half: the pixels of a recording (the caller owns the surface), on any thread;
+  /// `id` names the drawing in a message.
+  static Raster replay(Recording&& recording, const std::string& id);
+  /// Parses a file now, if it is not yet (a fault is kept for the file's first use).
+  void preload(const std::string& file) { open(file); }
+  /// Whether the file has been opened, readable or not.
+  [[nodiscard]] bool opened(const std::string& file) const { return files_.count(file) != 0; }
+  /// Takes over the files that another library has opened and this one has not, so that a file
+  /// can be parsed into a library of its own without holding the lock of the one that keeps it.
+  void adopt(SvgLibrary& other) { files_.merge(other.files_); }
   /// Whether the file can be read and holds the id; otherwise a message naming both.
   std::optional<std::string> check(const std::string& file, const std::string& id);
 
@@ -53,7 +76,6 @@ class SvgLibrary {
     RsvgHandle* handle = nullptr;
     std::string error;  // set when the file cannot be used
     double width = 0, height = 0;
-    bool text = false;
     bool effects = false;  // filters, masks, images or patterns: drawn without recording
     std::map<std::string, Box> inks;
   };

@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 #include <cairo.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <pwd.h>
 #include <unistd.h>
 
@@ -15,6 +18,8 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
+#include <vector>
 
 #include "platform/ad_overlays.h"
 #include "platform/device_random.h"
@@ -31,6 +36,9 @@ namespace platform::sdl {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Idle for this long, the loop hands freed memory back to the system.
+constexpr double kTrimWhenIdleForMs = 100;
 
 // ---- Services ----
 
@@ -75,7 +83,11 @@ struct Desktop::Impl {
 
   void run(scene::Scene& game, render::Renderer& renderer);
   void draw();
+  void log_frame();
+  void return_freed_memory();
   void handle(const SDL_Event& e);
+  void drain(const SDL_Event& first, double budget_ms);
+  void keep_window_within_bounds();
   void pointer(bool down, double wx, double wy);
   void hover(double wx, double wy);
   [[nodiscard]] bool animating() const;
@@ -96,10 +108,14 @@ struct Desktop::Impl {
   std::unique_ptr<SdlAudio> audio;
 
   SDL_Window* window = nullptr;
-  SDL_Renderer* sdl_renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  // The frame is composed on the CPU straight into the window's own pixels where their format
+  // and size are the drawing's, else into `surface` and converted or stretched.
+  SDL_Surface* window_pixels = nullptr;
   cairo_surface_t* surface = nullptr;
-  int pixel_w = 0, pixel_h = 0;
+  int pixel_w = 0, pixel_h = 0;  // the size the game is drawn at
+  // The largest side drawn: a screen's worth at the game's largest zoom keeps every raster
+  // within what the renderer makes.
+  int largest_side = 8192;
   Uint32 wake_event = 0;
 
   scene::Scene* game = nullptr;
@@ -111,6 +127,12 @@ struct Desktop::Impl {
   bool hand_shown = false;
   bool dirty = true;
   uint64_t drawn_key = ~0ull;
+  // With DRESSUP_FRAME_LOG set, every frame presented logs when it was shown (wall clock, for a
+  // benchmark that started the process) and how long it took from the event that caused it.
+  bool frame_log = std::getenv("DRESSUP_FRAME_LOG") != nullptr;
+  std::chrono::steady_clock::time_point frame_began = std::chrono::steady_clock::now();
+  bool freed_since_trim = false;
+  std::vector<SDL_Event> batch;  // the events of one turn of the loop
 
   // Where the game stands in the window's pixels.
   double scale = 1, offset_x = 0, offset_y = 0;
@@ -122,7 +144,7 @@ Desktop::Impl::Impl(DesktopOptions o)
             user_dir("XDG_PICTURES_DIR", "Pictures", env), file_ops),
       worker(chain),
       storage(clock, user_dir("XDG_DOCUMENTS_DIR", "Documents", env), worker),
-      overlays(browser, options.ads.banner_url),
+      overlays(browser, clock, options.ads.banner_url),
       ads(clock, overlays, options.ads) {
   // Touch is handled as touch; the mouse events SDL would make of it would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -157,9 +179,15 @@ Desktop::Impl::Impl(DesktopOptions o)
   window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-  sdl_renderer = SDL_CreateRenderer(window, -1, 0);
-  if (!sdl_renderer) sdl_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (!sdl_renderer) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+  // The frame is composed on the CPU into the window's own pixels, which X shows from shared
+  // memory: an OpenGL texture behind them brings nothing but the cost of a context (about 100 ms
+  // to create under X, a software rasteriser's threads and tens of megabytes), and through
+  // OpenGL the display library reads the window's size from the server at each present and
+  // aborts on a window resized to 32767 pixels a side before the game has heard of it; the
+  // window's own pixels keep the size the game knows.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!SDL_GetWindowSurface(window))
+    throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
   lifecycle.set_title_sink([this](const std::string& name) { SDL_SetWindowTitle(window, name.c_str()); });
   wake_event = SDL_RegisterEvents(1);
   clock.set_waker([this] {
@@ -175,22 +203,36 @@ Desktop::Impl::~Impl() {
   if (arrow) SDL_FreeCursor(arrow);
   if (hand) SDL_FreeCursor(hand);
   if (surface) cairo_surface_destroy(surface);
-  if (texture) SDL_DestroyTexture(texture);
-  if (sdl_renderer) SDL_DestroyRenderer(sdl_renderer);
   if (window) SDL_DestroyWindow(window);
   audio.reset();
   SDL_Quit();
 }
 
+namespace {
+
+// Whether SDL pixels of this format are cairo's ARGB32 in memory (a 32-bit word of
+// 0xAARRGGBB or 0xXXRRGGBB, in the machine's byte order); X ignores the alpha byte.
+bool cairo_layout(const SDL_PixelFormat* f) {
+  return f->BytesPerPixel == 4 && f->Rmask == 0x00ff0000u && f->Gmask == 0x0000ff00u &&
+         f->Bmask == 0x000000ffu;
+}
+
+}  // namespace
+
 void Desktop::Impl::draw() {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(sdl_renderer, &w, &h);
-  if (w <= 0 || h <= 0) return;
-  if (w != pixel_w || h != pixel_h || !surface) {
+  SDL_Surface* pixels = SDL_GetWindowSurface(window);
+  if (!pixels || pixels->w <= 0 || pixels->h <= 0) return;
+  // No window size ends the game: beyond what a raster may be, the game is drawn at the largest
+  // size allowed and stretched over the window.
+  const auto [w, h] = drawing_size(pixels->w, pixels->h, largest_side);
+  const bool direct = w == pixels->w && h == pixels->h && cairo_layout(pixels->format);
+  // A new window surface (the window was resized) holds none of the last frame.
+  if (pixels != window_pixels || w != pixel_w || h != pixel_h || !surface) {
     if (surface) cairo_surface_destroy(surface);
-    if (texture) SDL_DestroyTexture(texture);
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    texture = SDL_CreateTexture(sdl_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    surface = direct ? cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels->pixels),
+                                                           CAIRO_FORMAT_ARGB32, w, h, pixels->pitch)
+                     : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    window_pixels = pixels;
     pixel_w = w;
     pixel_h = h;
     compositor->invalidate();
@@ -215,13 +257,41 @@ void Desktop::Impl::draw() {
     renderer->draw(interstitial->scene->root(), surface, scale, offset_x, offset_y,
                    interstitial->scene->held());
   cairo_surface_flush(surface);
-  SDL_UpdateTexture(texture, nullptr, cairo_image_surface_get_data(surface),
-                    cairo_image_surface_get_stride(surface));
-  SDL_RenderClear(sdl_renderer);
-  SDL_RenderCopy(sdl_renderer, texture, nullptr, nullptr);
-  SDL_RenderPresent(sdl_renderer);
+  if (!direct) {
+    SDL_Surface* drawn =
+        SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(surface), w, h, 32,
+                                           cairo_image_surface_get_stride(surface), SDL_PIXELFORMAT_ARGB8888);
+    if (drawn) {
+      SDL_SetSurfaceBlendMode(drawn, SDL_BLENDMODE_NONE);
+      SDL_BlitScaled(drawn, nullptr, pixels, nullptr);
+      SDL_FreeSurface(drawn);
+    }
+  }
+  SDL_UpdateWindowSurface(window);
   drawn_key = key;
   dirty = false;
+  freed_since_trim = true;
+  if (frame_log) log_frame();
+}
+
+void Desktop::Impl::log_frame() {
+  using namespace std::chrono;
+  const double took = duration<double, std::milli>(steady_clock::now() - frame_began).count();
+  const double wall = duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
+  char line[96];
+  std::snprintf(line, sizeof line, "frame presented at %.1f after %.2f ms", wall, took);
+  log.line(line);
+}
+
+// Rasters are made on the renderer's worker threads, and glibc keeps what they free in each
+// thread's own heap, tens of megabytes after some shuffles and zooms; handing it back takes a
+// few milliseconds, so it is done when the game has nothing to do for a while.
+void Desktop::Impl::return_freed_memory() {
+  if (!freed_since_trim) return;
+  freed_since_trim = false;
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 // ---- Input ----
@@ -309,6 +379,10 @@ void Desktop::Impl::handle(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_LEAVE:
           break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          keep_window_within_bounds();
+          dirty = true;
+          break;
         default:
           dirty = true;  // exposed, resized, moved to another screen: draw again
           break;
@@ -317,6 +391,18 @@ void Desktop::Impl::handle(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+// A window beyond what the display library can hand a picture of (it aborts on a window of
+// 32767 pixels a side) is brought back to the largest size allowed, of the same shape.
+void Desktop::Impl::keep_window_within_bounds() {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window, &ww, &wh);
+  const auto [w, h] = drawing_size(ww, wh, largest_side);
+  if (w == ww && h == wh) return;
+  log.line("the window is larger than the game can draw (" + std::to_string(ww) + "x" + std::to_string(wh) +
+           "); it is kept at " + std::to_string(w) + "x" + std::to_string(h));
+  SDL_SetWindowSize(window, w, h);
 }
 
 // ---- The loop ----
@@ -347,6 +433,7 @@ void Desktop::Impl::run(scene::Scene& scene, render::Renderer& r) {
     if (anim && !was_animating) next_tick = now() + frame_ms;
     was_animating = anim;
     if (anim && now() >= next_tick) {
+      frame_began = std::chrono::steady_clock::now();
       tick();
       clock.run_posted();
       next_tick += frame_ms;
@@ -361,6 +448,7 @@ void Desktop::Impl::run(scene::Scene& scene, render::Renderer& r) {
       const double at = now() + static_cast<double>(*due - clock.now_ms());
       deadline = deadline ? std::min(*deadline, at) : at;
     }
+    if (!deadline || *deadline - now() > kTrimWhenIdleForMs) return_freed_memory();
     SDL_Event e;
     bool got = false;
     if (!deadline)
@@ -368,9 +456,38 @@ void Desktop::Impl::run(scene::Scene& scene, render::Renderer& r) {
     else
       got = SDL_WaitEventTimeout(&e, static_cast<int>(std::max(0.0, std::ceil(*deadline - now())))) == 1;
     if (!got) continue;
-    do {
-      if (e.type != wake_event) handle(e);
-    } while (!lifecycle.quit() && SDL_PollEvent(&e));
+    frame_began = std::chrono::steady_clock::now();
+    drain(e, frame_ms);
+  }
+}
+
+// Everything waiting is taken off the queue at once, so the queue never fills (a full queue drops
+// what comes next, a close among it) and the game is never more than a frame behind the player.
+// A close, a key, a notice of the app's life and a release are always handled; of the pointer's
+// moves only the last counts; presses that come once the frame's time is spent are let go (the
+// first press of a turn never is: taking a long queue off may use up the time by itself).
+void Desktop::Impl::drain(const SDL_Event& first, double budget_ms) {
+  using Ms = std::chrono::duration<double, std::milli>;
+  auto now = [] { return Ms(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+  constexpr size_t kMostAtOnce = 1 << 16;
+  batch.assign(1, first);
+  SDL_Event e;
+  while (batch.size() < kMostAtOnce && SDL_PollEvent(&e)) batch.push_back(e);
+  const double until = now() + budget_ms;
+  bool pressed_once = false;
+  size_t last_move = batch.size();
+  for (size_t i = 0; i < batch.size(); ++i)
+    if (batch[i].type == SDL_MOUSEMOTION) last_move = i;
+  for (size_t i = 0; i < batch.size() && !lifecycle.quit(); ++i) {
+    const SDL_Event& ev = batch[i];
+    const bool press = ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_FINGERDOWN;
+    if (ev.type == wake_event || (ev.type == SDL_MOUSEMOTION && i != last_move) ||
+        (press && pressed_once && now() > until))
+      continue;
+    pressed_once = pressed_once || press;
+    handle(ev);
+    // An ad closed by this event is gone before the next one, which reaches the game beneath.
+    if (overlays.settle()) dirty = true;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/sdl/desktop_lifecycle.h"
 
+#include <algorithm>
+
 namespace platform::sdl {
 
 const char* compiled_architecture() {
@@ -45,6 +47,13 @@ std::optional<std::pair<double, double>> window_to_game(double wx, double wy, in
   const double gx = (px - at.offset_x) / at.scale, gy = (py - at.offset_y) / at.scale;
   if (gx < 0 || gy < 0 || gx >= logical_w || gy >= logical_h) return std::nullopt;
   return std::make_pair(gx, gy);
+}
+
+std::pair<int, int> drawing_size(int w, int h, int largest) {
+  if (w <= largest && h <= largest) return {w, h};
+  const double fit = static_cast<double>(largest) / std::max(w, h);
+  return {std::clamp(static_cast<int>(w * fit), 1, largest),
+          std::clamp(static_cast<int>(h * fit), 1, largest)};
 }
 
 }  // namespace platform::sdl

@@ -53,4 +53,9 @@ std::optional<std::pair<double, double>> window_to_game(double wx, double wy, in
                                                         int pixel_w, int pixel_h, const GameArea& at,
                                                         int logical_w, int logical_h);
 
+/// The size the game is drawn at in a window of w x h pixels: the window's own, or when a side
+/// is beyond `largest` the largest size of the window's shape within it (the picture is then
+/// stretched over the window).
+std::pair<int, int> drawing_size(int w, int h, int largest);
+
 }  // namespace platform::sdl

@@ -1,12 +1,18 @@
 #include "platform/sdl/save_chain.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <ctime>
 
 namespace platform::sdl {
 
@@ -14,8 +20,11 @@ namespace fs = std::filesystem;
 
 int FileOps::make_temp(std::string& path_template) {
   int fd = ::mkstemp(path_template.data());
+  if (fd < 0) return fd;
   // mkstemp makes the file private to its owner; a picture is for sharing like any other.
-  if (fd >= 0) ::fchmod(fd, 0644);
+  ::fchmod(fd, 0644);
+  // Held while the file is written: a lock that can be taken marks a file whose writer is gone.
+  ::flock(fd, LOCK_EX | LOCK_NB);
   return fd;
 }
 
@@ -69,10 +78,18 @@ std::string discard(FileOps& ops, const std::string& tmp) {
   return "; the partial file " + tmp + " could not be removed: " + error_text(errno);
 }
 
-bool write_all(FileOps& ops, int fd, const std::vector<uint8_t>& bytes, int& err) {
+// Written in pieces, so that a write given up stops within one piece.
+constexpr size_t kPiece = 64 * 1024;
+
+bool write_all(FileOps& ops, int fd, const std::vector<uint8_t>& bytes, int& err,
+               const std::atomic<bool>* abandon) {
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ops.write(fd, bytes.data() + done, bytes.size() - done);
+    if (abandon && *abandon) {
+      err = ECANCELED;
+      return false;
+    }
+    const ssize_t n = ops.write(fd, bytes.data() + done, std::min(kPiece, bytes.size() - done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       err = n < 0 ? errno : ENOSPC;
@@ -83,10 +100,45 @@ bool write_all(FileOps& ops, int fd, const std::vector<uint8_t>& bytes, int& err
   return true;
 }
 
+// Whether a folder entry is one of our temporary files for `name`: "." name "." and the six
+// letters or digits mkstemp puts in.
+bool our_temp_name(const std::string& entry, const std::string& name) {
+  const std::string prefix = "." + name + ".";
+  if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) return false;
+  for (size_t i = prefix.size(); i < entry.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
+  return true;
+}
+
 }  // namespace
 
-WriteOutcome write_picture(FileOps& ops, const fs::path& folder, const std::string& name,
-                           const std::vector<uint8_t>& bytes, Placing placing) {
+std::vector<std::string> remove_stale_temps(FileOps& ops, const fs::path& folder, const std::string& name) {
+  std::vector<std::string> removed;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return removed;
+  const time_t now = ::time(nullptr);
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string entry = e->d_name;
+    if (!our_temp_name(entry, name)) continue;
+    const std::string path = (folder / entry).string();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;  // a link, or gone already
+    struct stat st {};
+    // Only a plain file of ours that no save holds (its writer was killed), written to a while ago.
+    const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                       now - st.st_mtime >= kStaleAfterSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (stale && ops.remove(path) == 0) removed.push_back(entry);
+    ::close(fd);
+  }
+  ::closedir(dir);
+  return removed;
+}
+
+namespace {
+
+WriteOutcome write_new_file(FileOps& ops, const fs::path& folder, const std::string& name,
+                            const std::vector<uint8_t>& bytes, Placing placing,
+                            const std::atomic<bool>* abandon) {
   WriteOutcome out;
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
@@ -101,7 +153,7 @@ WriteOutcome write_picture(FileOps& ops, const fs::path& folder, const std::stri
     return out;
   }
   int err = 0;
-  bool written = write_all(ops, fd, bytes, err);
+  bool written = write_all(ops, fd, bytes, err, abandon);
   if (written && ops.sync(fd) != 0) {
     err = errno;
     written = false;
@@ -109,6 +161,10 @@ WriteOutcome write_picture(FileOps& ops, const fs::path& folder, const std::stri
   if (ops.close(fd) != 0 && written) {
     err = errno;
     written = false;
+  }
+  if (!written && err == ECANCELED) {
+    out.message = "picture lost: the game closed before " + tmp + " was written" + discard(ops, tmp);
+    return out;
   }
   if (!written) {
     out.message = "picture not saved: writing " + tmp + " failed: " + error_text(err) + discard(ops, tmp);
@@ -146,16 +202,42 @@ WriteOutcome write_picture(FileOps& ops, const fs::path& folder, const std::stri
   return out;
 }
 
+}  // namespace
+
+WriteOutcome write_picture(FileOps& ops, const fs::path& folder, const std::string& name,
+                           const std::vector<uint8_t>& bytes, Placing placing,
+                           const std::atomic<bool>* abandon) {
+  std::error_code ec;
+  const std::vector<std::string> stale =
+      fs::is_directory(folder, ec) ? remove_stale_temps(ops, folder, name) : std::vector<std::string>{};
+  WriteOutcome out = write_new_file(ops, folder, name, bytes, placing, abandon);
+  if (!stale.empty()) {
+    out.message += " (removed what an earlier save cut short left behind:";
+    for (const auto& s : stale) out.message += " " + s;
+    out.message += ")";
+  }
+  return out;
+}
+
 SaveChain::SaveChain(Log& log, std::vector<NamedChooser> choosers, fs::path pictures, FileOps& ops)
     : log_(&log), choosers_(std::move(choosers)), pictures_(std::move(pictures)), ops_(&ops) {}
 
 void SaveChain::save(const std::vector<uint8_t>& bytes, const std::string& suggested,
-                     const std::atomic<bool>& stop) {
+                     const std::atomic<bool>& stop, const std::atomic<bool>* abandon) {
+  if (stop && !choosers_.empty())
+    log_->line("the game is closing: the picture goes straight into " + pictures_.string() +
+               " without a save dialog");
   for (const auto& chooser : choosers_) {
+    if (stop) break;
     const Choice c = chooser.choose(suggested, pictures_, stop);
     if (c.kind == Choice::kUnavailable) {
       log_->line("save dialog " + chooser.name + " not used: " + c.why);
       continue;
+    }
+    if (c.kind == Choice::kCancelled && stop) {
+      log_->line("the save dialog closed with the game: the picture goes straight into " +
+                 pictures_.string());
+      break;
     }
     if (c.kind == Choice::kCancelled) {
       log_->line("picture not saved: the save dialog was closed without a choice");
@@ -166,9 +248,9 @@ void SaveChain::save(const std::vector<uint8_t>& bytes, const std::string& sugge
       return;
     }
     log_->line("save dialog " + chooser.name + " chose " + c.path.string());
-    log_->line(
-        write_picture(*ops_, c.path.parent_path(), c.path.filename().string(), bytes, Placing::kReplace)
-            .message);
+    log_->line(write_picture(*ops_, c.path.parent_path(), c.path.filename().string(), bytes,
+                             Placing::kReplace, abandon)
+                   .message);
     return;
   }
   if (pictures_.empty()) {
@@ -189,17 +271,32 @@ void SaveChain::save(const std::vector<uint8_t>& bytes, const std::string& sugge
       return;
     }
   }
-  log_->line(write_picture(*ops_, pictures_, suggested, bytes, Placing::kNumbered).message);
+  log_->line(write_picture(*ops_, pictures_, suggested, bytes, Placing::kNumbered, abandon).message);
 }
 
-SaveWorker::SaveWorker(SaveChain& chain) : chain_(&chain), thread_([this] { run(); }) {}
+SaveWorker::SaveWorker(SaveChain& chain, int close_wait_ms)
+    : chain_(&chain), close_wait_ms_(close_wait_ms), thread_([this] { run(); }) {}
 
 SaveWorker::~SaveWorker() {
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
+  std::unique_lock lock(mutex_);
+  stop_ = true;
   cv_.notify_all();
+  const size_t waiting = jobs_.size() + (busy_ ? 1 : 0);
+  if (waiting) {
+    char wait[32];
+    std::snprintf(wait, sizeof wait, "%g s", close_wait_ms_ / 1000.0);
+    chain_->log().line("closing: waiting up to " + std::string(wait) + " for " + std::to_string(waiting) +
+                       (waiting == 1 ? " picture" : " pictures") + " to be written");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(close_wait_ms_);
+    if (!cv_.wait_until(lock, deadline, [this] { return jobs_.empty() && !busy_; })) {
+      // What is still queued is lost; the write in progress gives up within one piece.
+      for (size_t i = 0; i < jobs_.size(); ++i)
+        chain_->log().line("picture lost: the game closed before it could be written");
+      jobs_.clear();
+      abandon_ = true;
+    }
+  }
+  lock.unlock();
   thread_.join();
 }
 
@@ -220,12 +317,12 @@ void SaveWorker::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
     cv_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-    if (stop_) return;
+    if (jobs_.empty()) return;  // closing, and every picture is written
     auto job = std::move(jobs_.front());
     jobs_.pop_front();
     busy_ = true;
     lock.unlock();
-    chain_->save(job.first, job.second, stop_);
+    chain_->save(job.first, job.second, stop_, &abandon_);
     lock.lock();
     busy_ = false;
     cv_.notify_all();

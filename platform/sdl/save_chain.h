@@ -47,9 +47,20 @@ struct WriteOutcome {
   std::string message;         ///< one log line telling what happened
 };
 
-/// Writes bytes as folder/name through a temporary file in folder renamed into place.
+/// Writes bytes as folder/name through a temporary file in folder renamed into place. When
+/// `abandon` turns true the write stops where it is and its partial file is removed.
 WriteOutcome write_picture(FileOps& ops, const std::filesystem::path& folder, const std::string& name,
-                           const std::vector<uint8_t>& bytes, Placing placing);
+                           const std::vector<uint8_t>& bytes, Placing placing,
+                           const std::atomic<bool>* abandon = nullptr);
+
+/// A temporary file of ours this long untouched, and held by no save, was left by a save that
+/// was cut short (the game was killed while writing).
+constexpr long kStaleAfterSeconds = 60;
+
+/// Removes from folder the temporary files "." name ".XXXXXX" that a killed save left behind,
+/// and nothing else; returns the names removed.
+std::vector<std::string> remove_stale_temps(FileOps& ops, const std::filesystem::path& folder,
+                                            const std::string& name);
 
 /// The nth name of the numbered series: "a.jpg", "a-2.jpg", "a-3.jpg" ...
 std::string numbered_name(const std::string& name, int n);
@@ -83,8 +94,12 @@ Choice choose_with_zenity(const std::string& suggested, const std::filesystem::p
 class SaveChain {
  public:
   SaveChain(Log& log, std::vector<NamedChooser> choosers, std::filesystem::path pictures, FileOps& ops);
-  /// Saves bytes under a suggested name; blocks while a dialog is open.
-  void save(const std::vector<uint8_t>& bytes, const std::string& suggested, const std::atomic<bool>& stop);
+  /// Saves bytes under a suggested name; blocks while a dialog is open. Once `stop` is true (the
+  /// game is closing) no dialog is opened and one still open is closed: the picture goes straight
+  /// into the Pictures folder instead. `abandon` gives up a write in progress (see write_picture).
+  void save(const std::vector<uint8_t>& bytes, const std::string& suggested, const std::atomic<bool>& stop,
+            const std::atomic<bool>* abandon = nullptr);
+  [[nodiscard]] Log& log() const { return *log_; }
 
  private:
   Log* log_;
@@ -93,11 +108,16 @@ class SaveChain {
   FileOps* ops_;
 };
 
+/// How long closing the game waits for the pictures handed to it to be written.
+constexpr int kCloseWaitMs = 10000;
+
 /// Runs saves one after another on a thread of their own, so that an open dialog never holds up
-/// the event loop. Ending it closes an open dialog and waits for a write in progress.
+/// the event loop. Ending it finishes every picture handed to it (straight into the Pictures
+/// folder once the game is closing), waiting at most `close_wait_ms` and saying so in the log;
+/// a picture it could not finish in that time is said to be lost.
 class SaveWorker {
  public:
-  explicit SaveWorker(SaveChain& chain);
+  explicit SaveWorker(SaveChain& chain, int close_wait_ms = kCloseWaitMs);
   ~SaveWorker();
   SaveWorker(const SaveWorker&) = delete;
   SaveWorker& operator=(const SaveWorker&) = delete;
@@ -109,11 +129,13 @@ class SaveWorker {
  private:
   void run();
   SaveChain* chain_;
+  int close_wait_ms_;
   std::mutex mutex_;
   std::condition_variable cv_;
   std::deque<std::pair<std::vector<uint8_t>, std::string>> jobs_;
   bool busy_ = false;
-  std::atomic<bool> stop_{false};
+  std::atomic<bool> stop_{false};     // the game is closing
+  std::atomic<bool> abandon_{false};  // closing waited long enough: a write in progress gives up
   std::thread thread_;
 };
 

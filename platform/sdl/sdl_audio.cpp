@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace platform::sdl {
 
@@ -20,18 +21,20 @@ bool open_mixer() {
   return Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) == 0;
 }
 
-// The one music stream of SDL2_mixer; its volume is the channel's.
+// The one music stream of SDL2_mixer; its volume is the tune's. A channel that outlives the
+// audio it came from only keeps its volume.
 class MusicChannel : public Channel {
  public:
-  explicit MusicChannel(bool live) : live_(live) {}
+  MusicChannel(SdlAudio* audio, std::weak_ptr<bool> alive) : audio_(audio), alive_(std::move(alive)) {}
   void set_volume(double v) override {
     volume_ = std::clamp(v, 0.0, 1.0);
-    if (live_) Mix_VolumeMusic(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+    if (audio_ && !alive_.expired()) audio_->set_music_volume(volume_);
   }
   [[nodiscard]] double volume() const override { return volume_; }
 
  private:
-  bool live_;
+  SdlAudio* audio_;
+  std::weak_ptr<bool> alive_;
   double volume_ = 1;
 };
 
@@ -52,33 +55,88 @@ SdlAudio::SdlAudio(std::filesystem::path assets, Log& log) : assets_(std::move(a
 }
 
 SdlAudio::~SdlAudio() {
-  if (open_) Mix_HaltMusic();
-  for (auto& m : music_) Mix_FreeMusic(m.second);
-  if (open_) Mix_CloseAudio();
+  close_device();
   Mix_Quit();
 }
 
+bool SdlAudio::open_device() {
+  if (open_) return true;
+  open_ = open_mixer();
+  if (!open_) log_->line(std::string("cannot open the audio device again: ") + SDL_GetError());
+  return open_;
+}
+
+void SdlAudio::close_device() {
+  if (!open_) return;
+  Mix_HaltMusic();
+  if (tune_ && tune_->music) {
+    Mix_FreeMusic(tune_->music);
+    tune_->music = nullptr;
+  }
+  Mix_CloseAudio();
+  open_ = false;
+}
+
+bool SdlAudio::start_tune() {
+  Tune& t = *tune_;
+  if (!t.music) t.music = Mix_LoadMUS(t.file.c_str());
+  if (!t.music) {
+    log_->line("cannot play " + t.file.string() + ": " + Mix_GetError());
+    return false;
+  }
+  double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - t.began).count();
+  int plays = t.loops;
+  // SDL_mixer plays a tune `loops` times (0 and 1 alike once, -1 without end).
+  if (const double length = Mix_MusicDuration(t.music); length > 0 && t.loops >= 0) {
+    const double done = std::floor(at / length);
+    if (done >= std::max(t.loops, 1)) return false;  // it would have ended by now
+    plays = std::max(t.loops, 1) - static_cast<int>(done);
+    at -= done * length;
+  }
+  if (Mix_FadeInMusicPos(t.music, plays, 0, at) != 0) {
+    log_->line("cannot play " + t.file.string() + ": " + Mix_GetError());
+    return false;
+  }
+  return true;
+}
+
 std::shared_ptr<Channel> SdlAudio::play_music(const std::string& asset, int start_ms, int loops) {
-  auto silent = std::make_shared<MusicChannel>(false);
-  if (!open_) return silent;
+  auto silent = std::make_shared<MusicChannel>(nullptr, std::weak_ptr<bool>());
+  if (!open_ && !tune_) return silent;  // no device at all
   auto file = music_files().find(asset);
   if (file == music_files().end()) {
     log_->line("no music named " + asset);
     return silent;
   }
-  Mix_Music*& music = music_[asset];
-  if (!music) music = Mix_LoadMUS((assets_ / file->second).c_str());
-  if (!music) {
-    log_->line("cannot play " + (assets_ / file->second).string() + ": " + Mix_GetError());
+  if (tune_) {  // whatever played before is over
+    if (open_) Mix_HaltMusic();
+    if (tune_->music) Mix_FreeMusic(tune_->music);
+    tune_.reset();
+  }
+  tune_ = std::make_unique<Tune>(Tune{
+      assets_ / file->second, loops, std::chrono::steady_clock::now() - std::chrono::milliseconds(start_ms)});
+  if (!open_device() || !start_tune()) {
+    tune_.reset();
+    close_device();
     return silent;
   }
-  if (Mix_FadeInMusicPos(music, loops, 0, start_ms / 1000.0) != 0) {
-    log_->line("cannot play " + asset + ": " + Mix_GetError());
-    return silent;
-  }
-  auto channel = std::make_shared<MusicChannel>(true);
+  auto channel = std::make_shared<MusicChannel>(this, alive_);
   channel->set_volume(1);
   return channel;
+}
+
+void SdlAudio::set_music_volume(double v) {
+  volume_ = std::clamp(v, 0.0, 1.0);
+  if (!tune_) return;
+  if (volume_ <= 0) {
+    close_device();
+    return;
+  }
+  if (!open_ && (!open_device() || !start_tune())) {
+    close_device();
+    return;
+  }
+  Mix_VolumeMusic(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
 }
 
 }  // namespace platform::sdl

@@ -64,30 +64,37 @@ void check_art() {
 
 extern "C" {
 
+/// One turn of the game's loop (an animation frame or a timer).
 EMSCRIPTEN_KEEPALIVE void web_turn() {
   if (the_game) the_game->device.turn();
 }
 
+/// The pointer on the canvas (see WebDevice::pointer).
 EMSCRIPTEN_KEEPALIVE void web_pointer(int kind, double x, double y) {
   if (the_game) the_game->device.pointer(kind, x, y);
 }
 
+/// The canvas's size in device pixels.
 EMSCRIPTEN_KEEPALIVE void web_resize(int width, int height) {
   if (the_game) the_game->device.resize(width, height);
 }
 
+/// The page was shown (1) or hidden (0).
 EMSCRIPTEN_KEEPALIVE void web_visible(int visible) {
   if (the_game) the_game->device.set_visible(visible != 0);
 }
 
+/// The browser's or the phone's back.
 EMSCRIPTEN_KEEPALIVE void web_back() {
   if (the_game) the_game->device.back();
 }
 
+/// A raster asked for is made (ok) or could not be.
 EMSCRIPTEN_KEEPALIVE void web_raster_done(int handle, int ok) {
   if (the_game) the_game->painter.raster_done(handle, ok != 0);
 }
 
+/// An encoded picture (bytes malloc'd by the page, freed here), or none.
 EMSCRIPTEN_KEEPALIVE void web_encoded(int id, uint8_t* bytes, int size) {
   std::vector<uint8_t> jpeg(bytes, bytes + (size > 0 ? size : 0));
   std::free(bytes);
@@ -95,7 +102,7 @@ EMSCRIPTEN_KEEPALIVE void web_encoded(int id, uint8_t* bytes, int size) {
   web_turn();
 }
 
-// Every art file is in (those that could not load have said so on the page).
+/// Every art file is in (those that could not load have said so on the page).
 EMSCRIPTEN_KEEPALIVE void web_art_checked() {
   if (!the_game) return;
   std::string faults;

@@ -58,6 +58,7 @@ var dressupPage = {
       Module._web_pointer(1, ...at(e));
     });
     const end = (kind) => (e) => {
+      this.unlockSound();  // a touch lets sound start only as it ends
       if (e.pointerId !== active) return;
       active = null;
       Module._web_pointer(kind, ...at(e));
@@ -110,9 +111,10 @@ var dressupPage = {
   playable(file) {
     const probe = document.createElement('audio');
     const base = file.replace(/\.[^./]*$/, '');
-    const kinds = [{ext: '.ogg', type: 'audio/ogg; codecs="vorbis"'}, {ext: '.mp3', type: 'audio/mpeg'}];
-    for (const kind of kinds)
-      if (probe.canPlayType(kind.type)) return base + kind.ext;
+    // No destructuring here: this emscripten's minifier garbles it in a for-of head.
+    const kinds = [['.ogg', 'audio/ogg; codecs="vorbis"'], ['.mp3', 'audio/mpeg']];
+    for (let i = 0; i < kinds.length; i++)
+      if (probe.canPlayType(kinds[i][1])) return base + kinds[i][0];
     return file;
   },
   unlockSound() {

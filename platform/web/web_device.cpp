@@ -162,7 +162,7 @@ struct WebDevice::Impl {
       : lifecycle(std::move(arch)),
         audio(log),
         storage(clock),
-        overlays(browser, ads_settings.banner_url),
+        overlays(browser, clock, ads_settings.banner_url),
         ads(clock, overlays, ads_settings) {
     clock.set_waker([] { dressup_wake(0); });
   }
@@ -283,7 +283,8 @@ void WebDevice::turn() {
   if (m.failed || m.lifecycle.quit() || !m.game) return;
   try {
     m.clock.run_due();
-    m.overlays.settle();
+    // A frame held back may show the ad that has just closed, whose drawings are gone with it.
+    if (m.overlays.settle()) m.held_back.reset();
     const double now = emscripten_get_now();
     const bool anim = m.animating();
     if (anim && !m.was_animating) m.next_tick = now + m.frame_ms;
@@ -309,23 +310,28 @@ void WebDevice::turn() {
 void WebDevice::pointer(int kind, double x, double y) {
   Impl& m = *impl_;
   if (m.failed || !m.game) return;
-  const auto at = m.to_game(x, y);
-  switch (kind) {
-    case 0: {
-      const bool want = at && m.overlays.hand_cursor_at(at->first, at->second);
-      if (want != m.hand_shown) dressup_set_cursor(want ? 1 : 0);
-      m.hand_shown = want;
-      return;
+  try {
+    const auto at = m.to_game(x, y);
+    switch (kind) {
+      case 0: {
+        const bool want = at && m.overlays.hand_cursor_at(at->first, at->second);
+        if (want != m.hand_shown) dressup_set_cursor(want ? 1 : 0);
+        m.hand_shown = want;
+        return;
+      }
+      case 1:
+        if (at) m.overlays.pointer_down(at->first, at->second);
+        break;
+      case 2:
+        m.overlays.pointer_up(at);
+        break;
+      default:
+        m.overlays.pointer_cancel();
+        break;
     }
-    case 1:
-      if (at) m.overlays.pointer_down(at->first, at->second);
-      break;
-    case 2:
-      m.overlays.pointer_up(at);
-      break;
-    default:
-      m.overlays.pointer_cancel();
-      break;
+  } catch (const std::exception& e) {
+    fail(e.what());
+    return;
   }
   turn();
 }

@@ -115,7 +115,8 @@ WebPainter::Entry* WebPainter::base(const render::DrawItem& item, bool ask) {
   if (!ask) return nullptr;
   Entry e;
   e.rect = raster_rect(item, ink(*item.drawing));
-  e.drawing = item.drawing;
+  e.file = item.drawing->file;
+  e.id = item.drawing->id;
   e.used = serial_;
   if (e.rect.empty()) {
     e.ready = true;  // nothing to draw
@@ -209,8 +210,8 @@ void WebPainter::raster_done(int handle, bool ok) {
   auto it = cache_.find(key);
   if (it == cache_.end()) return;
   if (!ok) {
-    const std::string message = "art file '" + it->second.drawing->file + "': drawing '" +
-                                it->second.drawing->id + "' cannot be drawn";
+    const std::string message =
+        "art file '" + it->second.file + "': drawing '" + it->second.id + "' cannot be drawn";
     bytes_ -= it->second.bytes;
     cache_.erase(it);
     if (on_failed_) on_failed_(message);

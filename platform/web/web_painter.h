@@ -60,7 +60,7 @@ class WebPainter : public render::InkSource {
     bool ready = false;
     uint64_t used = 0;
     render::PixelRect rect;  // relative to the placement pixel
-    const scene::Drawing* drawing = nullptr;
+    std::string file, id;    // named, not pointed at: an ad's drawings go when the ad closes
   };
   Entry* base(const render::DrawItem& item, bool ask);
   Entry* coloured(const render::DrawItem& item, Entry& base);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "colors/color_tables.h"
 #include "scene/catalog.h"
 #include "scene/figure_parts.h"
 #include "scene/manifest.h"
@@ -178,8 +179,8 @@ TEST_F(FigureArt, NoTwoStylesOfAPartDrawTheSame) {
   }
 }
 
-// The bangs come in fewer kinds than there are hairstyles, so the back hair alone must tell
-// every hairstyle apart: two styles that shared it would differ only at the brow.
+// A hairstyle is known from behind as from the front: its back hair is its own, as its fringe
+// is (NoTwoStylesOfAPartLookAlike); two styles that shared it would differ only at the brow.
 TEST_F(FigureArt, EveryHairstyleHasABackHairOfItsOwn) {
   const scene::ClipClass* back = nullptr;
   for (const auto& [layer, c] : style_classes(figure_table()[0]))
@@ -350,6 +351,237 @@ TEST_F(FigureArt, EveryFrameOfEveryLayerHasInkAndStaysOnTheStageInTheFullBodyVie
             << b.w << "x" << b.h;
       }
     }
+  }
+}
+// How far the line work of a dyed layer stands out from the dye, over one dye colour: the mean
+// difference in luminance (0 to 255) that the untinted line drawing makes, over the pixels just
+// inside the dyed layer's edge (the outline), or over all of its pixels.
+struct LineWork {
+  render::SvgLibrary& svg;
+  const scene::Catalog& cat;
+  static constexpr double kScale = 2;  // the half-body view, where lines are looked at
+
+  struct Pixels {
+    std::vector<uint32_t> px;
+    int left = 0, top = 0, w = 0, h = 0;
+    [[nodiscard]] uint32_t at(int x, int y) const {  // in screen pixels; 0 outside
+      x -= left;
+      y -= top;
+      return x < 0 || y < 0 || x >= w || y >= h ? 0 : px[size_t(y) * w + x];
+    }
+  };
+  Pixels raster(const std::string& id, double scale = kScale) {
+    const auto r = svg.rasterize(cat.find_drawing(id)->file, id, scale, scale, 0, 0);
+    Pixels p;
+    if (!r.surface) return p;
+    p.left = r.left, p.top = r.top;
+    p.w = cairo_image_surface_get_width(r.surface), p.h = cairo_image_surface_get_height(r.surface);
+    const int stride = cairo_image_surface_get_stride(r.surface);
+    const unsigned char* data = cairo_image_surface_get_data(r.surface);
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x) p.px.push_back(reinterpret_cast<const uint32_t*>(data + y * stride)[x]);
+    cairo_surface_destroy(r.surface);
+    return p;
+  }
+  static double luma(double r, double g, double b) { return 0.2126 * r + 0.7152 * g + 0.0722 * b; }
+
+  // The lowest contrast over any of the dyes, and the dye that gives it.
+  std::pair<double, uint32_t> contrast(const std::string& dyed, const std::string& lines,
+                                       const std::vector<uint32_t>& dyes, bool edge_only) {
+    const Pixels c = raster(dyed), l = raster(lines);
+    const auto inside = [&](int x, int y) { return (c.at(x, y) >> 24) > 230; };
+    const auto outside = [&](int x, int y) { return (c.at(x, y) >> 24) < 128; };
+    std::vector<uint32_t> over;  // the line drawing's pixels over the chosen pixels of the dye
+    for (int y = c.top; y < c.top + c.h; ++y)
+      for (int x = c.left; x < c.left + c.w; ++x) {
+        if (!inside(x, y)) continue;
+        bool edge = !edge_only;
+        for (int d = 1; d <= 5 && !edge; ++d)
+          edge = outside(x - d, y) || outside(x + d, y) || outside(x, y - d) || outside(x, y + d);
+        if (edge) over.push_back(l.at(x, y));
+      }
+    std::pair<double, uint32_t> worst{1e9, 0};
+    for (uint32_t dye : dyes) {
+      const double br = dye >> 16 & 255, bg = dye >> 8 & 255, bb = dye & 255;
+      double sum = 0;
+      for (uint32_t s : over) {
+        const double a = (s >> 24) / 255.0;
+        sum += std::abs(
+            luma((s >> 16 & 255) + (1 - a) * br, (s >> 8 & 255) + (1 - a) * bg, (s & 255) + (1 - a) * bb) -
+            luma(br, bg, bb));
+      }
+      const double mean = over.empty() ? 0 : sum / over.size();
+      if (mean < worst.first) worst = {mean, dye};
+    }
+    return worst;
+  }
+};
+
+// The outlines of the skin, the hair and the clothes stay visible whatever colour of their
+// table they are dyed: a dark line alone vanishes over the darkest skin tones and black, a pale
+// one over white. Measured over the band just inside each dyed layer's edge.
+TEST_F(FigureArt, OutlinesReadOverEveryColourOfTheirTable) {
+  render::SvgLibrary svg(testing_support::assets_dir());
+  LineWork work{svg, cat()};
+  struct Layer {
+    std::string dyed, lines;
+    const colors::ColorTableEntries* table;
+  };
+  std::vector<Layer> layers = {{"body_color_01", "body_lines", &colors::skin_colors},
+                               {"head_color_01", "head_lines", &colors::skin_colors}};
+  const auto style_of = [](const std::string& layer, int k) {
+    char id[64];
+    std::snprintf(id, sizeof id, "%s_%02d", layer.c_str(), k);
+    return std::string(id);
+  };
+  for (int k = 1; k <= 27; ++k) {
+    layers.push_back({style_of("hair_color", k), style_of("hair_shades", k), &colors::standard_colors});
+    layers.push_back({style_of("bang_color", k), style_of("bang_shades", k), &colors::standard_colors});
+  }
+  for (int k = 1; k <= 33; k += 4)
+    layers.push_back({style_of("tops_color01", k), style_of("tops_shades", k), &colors::standard_colors});
+  for (const auto& l : layers) {
+    const auto [c, dye] = work.contrast(l.dyed, l.lines, {l.table->begin(), l.table->end()}, true);
+    EXPECT_GT(c, 12) << l.lines << " over #" << std::hex << dye << ": its outline is lost (" << c << ")";
+  }
+}
+
+// The brows take the hair's colour, which may be the skin's own: their line work alone must
+// then show them, over every skin tone.
+TEST_F(FigureArt, EveryBrowShowsWhenDyedTheSkinsOwnColour) {
+  render::SvgLibrary svg(testing_support::assets_dir());
+  LineWork work{svg, cat()};
+  const auto& brows = cls(child(part_class("eyebrows"), "eyebrows_color")->clip_class);
+  const auto& shades = cls(child(part_class("eyebrows"), "eyebrows_shades")->clip_class);
+  std::vector<uint32_t> skins(colors::skin_colors.begin(), colors::skin_colors.end());
+  skins.push_back(0xF7D3BC);  // the skin the figure starts with
+  for (int k = 1; k <= brows.frame_count; ++k) {
+    const auto [c, skin] =
+        work.contrast(drawings_on(brows, k).at(0), drawings_on(shades, k).at(0), skins, false);
+    EXPECT_GT(c, 18) << "eyebrows " << k << " vanish over #" << std::hex << skin << " (" << c << ")";
+  }
+}
+// A weapon is held: its grip runs through the closed hand, so that it comes out of the fist
+// above and below and shows nothing beside the fist (a shaft along the hand's edge, or a grip
+// off to one side, reads as a weapon standing next to the hand). Gloves cover the same hand.
+TEST_F(FigureArt, EveryWeaponsGripRunsThroughTheFist) {
+  render::SvgLibrary svg(testing_support::assets_dir());
+  LineWork work{svg, cat()};
+  // The hand holding the weapons is the skin left of x = -48 below the end of the sleeve-less
+  // arm: nothing else of the body reaches out so far that low.
+  const auto body = work.raster("body_color_01", 1);
+  const auto arm_end = [&] {
+    const auto& b = svg.ink(cat().find_drawing("body_color_01")->file, "body_color_01");
+    return int(b.y + b.h * 0.485);  // the wrist, about half way down the figure
+  }();
+  std::set<std::pair<int, int>> hand;
+  int top = 1 << 20, bottom = -(1 << 20);
+  for (int y = arm_end; y < body.top + body.h; ++y)
+    for (int x = body.left; x < -48; ++x)
+      if ((body.at(x, y) >> 24) > 128) {
+        hand.emplace(x, y);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  ASSERT_GT(hand.size(), 300u) << "no hand found below y " << arm_end;
+  const auto& layer = cls(child(part_class("weapon"), "weapon_color01")->clip_class);
+  for (int k = 1; k <= layer.frame_count; ++k) {
+    SCOPED_TRACE("weapon style " + std::to_string(k));
+    std::set<std::pair<int, int>> weapon;
+    for (const char* l : {"weapon_color01", "weapon_color02", "weapon_shades"}) {
+      const auto& c = cls(child(part_class("weapon"), l)->clip_class);
+      const auto px = work.raster(drawings_on(c, k).at(0), 1);
+      for (int y = px.top; y < px.top + px.h; ++y)
+        for (int x = px.left; x < px.left + px.w; ++x)
+          if ((px.at(x, y) >> 24) > 128) weapon.emplace(x, y);
+    }
+    int above = 0, below = 0, beside = 0;
+    const int mid0 = top + (bottom - top) / 4, mid1 = bottom - (bottom - top) / 4;
+    for (const auto& [x, y] : weapon) {
+      bool by_hand = false;  // within 3 px of the hand, on its row
+      for (int d = -3; d <= 3 && !by_hand; ++d) by_hand = hand.count({x + d, y}) || hand.count({x, y + d});
+      if (by_hand && y < mid0) ++above;
+      if (by_hand && y > mid1) ++below;
+      if (y >= mid0 && y <= mid1 && !hand.count({x, y})) {
+        bool near = false;  // within 20 px of the hand on its row
+        for (int d = 1; d <= 20 && !near; ++d) near = hand.count({x + d, y}) || hand.count({x - d, y});
+        beside += near;
+      }
+    }
+    EXPECT_GT(above, 4) << "the weapon does not come out of the top of the fist";
+    EXPECT_GT(below, 4) << "the weapon does not come out of the bottom of the fist";
+    EXPECT_LT(beside, 10) << "the weapon shows beside the fist, not in it";
+  }
+}
+// Every style of a part is told apart from every other at a glance, as the option row and the
+// figure show them: each style's layers in their own colours over white, seen coarsely (the
+// luminance averaged over cells of a few pixels), two styles differ by the mean difference in
+// luminance (0 to 255) over the cells either of them covers. A twin that differs only in a
+// trim, or in a colour of the same lightness, comes out low.
+TEST_F(FigureArt, NoTwoStylesOfAPartLookAlike) {
+  render::SvgLibrary svg(testing_support::assets_dir());
+  LineWork work{svg, cat()};
+  struct Case {
+    const char* part;
+    std::vector<std::string> layers;  // bottom first
+    double scale;
+    int cell;  // pixels a side
+    double least;
+  };
+  // The least differences sit below the closest pair each part has; the bangs' is what a shared
+  // fringe gives (styles that shared one differed by less than 1).
+  const Case cases[] = {
+      {"lips", {"lips"}, 2, 3, 30},
+      {"eyebrows", {"eyebrows_color", "eyebrows_shades"}, 2, 3, 60},
+      {"tops", {"tops_color01", "tops_color02", "tops_shades"}, 1, 4, 15},
+      {"bangs", {"bang_color", "bang_shades"}, 1, 4, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.part);
+    const auto layer = [&](const std::string& l) -> const scene::ClipClass& {
+      return l == c.part ? part_class(c.part) : cls(child(part_class(c.part), l)->clip_class);
+    };
+    const int styles = layer(c.layers[0]).frame_count;
+    std::vector<std::vector<LineWork::Pixels>> px(styles);
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -(1 << 20), y1 = -(1 << 20);
+    for (int k = 1; k <= styles; ++k)
+      for (const auto& l : c.layers) {
+        px[k - 1].push_back(work.raster(drawings_on(layer(l), k).at(0), c.scale));
+        const auto& p = px[k - 1].back();
+        if (p.w * p.h == 0) continue;
+        x0 = std::min(x0, p.left), y0 = std::min(y0, p.top);
+        x1 = std::max(x1, p.left + p.w), y1 = std::max(y1, p.top + p.h);
+      }
+    const int cw = (x1 - x0) / c.cell + 1, ch = (y1 - y0) / c.cell + 1;
+    // Each style's cells: mean luminance over white, and how much of the cell it covers.
+    std::vector<std::vector<float>> look(styles, std::vector<float>(size_t(cw) * ch, 0));
+    std::vector<std::vector<float>> cover(look);
+    for (int k = 0; k < styles; ++k)
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+          double r = 255, g = 255, b = 255, covered = 0;
+          for (const auto& p : px[k]) {
+            const uint32_t v = p.at(x, y);
+            const double a = (v >> 24) / 255.0;
+            r = (v >> 16 & 255) + (1 - a) * r, g = (v >> 8 & 255) + (1 - a) * g, b = (v & 255) + (1 - a) * b;
+            covered = std::max(covered, a);
+          }
+          const size_t i = size_t((y - y0) / c.cell) * cw + (x - x0) / c.cell;
+          look[k][i] += float(LineWork::luma(r, g, b) / (c.cell * c.cell));
+          cover[k][i] += float(covered / (c.cell * c.cell));
+        }
+    for (int i = 0; i < styles; ++i)
+      for (int j = i + 1; j < styles; ++j) {
+        double sum = 0;
+        size_t n = 0;
+        for (size_t p = 0; p < look[i].size(); ++p) {
+          if (cover[i][p] < 0.25 && cover[j][p] < 0.25) continue;
+          sum += std::abs(look[i][p] - look[j][p]);
+          ++n;
+        }
+        const double d = n ? sum / n : 0;
+        EXPECT_GT(d, c.least) << c.part << " styles " << i + 1 << " and " << j + 1 << " look alike (" << d
+                              << ")";
+      }
   }
 }
 #endif

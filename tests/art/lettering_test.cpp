@@ -26,10 +26,6 @@ TEST(Lettering, NoArtFileHoldsText) {
     all << in.rdbuf();
     EXPECT_EQ(all.str().find("<text"), std::string::npos)
         << entry.path().filename() << " holds a text element";
-#ifdef DRESSUP_HAVE_RENDER
-    render::SvgLibrary svg(testing_support::assets_dir());
-    EXPECT_FALSE(svg.has_text("art/" + entry.path().filename().string())) << entry.path().filename();
-#endif
   }
   EXPECT_GT(files, 20);
 }

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,8 +10,11 @@
 #include <vector>
 
 #include "app/install.h"
-#include "render/renderer.h"
 #include "scene/manifest.h"
+#include "tests/support/paths.h"
+#ifdef DRESSUP_HAVE_RENDER
+#include "render/renderer.h"
+#endif
 
 namespace buttons_test {
 
@@ -47,7 +48,7 @@ const std::map<std::string, std::string> kDrawings = {
 
 std::filesystem::path art_dir() {
   static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("figure_stage_" + std::to_string(::getpid()));
+    auto d = testing_support::scratch_path("figure_stage");
     std::filesystem::create_directories(d / "art");
     std::ofstream svg(d / "art" / "figure_stage.svg");
     svg << R"(<svg xmlns="http://www.w3.org/2000/svg" width="540" height="960" overflow="visible">)"
@@ -145,11 +146,17 @@ std::string small_scene() {
 
 FigureStage::FigureStage(bool real_picture)
     : catalog_(scene::parse_manifest(small_scene(), "figure_stage.json", art_dir())) {
+  platform::Picture* picture = nullptr;
   if (real_picture) {
+#ifdef DRESSUP_HAVE_RENDER
     renderer_ = std::make_unique<render::Renderer>(catalog_, art_dir());
     picture_ = std::make_unique<render::RendererPicture>(*renderer_);
+    picture = picture_.get();
+#else
+    throw std::logic_error("a real picture needs the renderer, which this build lacks");
+#endif
   }
-  shell_ = std::make_unique<app::Shell>(platform_.view(picture_.get()));
+  shell_ = std::make_unique<app::Shell>(platform_.view(picture));
   app::install_save(catalog_, *shell_);
   app::install_reset(catalog_);
   app::install_shuffle(catalog_, *shell_);

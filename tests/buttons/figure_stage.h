@@ -14,10 +14,12 @@
 #include "scene/catalog.h"
 #include "scene/scene.h"
 
+#ifdef DRESSUP_HAVE_RENDER
 namespace render {
 class Renderer;
 class RendererPicture;
 }  // namespace render
+#endif
 
 namespace buttons_test {
 
@@ -48,8 +50,10 @@ class FigureStage {
  private:
   platform::null::NullPlatform platform_;
   scene::Catalog catalog_;
+#ifdef DRESSUP_HAVE_RENDER
   std::unique_ptr<render::Renderer> renderer_;
   std::unique_ptr<render::RendererPicture> picture_;
+#endif
   std::unique_ptr<app::Shell> shell_;
   std::unique_ptr<scene::Scene> scene_;
 };

@@ -1,10 +1,13 @@
 // Saving under faults: a full disk, a read-only folder and a taken name leave no partial file and
 // no overwritten file, and the log says what happened.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sdl/save_chain.h"
@@ -163,6 +167,50 @@ TEST(SaveNames, TakenNamesAreNumberedAndLeftAsTheyWere) {
   EXPECT_EQ(out.message,
             "picture saved: " + out.path.string() + " (" + kName + " is taken and was left as it was)");
   EXPECT_EQ(listing(dir.path).size(), 3u);  // no temporary file is left
+}
+
+// A save killed while writing leaves its hidden temporary file; the next save into that folder
+// removes it, and only it: a fresh one or one a save still holds may be another game's write in
+// progress, and files of other names are not ours.
+TEST(SaveNames, TheNextSaveRemovesWhatAKilledSaveLeftAndNothingElse) {
+  TempDir dir;
+  const auto long_ago = fs::file_time_type::clock::now() - std::chrono::minutes(10);
+  struct Entry {
+    const char* name;
+    bool old;
+    bool removed;
+  };
+  const Entry entries[] = {
+      {".Plumvex_Quorvane.jpg.a1B2c3", true, true},    // left by a killed save
+      {".Plumvex_Quorvane.jpg.Zz9Yy8", true, true},    // and another
+      {".Plumvex_Quorvane.jpg.fresh1", false, false},  // perhaps being written right now
+      {".Plumvex_Quorvane.jpg.held00", true, false},   // held by a save still writing
+      {".Plumvex_Quorvane.jpg.short", true, false},    // not mkstemp's six letters
+      {".Other.jpg.a1B2c3", true, false},              // another name
+      {"Plumvex_Quorvane.jpg.a1B2c3", true, false},    // not hidden
+      {".Plumvex_Quorvane.jpg.a1B2c3~", true, false},  // longer
+  };
+  for (const auto& e : entries) {
+    write_file(dir.path / e.name, "partial");
+    if (e.old) fs::last_write_time(dir.path / e.name, long_ago);
+  }
+  const int held = ::open((dir.path / ".Plumvex_Quorvane.jpg.held00").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  write_file(dir.path / "target", "keep me");
+  fs::create_symlink(dir.path / "target", dir.path / ".Plumvex_Quorvane.jpg.link00");
+  fs::create_directory(dir.path / ".Plumvex_Quorvane.jpg.dir000");
+
+  FileOps ops;
+  const auto out = write_picture(ops, dir.path, kName, picture_bytes(), Placing::kNumbered);
+  ::close(held);
+  ASSERT_TRUE(out.ok) << out.message;
+  for (const auto& e : entries) EXPECT_EQ(fs::exists(dir.path / e.name), !e.removed) << e.name;
+  EXPECT_EQ(read_file(dir.path / "target"), "keep me");
+  EXPECT_TRUE(fs::is_symlink(dir.path / ".Plumvex_Quorvane.jpg.link00"));
+  EXPECT_TRUE(fs::is_directory(dir.path / ".Plumvex_Quorvane.jpg.dir000"));
+  EXPECT_NE(out.message.find("cut short"), std::string::npos) << out.message;
+  EXPECT_NE(out.message.find(".Plumvex_Quorvane.jpg.a1B2c3"), std::string::npos) << out.message;
+  EXPECT_EQ(read_file(dir.path / kName).size(), picture_bytes().size());
 }
 
 TEST(SaveNames, NumberedSeries) {
@@ -327,6 +375,72 @@ TEST(Worker, SavesOffTheCallersThreadInOrder) {
   worker.drain();
   EXPECT_EQ(fs::file_size(home.path / kName), 10u);
   EXPECT_EQ(fs::file_size(home.path / "Plumvex_Quorvane-2.jpg"), 20u);
+}
+
+}  // namespace
+
+namespace {
+
+// A disk that takes its time over every write.
+struct SlowOps : FileOps {
+  std::chrono::milliseconds per_write;
+  explicit SlowOps(std::chrono::milliseconds ms) : per_write(ms) {}
+  ssize_t write(int fd, const void* data, size_t size) override {
+    std::this_thread::sleep_for(per_write);
+    return FileOps::write(fd, data, size);
+  }
+};
+
+bool logged(CaptureLog& log, const std::string& piece, size_t times = 1) {
+  std::lock_guard lock(log.mutex);
+  size_t n = 0;
+  for (const auto& l : log.lines) n += l.find(piece) != std::string::npos;
+  return n == times;
+}
+
+// Closing the game while pictures are still being written: it waits for every one handed to it,
+// says so, and sends one whose save dialog is still open straight into Pictures.
+TEST(Worker, ClosingWaitsForThePicturesHandedToIt) {
+  TempDir home;
+  CaptureLog log;
+  SlowOps ops(std::chrono::milliseconds(40));
+  std::atomic<int> asked{0};
+  // A dialog the player leaves open: it gives up only when the game closes.
+  auto open_until_closed = [&](const std::string&, const fs::path&, const std::atomic<bool>& stop) {
+    ++asked;
+    while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return Choice{Choice::kCancelled, {}, {}};
+  };
+  SaveChain chain(log, {{"open", open_until_closed}}, home.path, ops);
+  {
+    platform::sdl::SaveWorker worker(chain);
+    for (size_t size : {100000, 150000, 200000}) worker.enqueue(picture_bytes(size), kName);
+    while (asked == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }  // the game closes
+  EXPECT_EQ(asked, 1) << "no dialog opens once the game is closing";
+  EXPECT_EQ(fs::file_size(home.path / kName), 100000u);
+  EXPECT_EQ(fs::file_size(home.path / "Plumvex_Quorvane-2.jpg"), 150000u);
+  EXPECT_EQ(fs::file_size(home.path / "Plumvex_Quorvane-3.jpg"), 200000u);
+  EXPECT_TRUE(logged(log, "closing: waiting up to 10 s for 3 pictures to be written"));
+  EXPECT_TRUE(logged(log, "the save dialog closed with the game: the picture goes straight into"));
+  EXPECT_TRUE(logged(log, "picture saved: ", 3));
+}
+
+// A disk too slow for the wait: what cannot be finished is said to be lost, and no partial file
+// is left behind.
+TEST(Worker, APictureThatCannotBeFinishedIsSaidToBeLost) {
+  TempDir home;
+  CaptureLog log;
+  SlowOps ops(std::chrono::milliseconds(150));
+  SaveChain chain(log, {}, home.path, ops);
+  {
+    platform::sdl::SaveWorker worker(chain, 200);
+    for (int i = 0; i < 3; ++i) worker.enqueue(picture_bytes(400000), kName);  // seven pieces each
+  }
+  EXPECT_TRUE(logged(log, "closing: waiting up to 0.2 s for 3 pictures to be written"));
+  EXPECT_TRUE(logged(log, "picture lost: the game closed before it could be written", 2));
+  EXPECT_TRUE(logged(log, " was written; the partial file was removed and nothing else was changed"));
+  EXPECT_TRUE(listing(home.path).empty()) << *listing(home.path).begin();
 }
 
 }  // namespace

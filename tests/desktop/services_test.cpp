@@ -11,9 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl/desktop_files.h"
+#include "platform/ad_overlays.h"
 #include "platform/house_ads.h"
 #include "platform/loop_clock.h"
+#include "platform/null/null_platform.h"
+#include "platform/sdl/desktop_files.h"
+#include "scene/manifest.h"
+#include "tests/support/paths.h"
 
 namespace {
 
@@ -335,6 +339,40 @@ TEST_F(Ads, AClientDroppedWithReportsOnTheirWayIsNotCalled) {
   inters.reset();
   t.advance(5000);
   EXPECT_TRUE(reports.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A flood of clicks on the banner opens its page once, not once per click: a click within a
+// second of the last one taken through is the same request. One a second later is a new one.
+TEST(BannerClicks, ARepeatWithinASecondIsTheSameRequest) {
+  scene::Catalog catalog = scene::load_manifest(testing_support::assets_dir());
+  scene::Scene game(catalog);
+  game.start();
+  platform::null::NullClock clock;
+  platform::null::NullBrowser browser;
+  platform::AdOverlays overlays(browser, clock, "https://example.org/banner");
+  overlays.set_game(game);
+  int reported = 0;
+  ASSERT_TRUE(overlays.show_banner([&] { ++reported; }));
+  const platform::AdOverlay& banner = *overlays.banner();
+  const double x = banner.x + banner.w / 2, y = banner.y + banner.h / 2;
+  auto click = [&] {
+    overlays.pointer_down(x, y);
+    overlays.pointer_up(std::make_pair(x, y));
+  };
+  for (int i = 0; i < 2000; ++i) {
+    click();
+    if (i % 4 == 0) clock.advance(1);  // 2,000 clicks in half a second
+  }
+  EXPECT_EQ(browser.opened.size(), 1u);
+  EXPECT_EQ(reported, 1);
+  clock.advance(1000);
+  click();
+  EXPECT_EQ(browser.opened.size(), 2u);
+  EXPECT_EQ(reported, 2);
 }
 
 }  // namespace

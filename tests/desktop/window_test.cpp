@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sdl/desktop.h"
@@ -230,6 +233,38 @@ TEST_F(Window, InputReachesTheGameAndTheAdsWhereTheyStand) {
                                             "click", "back"}));
 }
 
+// A flood of clicks is never let run ahead of the player: what waits is taken off the queue each
+// frame, the presses that come once the frame's time is spent are let go, and a key or a close
+// behind them is handled at once.
+TEST_F(Window, AFloodOfClicksNeverHoldsUpTheKeyBehindIt) {
+  Env home("HOME", dir.c_str());
+  Running run(dir);
+  platform::Platform& p = run.p;
+  int presses = 0;
+  bool back = false;
+  run.game.root().at("button").on(scene::Event::kPress, "press", [&](scene::Clip&) {
+    ++presses;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // a press that costs the game work
+  });
+  p.lifecycle.on_key([&](platform::Key k) {
+    back = k == platform::Key::kBack;
+    p.lifecycle.exit_app();
+  });
+  constexpr int kClicks = 3000;  // six seconds of work, one press after another
+  p.clock.post_after(50, [&] {
+    for (int i = 0; i < kClicks; ++i) mouse(150, 150);
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    SDL_PushEvent(&e);
+  });
+  p.clock.post_after(20000, [&] { p.lifecycle.exit_app(); });  // only if the back key is lost
+  run.run();
+  EXPECT_TRUE(back);
+  EXPECT_GT(presses, 0);
+  EXPECT_LT(presses, 100) << "the game ran " << presses << " presses behind the player";
+}
+
 // The interstitial advertises this very game, so its big button leads back into the game like
 // the close button; a press on it dragged off and let go elsewhere on the ad leaves the ad up.
 TEST_F(Window, TheInterstitialsOwnButtonClosesIt) {
@@ -249,11 +284,16 @@ TEST_F(Window, TheInterstitialsOwnButtonClosesIt) {
   p.clock.post_after(150, [&] {
     seen.push_back("still shown");
     mouse(270, 690);  // the ad's button itself
+    // Queued behind it, taken off the queue in the same turn: the ad is gone by then.
+    mouse(150, 150);
   });
-  p.clock.post_after(200, [&] { mouse(150, 150); });
   p.clock.post_after(250, [&] { p.lifecycle.exit_app(); });
   run.run();
 
+  // The network reports the close on a later turn, so the click may come before the report.
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], "still shown");
+  std::sort(seen.begin() + 1, seen.end());
   EXPECT_EQ(seen, (std::vector<std::string>{"still shown", "ad closed", "click"}));
 }
 
@@ -279,7 +319,7 @@ TEST_F(Window, NoDisplayStopsTheGameWithAMessageThatSaysWhich) {
 }
 
 // With no audio device the tune goes to SDL's dummy driver: one log line, and the game goes on
-// with a channel whose volume it can set.
+// with a channel whose volume it can set; at volume 0 the device sleeps, closed.
 TEST_F(Window, NoAudioDeviceFallsBackToTheDummyDriver) {
   Env video("SDL_VIDEODRIVER", "offscreen");
   Env audio("SDL_AUDIODRIVER", "no-such-audio-device");
@@ -294,11 +334,21 @@ TEST_F(Window, NoAudioDeviceFallsBackToTheDummyDriver) {
     platform::Platform p = desktop.platform(picture);
     auto channel = p.audio.play_music("TitleMusic", 0, 9999);
     EXPECT_EQ(Mix_PlayingMusic(), 1);
+    channel->set_volume(0.5);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    // Muted, the device is closed: no thread mixes silence.
     channel->set_volume(0);
     EXPECT_EQ(channel->volume(), 0);
-    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    // Heard again, the tune stands where it would have played on to unheard.
+    SDL_Delay(400);
     channel->set_volume(1);
+    EXPECT_NE(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
     EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+    EXPECT_GE(Mix_GetMusicPosition(nullptr), 0.4);
+    EXPECT_LT(Mix_GetMusicPosition(nullptr), 2.0);
     log = ::testing::internal::GetCapturedStderr();
   }
   EXPECT_EQ(log,

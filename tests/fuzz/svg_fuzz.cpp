@@ -50,10 +50,24 @@ std::string number(Choices& c) {
          (c.pick(2) ? "" : "." + std::to_string(c.byte() % 10));
 }
 
+// A share from 0 to 1, as opacities and stop offsets are; now and then any number.
+std::string fraction(Choices& c) {
+  if (c.pick(8) == 0) return number(c);
+  return "0." + std::to_string(c.byte() % 100);
+}
+
+// A size, not below 0 as a rule.
+std::string length(Choices& c) {
+  std::string n = number(c);
+  if (c.pick(8) && !n.empty() && n[0] == '-') n.erase(0, 1);
+  return n;
+}
+
+// Paints the art uses first; the last few the art check refuses.
 std::string paint(Choices& c) {
-  static const char* kPaint[] = {"#c04080",       "none",         "url(#p0)",        "url(#p1)",
-                                 "url(#missing)", "currentColor", "rgba(1,2,3,0.5)", "#zz"};
-  return kPaint[c.pick(static_cast<int>(std::size(kPaint)))];
+  static const char* kPaint[] = {"#c04080", "#fff",          "none",         "url(#p0)",        "url(#p1)",
+                                 "#123456", "url(#missing)", "currentColor", "rgba(1,2,3,0.5)", "#zz"};
+  return kPaint[c.pick(16) < 14 ? c.pick(7) : c.pick(static_cast<int>(std::size(kPaint)))];
 }
 
 std::string path_data(Choices& c) {
@@ -67,13 +81,17 @@ std::string path_data(Choices& c) {
 }
 
 std::string transform(Choices& c) {
-  switch (c.pick(6)) {
+  switch (c.pick(8)) {
     case 0:
       return "translate(" + number(c) + "," + number(c) + ")";
     case 1:
       return "scale(" + number(c) + ")";
     case 2:
       return "rotate(" + number(c) + ")";
+    case 5:
+      return "translate(" + number(c) + " " + number(c) + ") scale(" + number(c) + ")";
+    case 6:
+      return "rotate(" + number(c) + " " + number(c) + " " + number(c) + ")";
     case 3:
       return "matrix(" + number(c) + "," + number(c) + "," + number(c) + "," + number(c) + ",0,0)";
     case 4:
@@ -85,41 +103,45 @@ std::string transform(Choices& c) {
 
 // One element of an SVG document, nested up to a few levels, built from the choices: the
 // fuzzer's coverage of these branches steers it over the kinds of content the loader meets.
+// Mostly what the art holds, which the art check lets through to the SVG library; now and then
+// what it refuses (references, masks, filters, patterns, text, images).
 std::string element(Choices& c, int depth) {
   const std::string common =
-      " fill=\"" + paint(c) + "\" opacity=\"" + number(c) + "\" transform=\"" + transform(c) + "\"";
+      " fill=\"" + paint(c) + "\" fill-opacity=\"" + fraction(c) + "\" transform=\"" + transform(c) + "\"";
   auto children = [&] {
     std::string out;
     for (int n = depth > 3 ? 0 : c.pick(4); n > 0 && !c.done(); --n) out += element(c, depth + 1);
     return out;
   };
-  switch (c.pick(14)) {
+  // The first seven kinds are what the art holds; the rest the art check refuses.
+  switch (c.pick(16) ? c.pick(7) : c.pick(14)) {
     case 0:
-      return "<rect x=\"" + number(c) + "\" y=\"" + number(c) + "\" width=\"" + number(c) + "\" height=\"" +
-             number(c) + "\" rx=\"" + number(c) + "\"" + common + "/>";
+      return "<rect x=\"" + number(c) + "\" y=\"" + number(c) + "\" width=\"" + length(c) + "\" height=\"" +
+             length(c) + "\" rx=\"" + length(c) + "\"" + common + "/>";
     case 1:
-      return "<circle cx=\"" + number(c) + "\" cy=\"" + number(c) + "\" r=\"" + number(c) + "\"" + common +
+      return "<circle cx=\"" + number(c) + "\" cy=\"" + number(c) + "\" r=\"" + length(c) + "\"" + common +
              "/>";
     case 2:
-      return "<ellipse cx=\"" + number(c) + "\" cy=\"" + number(c) + "\" rx=\"" + number(c) + "\" ry=\"" +
-             number(c) + "\"" + common + "/>";
+      return "<ellipse cx=\"" + number(c) + "\" cy=\"" + number(c) + "\" rx=\"" + length(c) + "\" ry=\"" +
+             length(c) + "\"" + common + "/>";
     case 3:
       return "<path d=\"" + path_data(c) + "\"" + common + " stroke=\"" + paint(c) + "\" stroke-width=\"" +
              number(c) + "\"/>";
     case 4:
       return "<g" + common + ">" + children() + "</g>";
     case 5:
-      return "<use xlink:href=\"#" + std::string(c.pick(2) ? "d" : "p0") + "\" x=\"" + number(c) + "\"/>";
-    case 6:
       return "<linearGradient id=\"p" + std::to_string(c.pick(2)) + "\" x2=\"" + number(c) +
-             "\"><stop offset=\"" + number(c) + "\" stop-color=\"#fff\"/><stop offset=\"1\" stop-opacity=\"" +
-             number(c) + "\"/></linearGradient>";
-    case 7:
-      return "<radialGradient id=\"p" + std::to_string(c.pick(2)) + "\" r=\"" + number(c) + "\" href=\"#p" +
-             std::to_string(c.pick(2)) + "\"><stop offset=\"0\" stop-color=\"#000\"/></radialGradient>";
-    case 8:
+             "\"><stop offset=\"" + fraction(c) +
+             "\" stop-color=\"#fff\"/><stop offset=\"1\" stop-opacity=\"" + fraction(c) +
+             "\"/></linearGradient>";
+    case 6:
       return "<clipPath id=\"p" + std::to_string(c.pick(2)) + "\">" + children() +
              "</clipPath><g clip-path=\"url(#p0)\">" + children() + "</g>";
+    case 7:
+      return "<use xlink:href=\"#" + std::string(c.pick(2) ? "d" : "p0") + "\" x=\"" + number(c) + "\"/>";
+    case 8:
+      return "<radialGradient id=\"p" + std::to_string(c.pick(2)) + "\" r=\"" + length(c) + "\" href=\"#p" +
+             std::to_string(c.pick(2)) + "\"><stop offset=\"0\" stop-color=\"#000\"/></radialGradient>";
     case 9:
       return "<mask id=\"p" + std::to_string(c.pick(2)) + "\">" + children() +
              "</mask><g mask=\"url(#p1)\">" + children() + "</g>";
@@ -127,7 +149,7 @@ std::string element(Choices& c, int depth) {
       return "<filter id=\"p" + std::to_string(c.pick(2)) + "\"><feGaussianBlur stdDeviation=\"" + number(c) +
              "\"/></filter><g filter=\"url(#p0)\">" + children() + "</g>";
     case 11:
-      return "<pattern id=\"p" + std::to_string(c.pick(2)) + "\" width=\"" + number(c) + "\" height=\"" +
+      return "<pattern id=\"p" + std::to_string(c.pick(2)) + "\" width=\"" + length(c) + "\" height=\"" +
              number(c) + "\">" + children() + "</pattern>";
     case 12:
       return "<text x=\"" + number(c) + "\" font-size=\"" + number(c) + "\">A&amp;b</text>";

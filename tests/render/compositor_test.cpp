@@ -316,10 +316,6 @@ TEST_F(Compositor, WorkerThreadsDrawTheSameFrame) {
   EXPECT_EQ(made[0], made[1]);
   EXPECT_GE(made[0], 20u);
   EXPECT_TRUE(frames[0] == frames[1]) << "a frame made on threads differs from one made on the caller's";
-  // Drawings of text are made on the caller's thread alone.
-  render::SvgLibrary library(dir_);
-  EXPECT_TRUE(library.has_text("art/words.svg"));
-  EXPECT_FALSE(library.has_text("art/shapes.svg"));
 }
 
 }  // namespace

@@ -121,6 +121,21 @@ TEST(GamePicture, TheRealStageIsSavedAsItIsComposited) {
   EXPECT_LE(worst, 8) << "the JPEG shows the stage as composited";
 }
 
+// A save right after a frame at scale 1 makes no raster of its own, even of a drawing that
+// reaches past the picture's edges (cut there as the screen cuts it), and shows it to the edge.
+TEST_F(Picture, ReusesTheRastersOfAScreenAtScale1) {
+  build({{"stage", "square", 0, 0, 1, true}});
+  clip("stage.inner").set_scale(30, 30);  // 600x600: past the picture and the screen's width
+  render::ScreenCompositor screen(*renderer_, *scene_);
+  std::vector<uint8_t> pixels(540 * 960 * 4);
+  ASSERT_TRUE(screen.compose(pixels.data(), 540, 960, 540 * 4, screen.fit(540, 960)));
+  const size_t made = renderer_->rasterized();
+  Surface s(render::draw_on_white(*renderer_, clip("stage"), 540, 540));
+  EXPECT_EQ(renderer_->rasterized(), made);
+  EXPECT_EQ(pixel_at(s, 539, 539).b, 0xcc);
+  EXPECT_EQ(pixel_at(s, 0, 0).b, 0xcc);
+}
+
 using Screen = Stage;
 
 TEST_F(Screen, ComposesOnlyWhenSomethingDrawnChanged) {

@@ -32,7 +32,7 @@ void Stage::SetUpTestSuite() {
 )svg";
   std::ofstream words(dir_ / "art" / "words.svg");
   words << R"(<svg xmlns="http://www.w3.org/2000/svg" width="540" height="960" overflow="visible">
-<g id="word"><text x="0" y="16" font-family="DejaVu Sans" font-size="16" fill="#000000">Aa</text></g>
+<g id="word"><path d="M0 16L4 2h2l4 14h-2l-1-4H3l-1 4zM3.5 10.5h3L5 5z" fill="#000000"/></g>
 </svg>
 )";
 }

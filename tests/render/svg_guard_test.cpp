@@ -53,11 +53,11 @@ TEST(SvgGuard, PassesOnlyWhatTheArtToolsWrite) {
        nullptr},
       // Font sizes the plain reading missed: character references, CSS comments, a space before
       // the colon; and the size written outright.
-      {kOpen + R"s(<text font-size="&#49;&#48;&#48;&#48;&#48;&#48;&#48;&#48;">A</text></svg>)s",
-       "'font-size'"},
-      {kOpen + R"s(<text style="font-size:/**/10000000px">A</text></svg>)s", "'style'"},
-      {kOpen + R"s(<text style="font : 10000000px serif">A</text></svg>)s", "'style'"},
-      {kOpen + R"s(<text font-size="10000000">A</text></svg>)s", "'font-size'"},
+      {kOpen + R"s(<text font-size="&#49;&#48;&#48;&#48;&#48;&#48;&#48;&#48;">A</text></svg>)s", "<text>"},
+      {kOpen + R"s(<g font-size="&#49;&#48;&#48;&#48;&#48;&#48;&#48;&#48;"/></svg>)s", "'font-size'"},
+      {kOpen + R"s(<g style="font-size:/**/10000000px"/></svg>)s", "'style'"},
+      {kOpen + R"s(<g style="font : 10000000px serif"/></svg>)s", "'style'"},
+      {kOpen + R"s(<text font-size="10">A</text></svg>)s", "<text>"},
       {kOpen + R"s(<style>text{font-size:9e9px}</style><text>A</text></svg>)s", "<style>"},
       // Other encodings, and what they declare.
       {utf16(kOpen + R"s(<g id="d"><use href="#d"/></g></svg>)s"), "UTF-8"},
@@ -91,6 +91,14 @@ TEST(SvgGuard, PassesOnlyWhatTheArtToolsWrite) {
       {R"s(<svg width="9" height="9"/>)s", "not an SVG element"},
       {kOpen + "<g>text</g></svg>", "holds text"},
       {kOpen + "<g>", "well-formed"},
+      // Groups nested deeper than any walk of the tree should go.
+      {[] {
+         std::string deep = kOpen;
+         for (int i = 0; i < 20000; ++i) deep += "<g>";
+         for (int i = 0; i < 20000; ++i) deep += "</g>";
+         return deep + "</svg>";
+       }(),
+       "Excessive depth"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.doc);

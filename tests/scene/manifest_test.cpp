@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -117,7 +116,7 @@ TEST(Manifest, BrokenFilesStopWithOneClearMessage) {
 }
 
 struct TempAssets {
-  fs::path dir = fs::temp_directory_path() / ("dressup_manifest_" + std::to_string(::getpid()));
+  fs::path dir = testing_support::scratch_path("dressup_manifest");
   TempAssets() { fs::create_directories(dir / "art"); }
   ~TempAssets() { fs::remove_all(dir); }
   void write(const std::string& name, const std::string& text) const { std::ofstream(dir / name) << text; }

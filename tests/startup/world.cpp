@@ -1,7 +1,5 @@
 #include "tests/startup/world.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -67,7 +65,7 @@ std::filesystem::path world_dir() {
                                {{"name", "bg02"}, {"class", "world_bg02"}},
                                {{"name", "doll"}, {"class", "world_doll"}, {"x", 270}, {"y", 540}},
                                {{"name", "plumvex_logo"}, {"class", "world_logo"}}})}};
-    auto dir = std::filesystem::temp_directory_path() / ("dressup_world_" + std::to_string(::getpid()));
+    auto dir = testing_support::scratch_path("dressup_world");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::filesystem::create_directory_symlink(std::filesystem::absolute(real / "art"), dir / "art");

@@ -1,11 +1,18 @@
 #pragma once
 #include <filesystem>
+#include <string_view>
 
 namespace testing_support {
 
 /// The committed assets the game ships with.
-inline std::filesystem::path assets_dir() { return DRESSUP_ASSETS_DIR; }
+inline std::filesystem::path assets_dir() {
+  return DRESSUP_ASSETS_DIR;
+}
 /// Small files made for tests (broken manifests and the like).
-inline std::filesystem::path test_data_dir() { return DRESSUP_TEST_DATA_DIR; }
+inline std::filesystem::path test_data_dir() {
+  return DRESSUP_TEST_DATA_DIR;
+}
+/// A path under the temporary folder that no other test process running now uses (not created).
+std::filesystem::path scratch_path(std::string_view name);
 
 }  // namespace testing_support

@@ -214,6 +214,23 @@ OUTFITS = [
       "skirt_color02": "#000000", "hat_color01": "#ffffff", "hat_color02": "#000000",
       "socks_color01": "#000000", "socks_color02": "#ffffff", "shoes_color01": "#ffffff",
       "masks_color01": "#000000", "hair_color": "#111111", "bang_color": "#111111"}),
+    # The ends of the colour tables: the darkest skin tone with black hair and a black top,
+    # skin and hair black, skin and hair white, and blond brows on the lightest skin tone.
+    ("darkest", {"hairs": 6, "bangs": 6, "tops": 5, "bottoms": 3, "shoes": 2, "no_bra": True,
+                 "eyebrows": 3},
+     {"body_color": "#342d27", "head_color": "#342d27", "hair_color": "#000000",
+      "bang_color": "#000000", "eyebrows_color": "#000000", "tops_color01": "#000000",
+      "bottoms_color01": "#000000"}),
+    ("black", {"hairs": 2, "bangs": 2, "eyebrows": 4},
+     {"body_color": "#000000", "head_color": "#000000", "hair_color": "#000000",
+      "bang_color": "#000000", "eyebrows_color": "#000000"}),
+    ("white", {"hairs": 12, "bangs": 12, "tops": 9, "skirt": 1, "eyebrows": 5},
+     {"body_color": "#ffffff", "head_color": "#ffffff", "hair_color": "#ffffff",
+      "bang_color": "#ffffff", "eyebrows_color": "#ffffff", "tops_color01": "#ffffff",
+      "skirt_color01": "#ffffff"}),
+    ("blond", {"hairs": 20, "bangs": 20, "eyebrows": 1},
+     {"body_color": "#fff1dd", "head_color": "#fff1dd", "hair_color": "#ffe895",
+      "bang_color": "#ffe895", "eyebrows_color": "#ffe895"}),
 ]
 
 

@@ -6,11 +6,12 @@ Every item has its whole shape on `_color01`, a second colour (trim, lining, jew
 """
 import math
 
-from figure_body import HAND, ARM_OUT, ARM_IN, hand
+from figure_body import HAND, ARM_OUT, ARM_IN, SKIN_LINE, hand
 from figure_face import EYE_X, EYE_Y, _star, _heart
 from figure_geom import (shape, shapes, ellipse, circle, ellipse_pts, clipped, stroke_shape,
                          path_d,
-                         soft_shade, wound, mirrored, moved, rotated, ring, box_pts, lerp_table,
+                         soft_shade, wound, mirrored, moved, rotated, ring, line_ring, lined, box_pts,
+                         lerp_table,
                          SHADOW, DEEP, LINE, LIGHT, SHINE)
 from figure_wear import both, item, fold
 
@@ -312,19 +313,27 @@ def _bag(style):
 
 # --- Weapons (held in the figure's right hand, on the left of the picture) ------------------
 
-WEAPON_LEAN = -18  # degrees; the top leans away from the body
+WEAPON_LEAN = -8  # degrees; the top leans a little away from the body
+# The middle of the closed hand, which every weapon's grip runs through: the grip is drawn
+# behind the hand, so it comes out of the fist above and below and nowhere beside it.
+FIST = (-HAND[0], HAND[1] + 4)
 
 
 def weapon(style):
-    """A weapon held upright in the hand, leaning out so that it clears the arm."""
+    """A weapon held upright in the hand, its grip through the fist."""
     art = _weapon(style)
-    hx, hy = -HAND[0], HAND[1] + 2
-    return _in_hand({k: '<g transform="rotate(%d %s %s)">%s</g>' % (WEAPON_LEAN, hx, hy, v)
+    hx, hy = FIST
+    held = _in_hand({k: '<g transform="rotate(%d %s %s)">%s</g>' % (WEAPON_LEAN, hx, hy, v)
                      for k, v in art.items()}, -1)
+    # The fingers curled round the grip, over the hand: the hand reads as closed on it.
+    creases = [stroke_shape([(hx - 11 + i, y - 1.5), (hx - 3, y + 1), (hx + 6 - i, y - 0.5)], 1.5)
+               for i, y in enumerate((hy - 3, hy + 3.5, hy + 10))]
+    held["weapon_shades"] += lined(creases, SKIN_LINE)
+    return held
 
 
 def _weapon(style):
-    hx, hy = -HAND[0], HAND[1]
+    hx, hy = FIST
     if style == 1:   # sword
         blade = [(hx - 5.5, hy - 16, "c"), (hx - 5.5, hy - 148), (hx, hy - 166, "c"),
                  (hx + 5.5, hy - 148), (hx + 5.5, hy - 16, "c")]
@@ -348,11 +357,11 @@ def _weapon(style):
         orb = ellipse_pts(hx, hy - 192, 13, 13, 12)
         ex = circle(hx - 4, hy - 197, 4, SHINE)
         return _three("weapon", [staff, cradle], "#8d6e63", [orb], "#7fdbff", ex, "wp")
-    if style == 4:   # bow
-        arc = stroke_shape([(hx + 6, hy - 110), (hx - 30, hy - 40), (hx - 32, hy + 20),
-                            (hx - 30, hy + 60), (hx + 6, hy + 130)], 10)
-        string = box_pts(hx + 5, hy - 108, 1.6, 236)
-        grip = box_pts(hx - 36, hy - 8, 10, 20)
+    if style == 4:   # bow, held at its grip, the string on the outer side
+        arc = stroke_shape([(hx - 37, hy - 130), (hx - 1, hy - 60), (hx + 1, hy),
+                            (hx - 1, hy + 40), (hx - 37, hy + 110)], 10)
+        string = box_pts(hx - 37.6, hy - 128, 1.6, 236)
+        grip = box_pts(hx - 5, hy - 18, 10, 36)
         return _three("weapon", [arc, string], "#a0522d", [grip], "#f5deb3", "", "wp")
     if style == 5:   # trident
         shaft = box_pts(hx - 4, hy - 120, 8, 240)
@@ -386,7 +395,7 @@ def masks(style):
                     evenodd=True)
         sh = clipped("ms", [wound(o)], shapes([box_pts(-90, 60, 180, 100),
                                               moved(o, -3, -3)], SHADOW, evenodd=True))
-        sh += ring(o, 1.4, LINE) + "".join(ring(h, 1.2, LINE) for h in _eye_holes())
+        sh += line_ring(o, 1.4, LINE) + "".join(line_ring(h, 1.2, LINE) for h in _eye_holes())
         return item("masks", f1, shapes([wound(g) for g in gems], "#ffd740"),
                     sh + soft_shade("mg", gems, dx=1.5, dy=1.5, light=None, line_w=1))
     if style == 2:   # fox half mask
@@ -399,7 +408,7 @@ def masks(style):
             [(-6, y - 30), (0, y - 38, "c"), (6, y - 30), (0, y - 18, "c")]]
         f1 = shapes([wound(o)] + [wound(h) for h in reversed(_eye_holes())], "#fff8f0",
                     evenodd=True)
-        sh = ring(o, 1.4, LINE) + "".join(ring(h, 1.2, LINE) for h in _eye_holes())
+        sh = line_ring(o, 1.4, LINE) + "".join(line_ring(h, 1.2, LINE) for h in _eye_holes())
         return item("masks", f1, shapes([wound(p) for p in ears + marks], "#e53950"), sh)
     # butterfly mask
     from figure_geom import sym
@@ -410,7 +419,7 @@ def masks(style):
     f1 = shapes([wound(o)] + [wound(h) for h in reversed(_eye_holes())], "#26c6da", evenodd=True)
     sh = clipped("ms", [wound(o)], shapes([box_pts(-90, 60, 180, 100), moved(o, -3, -3)],
                                          SHADOW, evenodd=True))
-    sh += ring(o, 1.4, LINE) + "".join(ring(h, 1.2, LINE) for h in _eye_holes())
+    sh += line_ring(o, 1.4, LINE) + "".join(line_ring(h, 1.2, LINE) for h in _eye_holes())
     return item("masks", f1, shapes([wound(p) for p in spots], "#ffeb3b"), sh)
 
 
@@ -440,7 +449,7 @@ def _glasses(part, kind, c1, c2, lens_alpha):
     sh = (clipped("gl", [wound(lens), wound(mirrored(lens))],
                   shape([(-80, 60, "c"), (80, 60, "c"), (80, 96, "c"), (-80, 112, "c")],
                         (255, 255, 255, 0.35))) +
-          ring(ring_r[0], 1.0, LINE) + ring(mirrored(ring_r[0]), 1.0, LINE))
+          line_ring(ring_r[0], 1.0, LINE) + line_ring(mirrored(ring_r[0]), 1.0, LINE))
     return item(part, frame, lenses, sh)
 
 
@@ -491,7 +500,7 @@ def gem(style):
         hole = hole + [wound(mirrored(hole[0]))]
         f1 = shapes(a1 + [list(reversed(h)) for h in hole], "#ffd740", evenodd=True)
         res = item("gem", f1, shapes([wound(o) for o in a2], "#e91e63"),
-                   "".join(ring(o, 1, LINE) for o in a1) + soft_shade("gm", a2, 1, 1, light=None))
+                   "".join(line_ring(o, 1, LINE) for o in a1) + soft_shade("gm", a2, 1, 1, light=None))
         return res
     res = _three("gem", a1, "#ffd740", a2, "#4fc3f7", "", "gm")
     res["gem_shades"] += "".join(circle(s * (x - 1.5), y + 14 + 4 * (style == 5) * 5, 1.5, SHINE)

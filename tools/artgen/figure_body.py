@@ -5,7 +5,7 @@ near y = 10 and the soles near y = 478. The doll stands at (270, 40) on the stag
 figure fits the 540x540 stage at scale 1 and head and chest fill it at scale 2.
 """
 from figure_geom import (wound, shape, shapes, ellipse, circle, ring, offset, sym, mirrored, moved,
-                         stroke_shape, clipped, SHADOW, DEEP, LINE, LIGHT)
+                         stroke_shape, clipped, line_ring, lined, SHADOW, DEEP, LINE, LIGHT)
 
 SKIN = "#f7d3bc"
 SKIN_LINE = (120, 60, 50, 0.45)
@@ -121,14 +121,14 @@ def body_shading():
                              [wound([(-200, 100, "c"), (200, 100, "c"), (200, 400, "c"),
                                      (-200, 400, "c")]),
                               list(reversed(wound(offset(t, -1))))],
-                             ring(a, 1.6, SKIN_LINE), smooth=True))
+                             line_ring(a, 1.6, SKIN_LINE), smooth=True))
         parts.append(clipped("body_hand_rim%d" % (s + 1), [[(-90, 306, "c"), (90, 306, "c"),
                                                            (90, 350, "c"), (-90, 350, "c")]],
-                             ring(hand(s), 1.6, SKIN_LINE)))
+                             line_ring(hand(s), 1.6, SKIN_LINE)))
         # The thumb, laid along the front of the hand.
-        parts.append(shape(stroke_shape([(57 * s, 310), (56.5 * s, 318), (59 * s, 325)], 1.6),
+        parts.append(lined([stroke_shape([(57 * s, 310), (56.5 * s, 318), (59 * s, 325)], 1.6)],
                            SKIN_LINE))
-        parts.append(ring(leg_foot(s), 1.6, SKIN_LINE))
+        parts.append(line_ring(leg_foot(s), 1.6, SKIN_LINE))
         # The ankle bones, and the toes parted at the front of the foot.
         parts.append(shape(stroke_shape([(27 * s, ANKLE_Y - 8), (25.5 * s, ANKLE_Y - 3),
                                          (27.5 * s, ANKLE_Y + 2)], 1.4), SKIN_SHADOW))
@@ -138,13 +138,13 @@ def body_shading():
                                            (x * s + 0.5 * s, SOLE_Y - 0.5)], 1.4)
                              for x in (17, 22, 26.5)], (130, 60, 50, 0.32)))
         # Knee marks.
-        parts.append(shape(stroke_shape([(18 * s, KNEE_Y - 2), (24 * s, KNEE_Y + 2),
-                                         (30 * s, KNEE_Y - 1)], 2.0), SKIN_LINE))
+        parts.append(lined([stroke_shape([(18 * s, KNEE_Y - 2), (24 * s, KNEE_Y + 2),
+                                         (30 * s, KNEE_Y - 1)], 2.0)], SKIN_LINE))
 
-    parts.append(ring(torso(), 1.6, SKIN_LINE))
+    parts.append(line_ring(torso(), 1.6, SKIN_LINE))
     # Collarbones and navel.
     for s in (1, -1):
-        parts.append(shape(stroke_shape([(6 * s, 182), (16 * s, 180), (28 * s, 182)], 1.6),
+        parts.append(lined([stroke_shape([(6 * s, 182), (16 * s, 180), (28 * s, 182)], 1.6)],
                            SKIN_LINE))
     parts.append(ellipse(0, 262, 1.8, 3, SKIN_LINE))
     parts.append(shape(stroke_shape([(-12, 206), (-4, 212), (0, 210)], 1.4), SKIN_SHADOW))
@@ -168,15 +168,15 @@ def head_shading():
                                  moved(f, 4, -5)], SKIN_SHADOW, evenodd=True)))
     for s in (1, -1):
         e = ear(s)
-        parts.append(ring(e, 1.6, SKIN_LINE))
+        parts.append(line_ring(e, 1.6, SKIN_LINE))
         parts.append(shape(stroke_shape([(60 * s, 100), (65 * s, 104), (62 * s, 112)], 2.2),
                            SKIN_SHADOW))
         # Cheeks.
         parts.append(ellipse(38 * s, 126, 11, 6, (255, 120, 130, 0.28)))
         parts.append(ellipse(38 * s + 3, 124, 2.5, 1.5, (255, 255, 255, 0.5)))
-    parts.append(ring(f, 1.8, SKIN_LINE))
+    parts.append(line_ring(f, 1.8, SKIN_LINE))
     # Nose.
-    parts.append(shape(stroke_shape([(1, 118), (3, 123), (-1, 126)], 2.0), SKIN_LINE))
+    parts.append(lined([stroke_shape([(1, 118), (3, 123), (-1, 126)], 2.0)], SKIN_LINE))
     return "".join(parts)
 
 

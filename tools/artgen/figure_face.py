@@ -6,7 +6,8 @@ Each eye is drawn for the right side of the face (x > 0) and mirrored: the white
 import math
 
 from figure_geom import (shape, shapes, ellipse, circle, ellipse_pts, clipped, stroke_shape,
-                         wound, mirrored, moved, rotated, ring, SHADOW, DEEP, LINE, LIGHT, SHINE)
+                         wound, mirrored, moved, rotated, ring, offset, SHADOW, DEEP, LINE, LIGHT, SHINE,
+                         HALO)
 
 EYE_Y = 106
 EYE_X = 28
@@ -135,6 +136,8 @@ def eyes(style):
 # (kind, default colour) of the eyebrows
 BROWS = ["arched", "straight", "round", "angled", "worried", "wavy"]
 BROW_COLOR = "#6b4330"
+BROW_LINE = (30, 10, 20, 0.78)
+BROW_HALO_W = 0.8
 
 
 def eyebrows(style):
@@ -148,17 +151,22 @@ def eyebrows(style):
     elif kind == "round":
         pts = ellipse_pts(EYE_X - 2, y, 6, 3.5, 10)
     elif kind == "angled":
-        pts = [(x0, y + 4, "c"), (EYE_X + 2, y - 4), (x1 + 1, y - 1, "c"), (EYE_X + 2, y),
-               (x0 + 1, y + 7, "c")]
+        # A bold brow that rises to a sharp peak near its outer end: thick at the nose.
+        pts = [(x0 - 1, y + 2, "c"), (EYE_X + 5, y - 6, "c"), (x1 + 2, y + 1, "c"), (EYE_X + 4, y + 0.5),
+               (x0 + 1, y + 9, "c")]
     elif kind == "worried":
-        pts = stroke_shape([(x0, y - 3), (EYE_X, y), (x1, y + 4)], 5)
+        # Thin and short, lifted high at the nose and falling away outwards.
+        pts = stroke_shape([(x0 + 2, y - 9), (x0 + 5, y - 10), (EYE_X + 2, y - 5), (x1 - 3, y + 1)], 3)
     else:  # wavy: thick and rising in two swells, no twin of the thin arch
         pts = stroke_shape([(x0 - 1, y + 1.5), (x0 + 7, y - 2.5), (EYE_X + 2, y - 0.5),
                             (x1 - 4, y - 3.5), (x1 + 2, y + 0.5)], 5)
     sl = wound(pts)
     color = shapes([sl, wound(mirrored(pts))], BROW_COLOR)
-    sh = _both_frags(ring(pts, 1.0, (30, 10, 20, 0.45)) +
-                     clipped("bs", [sl], shape(moved(pts, 0, 2.5), (20, 0, 20, 0.25))))
+    # The brows take the hair's colour, which may be the skin's own (blond on fair skin, black
+    # on the darkest): a firm dark edge and a pale line inside it keep them visible over any.
+    sh = _both_frags(clipped("bs", [sl], shape(moved(pts, 0, 2.5), (20, 0, 20, 0.25))) +
+                     ring(pts, 1.2, BROW_LINE) +
+                     shapes([offset(pts, 1.2), offset(pts, 1.2 + BROW_HALO_W)], HALO, evenodd=True))
     return {"eyebrows_color": color, "eyebrows_shades": sh}
 
 
@@ -214,8 +222,12 @@ def lips(style):
                                                          (0, y + 8.5), (-4.5, y + 6)], 1, OUTLINE))
     elif k == 11:  # tiny dot
         art = shape(ellipse_pts(0, y + 1, 2.6, 2, 8), MOUTH)
-    elif k == 12:  # wide flat smile
-        art = _line([(-13, y - 2), (-6, y + 2), (6, y + 2), (13, y - 2)], 2.4)
+    elif k == 12:  # wide closed smile on a full pink lower lip, dimples at the corners
+        low = [(-14, y - 2, "c"), (0, y + 1), (14, y - 2, "c"), (8, y + 5), (0, y + 6.5), (-8, y + 5)]
+        art = (shape(low, LIP) + _line([(-14, y - 2), (0, y + 1.5), (14, y - 2)], 2.4) +
+               _line([(-15, y - 4.5), (-14, y - 1), (-15.5, y + 1)], 1.2) +
+               _line([(15, y - 4.5), (14, y - 1), (15.5, y + 1)], 1.2) +
+               ellipse(-3, y + 4, 2.4, 0.9, (255, 255, 255, 0.55)))
     elif k == 13:  # fang smile
         o = [(-9, y - 2, "c"), (9, y - 2, "c"), (0, y + 6)]
         art = shape(o, MOUTH) + shape([(3, y - 2, "c"), (7, y - 2, "c"), (5, y + 2, "c")],

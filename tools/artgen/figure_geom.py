@@ -161,6 +161,19 @@ def ring(pts, width, color, smooth=True):
     return shapes([pts, offset(pts, width)], color, smooth, evenodd=True)
 
 
+def line_ring(pts, width, color, smooth=True):
+    """An outline as ring() draws it, with a pale band just inside it: the dark line reads over
+    light colours, the pale one over dark colours, black included, so the edge never vanishes."""
+    return (ring(pts, width, color, smooth) +
+            shapes([offset(pts, width), offset(pts, width + HALO_W)], HALO, smooth, evenodd=True))
+
+
+def lined(list_of_pts, color):
+    """Dark strokes (folds, strands) with a pale copy just below each that shows where the dye
+    under them is too dark for the strokes."""
+    return shapes([moved(p, 0.6, 1.0) for p in list_of_pts], HALO) + shapes(list_of_pts, color)
+
+
 def ellipse(cx, cy, rx, ry, color, rot=0.0):
     t = ' transform="rotate(%s %s %s)"' % (n1(rot), n1(cx), n1(cy)) if rot else ""
     return '<ellipse cx="%s" cy="%s" rx="%s" ry="%s" %s%s/>' % (
@@ -237,6 +250,9 @@ LINE = (38, 18, 48, 0.62)
 LIGHT = (255, 255, 255, 0.32)
 SHINE = (255, 255, 255, 0.7)
 BROAD_LIGHT = (255, 255, 255, 0.16)
+# The pale side of every line, and how wide it is.
+HALO = (255, 255, 255, 0.4)
+HALO_W = 1.1
 
 
 # --- Shapes for garments --------------------------------------------------------------------
@@ -284,5 +300,5 @@ def soft_shade(cid, outlines, dx=5.0, dy=4.0, dark=SHADOW, light=LIGHT, line=LIN
             body += shapes([big, moved(o, dx * 2.2, dy)], BROAD_LIGHT, evenodd=True)
         out.append(clipped("%s%d" % (cid, i), [o], body))
         if rim:
-            out.append(ring(o, line_w, line))
+            out.append(line_ring(o, line_w, line))
     return "".join(out)

@@ -6,7 +6,8 @@ import math
 
 from figure_body import face_outline
 from figure_geom import (path_d, shape, shapes, ellipse_pts, clipped, stroke_shape, soft_shade, wound,
-                         mirrored, moved, sym, rotated, box_pts, ring, SHADOW, DEEP, LINE, LIGHT)
+                         mirrored, moved, sym, rotated, box_pts, ring, line_ring, lined, SHADOW, DEEP, LINE,
+                         LIGHT)
 
 HAIR = "#8b5a3c"
 HL = "#ffe6a6"
@@ -14,17 +15,19 @@ STRIPES = "#ff6fae"
 STRAND = (40, 14, 30, 0.35)
 BACK_SHADOW = (30, 10, 40, 0.2)
 
-# (back hair, fringe, which side a side-swept or one-sided style leans to)
+# (back hair, fringe, which side a one-sided back hair leans to). A fringe is (kind, variant,
+# the side it sweeps to): every style has a front of its own, so that it is known by its face
+# as well as by its back, and many leave the brows bare.
 STYLES = [
-    ("long", "straight", 1), ("bob", "swept", 1), ("twintails", "straight", 1),
-    ("ponytail", "parted", 1), ("bun", "wispy", 1), ("short", "spiky", 1),
-    ("wavy", "parted", 1), ("hime", "hime", 1), ("spacebuns", "m", 1),
-    ("braids", "straight", 1), ("drills", "curly", 1), ("side", "swept", -1),
-    ("curly", "curly", 1), ("lowtails", "wispy", 1), ("long", "m", 1),
-    ("bob", "straight", 1), ("twintails", "swept", -1), ("ponytail", "short", 1),
-    ("wavy", "curly", 1), ("short", "swept", -1), ("bun", "parted", 1),
-    ("hime", "straight", 1), ("spacebuns", "short", 1), ("braids", "m", 1),
-    ("side", "spiky", 1), ("drills", "parted", 1), ("curly", "wispy", 1),
+    ("long", ("straight", 0, 1), 1), ("bob", ("blunt", 0, 1), 1), ("twintails", ("m", 0, 1), 1),
+    ("ponytail", ("parted", 0, 1), 1), ("bun", ("none", 0, 1), 1), ("short", ("spiky", 0, 1), 1),
+    ("wavy", ("parted", 1, 1), 1), ("hime", ("hime", 0, 1), 1), ("spacebuns", ("short", 0, 1), 1),
+    ("braids", ("sidepart", 0, 1), 1), ("drills", ("curly", 0, 1), 1), ("side", ("swept", 0, -1), -1),
+    ("curly", ("curly", 1, 1), 1), ("lowtails", ("wispy", 0, 1), 1), ("long", ("long", 0, 1), 1),
+    ("bob", ("blunt", 1, 1), 1), ("twintails", ("sidepart", 0, -1), -1), ("ponytail", ("none", 1, 1), 1),
+    ("wavy", ("long", 1, 1), 1), ("short", ("choppy", 0, -1), -1), ("bun", ("short", 1, 1), 1),
+    ("hime", ("straight", 1, 1), 1), ("spacebuns", ("m", 1, 1), 1), ("braids", ("wispy", 1, 1), 1),
+    ("side", ("spiky", 1, 1), 1), ("drills", ("swept", 0, 1), 1), ("curly", ("long", 1, -1), 1),
 ]
 
 
@@ -222,55 +225,122 @@ LOCKS = {"short": 146, "bob": 152, "bun": 150, "spacebuns": 156, "ponytail": 160
          "hime": 176, "wavy": 182, "curly": 158}
 
 
-def fringe_outline(kind, lean, lock=170):
-    """The bangs: scalp cap, fringe and sidelocks, as one outline running from the right
-    temple over the crown to the left temple and back along the fringe."""
-    cap = _cap_top()
-    right = list(cap) + [(76, 122), (71, lock - 14), (62, lock, "c"), (58, lock - 22), (60, 112),
-                         (58, 84)]
-    left = [(-p[0], p[1]) + tuple(p[2:]) for p in reversed(right[1:])]
-    top = left + right  # left temple (at the face) up over the crown down to the right temple
-    top = [(-p[0], p[1]) + tuple(p[2:]) for p in reversed(right[1:])] + right
-    # The fringe from the right temple (x > 0) to the left temple, tips and valleys.
+def _tips(x0, x1, n, low, high):
+    """A row of n locks from x0 to x1 (right to left): a sharp tip at `low` for each lock, a
+    soft valley at `high` between two; low and high may be functions of x."""
+    at = (lambda v: v) if callable(low) else (lambda v: (lambda x: v))
+    lo, hi = at(low), at(high)
+    out = []
+    for i in range(n):
+        xa = x0 + (x1 - x0) * (i + 0.5) / n
+        out.append((xa, lo(xa), "c"))
+        if i < n - 1:
+            xb = x0 + (x1 - x0) * (i + 1) / n
+            out.append((xb, hi(xb)))
+    return out
+
+
+def _fringe(kind, variant, lean):
+    """The fringe's edge from the right temple (x = 56) to the left one, for a sweep to the
+    right (lean 1); lean -1 mirrors it. The brows stand at y 72 to 84, the eyes below."""
     if kind == "straight":
-        # A full fringe of locks that come to soft points just above the brows.
-        fr = [(56, 76)]
-        for i, x in enumerate(range(44, -46, -11)):
-            fr.append((x, 80, "c") if i % 2 else (x, 71))
-        fr.append((-56, 76))
+        # A full fringe of locks coming to points at the brows; variant 1 a shorter, finer one.
+        fr = [(56, 76)] + (_tips(48, -48, 5, 84, 72) if not variant else _tips(50, -50, 7, 70, 62))
+        fr.append((-56, 76 if not variant else 66))
+    elif kind == "blunt":
+        # Cut straight across, at the brows or, shorter, above them.
+        y = 74 if not variant else 60
+        fr = [(56, y + 4, "c"), (30, y + 1), (-30, y + 1), (-56, y + 4, "c")]
     elif kind == "swept":
-        fr = [(56, 60), (40, 74, "c"), (34, 52), (16, 84, "c"), (6, 54), (-20, 92, "c"),
-              (-26, 58), (-46, 90, "c"), (-50, 62)]
-        if lean < 0:
-            fr = [(-p[0], p[1]) + tuple(p[2:]) for p in reversed(fr)]
+        # One sweep from high on one side to the brow on the other, in three long locks.
+        fr = [(56, 58), (36, 62, "c"), (30, 50), (6, 74, "c"), (0, 56), (-24, 88, "c"), (-30, 64),
+              (-48, 92, "c"), (-54, 70)]
     elif kind == "parted":
-        fr = [(56, 84), (44, 72), (24, 56), (7, 44, "c"), (0, 48), (-7, 44, "c"), (-24, 56),
-              (-44, 72), (-56, 84)]
-    elif kind == "spiky":
-        fr = [(54, 62)]
-        for i, x in enumerate(range(40, -50, -16)):
-            fr += [(x, 86, "c"), (x - 8, 58)]
-        fr.append((-56, 66))
-    elif kind == "wispy":
-        fr = [(56, 62), (46, 86, "c"), (36, 58), (22, 82, "c"), (10, 56), (-2, 84, "c"),
-              (-12, 56), (-26, 82, "c"), (-38, 58), (-48, 86, "c"), (-56, 62)]
+        if not variant:
+            # Parted in the middle, falling away to the temples.
+            fr = [(56, 84), (44, 72), (24, 56), (7, 44, "c"), (0, 48), (-7, 44, "c"), (-24, 56),
+                  (-44, 72), (-56, 84)]
+        else:
+            # Curtains: parted high, each side a long lock curving out past the brows.
+            fr = [(56, 104), (50, 100, "c"), (40, 80), (22, 52), (4, 36, "c"), (0, 40), (-4, 36, "c"),
+                  (-22, 52), (-40, 80), (-50, 100, "c"), (-56, 104)]
+    elif kind == "sidepart":
+        # Parted off the middle: a small lock on the near side, the rest swept across.
+        fr = [(56, 66), (40, 54, "c"), (22, 40, "c"), (8, 56), (-14, 72), (-34, 84, "c"),
+              (-40, 76), (-50, 90, "c"), (-56, 80)]
     elif kind == "short":
-        fr = [(54, 52), (30, 48), (10, 52), (-10, 48), (-30, 52), (-54, 52)]
+        # Baby bangs high on the forehead: wavy, or in small points.
+        if not variant:
+            fr = [(56, 56)] + _tips(46, -46, 4, 58, 50) + [(-56, 56)]
+        else:
+            fr = [(56, 50), (28, 54), (0, 50), (-28, 54), (-56, 50)]
+    elif kind == "none":
+        # No fringe: the hair combed back from a bare forehead, or from a peak at the middle.
+        if not variant:
+            fr = [(58, 70), (44, 48), (22, 36), (0, 33), (-22, 36), (-44, 48), (-58, 70)]
+        else:
+            fr = [(58, 72), (44, 50), (20, 40), (0, 46, "c"), (-20, 40), (-44, 50), (-58, 72)]
+    elif kind == "spiky":
+        if not variant:
+            fr = [(54, 62)] + _tips(42, -46, 6, 86, 58) + [(-56, 66)]
+        else:
+            # Three big spikes, the middle one longest.
+            fr = [(54, 60), (36, 82, "c"), (22, 54), (2, 94, "c"), (-16, 54), (-36, 82, "c"),
+                  (-56, 62)]
+    elif kind == "wispy":
+        if not variant:
+            fr = [(56, 62)] + _tips(46, -48, 5, 86, 56) + [(-56, 62)]
+        else:
+            # A few fine strands over a bare forehead.
+            fr = [(56, 58), (44, 50)] + _tips(30, -30, 3, 80, 44) + [(-44, 50), (-56, 58)]
     elif kind == "curly":
-        fr = [(56, 70)]
-        for i, x in enumerate(range(44, -50, -12)):
-            fr += [(x, 72 if i % 2 else 64)]
-        fr.append((-56, 70))
+        if not variant:
+            fr = [(56, 70)] + [(x, 72 if i % 2 else 64) for i, x in enumerate(range(44, -50, -12))] + \
+                [(-56, 70)]
+        else:
+            # Big round curls, high over the brows.
+            fr = [(56, 62)]
+            for i, x in enumerate((38, 14, -12, -36)):
+                fr += [(x + 9, 62), (x, 70 - (i % 2) * 4), (x - 9, 62, "c")]
+            fr.append((-56, 62))
+    elif kind == "m":
+        if not variant:
+            fr = [(56, 70), (40, 84, "c"), (26, 58), (0, 80, "c"), (-26, 58), (-40, 84, "c"),
+                  (-56, 70)]
+        else:
+            # A wide M: two long points at the sides, a short one in the middle.
+            fr = [(56, 92, "c"), (42, 60), (0, 66, "c"), (-42, 60), (-56, 92, "c")]
+    elif kind == "long":
+        if not variant:
+            # Long locks past the brows to the eyes, parted a little off the middle.
+            fr = [(56, 102, "c"), (46, 80), (36, 96, "c"), (24, 60), (12, 40, "c"), (2, 62),
+                  (-10, 96, "c"), (-18, 70), (-32, 100, "c"), (-42, 78), (-56, 104, "c")]
+        else:
+            # One long sweep across the forehead, over the far eye's corner.
+            fr = [(56, 56), (40, 44, "c"), (20, 56), (-8, 70), (-30, 84), (-47, 101, "c"),
+                  (-50, 86), (-56, 92)]
+    elif kind == "choppy":
+        # Uneven short and long locks, cut at odd lengths.
+        fr = [(56, 64), (46, 80, "c"), (38, 60), (26, 70, "c"), (18, 54), (4, 86, "c"), (-4, 58),
+              (-18, 66, "c"), (-26, 52), (-40, 78, "c"), (-46, 62), (-56, 70)]
     elif kind == "hime":
         fr = [(56, 72, "c"), (-56, 72, "c")]
-        top = [(-p[0], p[1]) + tuple(p[2:]) for p in reversed(_hime_right()[1:])] + _hime_right()
-    elif kind == "m":
-        fr = [(56, 70), (40, 84, "c"), (26, 58), (0, 80, "c"), (-26, 58), (-40, 84, "c"),
-              (-56, 70)]
     else:
         raise ValueError("no fringe " + kind)
-    # top runs left temple -> crown -> right temple; fringe runs right -> left.
-    return top + fr
+    if lean < 0:
+        fr = [(-p[0], p[1]) + tuple(p[2:]) for p in reversed(fr)]
+    return fr
+
+
+def fringe_outline(cut, lock=170):
+    """The bangs: scalp cap, fringe and sidelocks, as one outline running from the left
+    temple over the crown to the right temple and back along the fringe."""
+    kind, variant, lean = cut
+    right = _hime_right() if kind == "hime" else (
+        list(_cap_top()) + [(76, 122), (71, lock - 14), (62, lock, "c"), (58, lock - 22), (60, 112),
+                            (58, 84)])
+    top = [(-p[0], p[1]) + tuple(p[2:]) for p in reversed(right[1:])] + right
+    return top + _fringe(kind, variant, lean)
 
 
 def _hime_right():
@@ -299,10 +369,10 @@ def _strands(outlines, ys, count, width, color):
         y1 = max(p[1] for p in o)
         for i in range(count):
             x = x0 + (x1 - x0) * (i + 1) / (count + 1)
-            out.append(shape(stroke_shape([(x * 0.9, y0 + (y1 - y0) * ys[0]),
-                                           (x, y0 + (y1 - y0) * 0.5),
-                                           (x * 1.04, y0 + (y1 - y0) * ys[1])], width), color))
-    return "".join(out)
+            out.append(stroke_shape([(x * 0.9, y0 + (y1 - y0) * ys[0]),
+                                     (x, y0 + (y1 - y0) * 0.5),
+                                     (x * 1.04, y0 + (y1 - y0) * ys[1])], width))
+    return lined(out, color)
 
 
 def _outside(outlines, frag):
@@ -352,7 +422,7 @@ def back(style):
         sh += soft_shade("bt", small, dx=3, dy=3, light=None, rim=False)
         mass = [o for o in big]
         hull = box_pts(-300, -120, 600, 620)
-        rims = "".join(ring(o, 1.6, LINE) for o in small)
+        rims = "".join(line_ring(o, 1.6, LINE) for o in small)
         sh += clipped("br", [hull], '<g>%s</g>' % rims) if not mass else _outside(mass, rims)
     if kind == "drills":
         dark, light = [], []
@@ -366,8 +436,8 @@ def back(style):
 
 
 def bangs(style):
-    back_kind, kind, lean = STYLES[style - 1]
-    o = wound(fringe_outline(kind, lean, LOCKS[back_kind]))
+    back_kind, cut, _ = STYLES[style - 1]
+    o = wound(fringe_outline(cut, LOCKS[back_kind]))
     color = shape(o, HAIR)
     hl = _hl_band(34, 7, 58)
     hl_frag = clipped("hc", [o], shapes(hl, HL))
@@ -389,6 +459,6 @@ def bangs(style):
     # A soft sheen round the crown keeps dark hair from looking flat (the highlights layer is
     # off at the start).
     sheen = clipped("bh", [o], shapes(_hl_band(31, 9, 60), (255, 255, 255, 0.13)))
-    sh = (cast + soft_shade("bs", [o], dx=4, dy=4) + clipped("bl", [o], shapes(lines, STRAND)) +
+    sh = (cast + soft_shade("bs", [o], dx=4, dy=4) + clipped("bl", [o], lined(lines, STRAND)) +
           sheen)
     return {"bang_color": color, "bang_hl": hl_frag, "bang_stripes": st_frag, "bang_shades": sh}

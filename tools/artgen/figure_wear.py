@@ -9,9 +9,9 @@ import math
 
 from figure_body import (TORSO_EDGE, ARM_OUT, ARM_IN, LEG_OUT, LEG_IN, ANKLE_Y, SOLE_Y,
                          KNEE_Y)
-from figure_geom import (shape, shapes, ellipse, circle, ring, moved, mirrored, sym, box_pts,
+from figure_geom import (shape, shapes, ellipse, circle, ring, line_ring, moved, mirrored, sym, box_pts,
                          clipped, stroke_shape, soft_shade, lerp_table, wound, ellipse_pts,
-                         rotated, SHADOW, DEEP, LINE, LIGHT, SHINE)
+                         rotated, path_d, SHADOW, DEEP, LINE, LIGHT, SHINE)
 
 G = 2.5  # how far cloth stands off the skin
 
@@ -21,13 +21,29 @@ def both(pts):
     return [wound(pts), wound(mirrored(pts))]
 
 
-def cloth(c1_outlines, c1, c2_frag, shade_id, extra_shade="", c2_outlines=None):
+def cloth(c1_outlines, c1, c2_frag, shade_id, extra_shade="", c2_outlines=None, over=None):
     """The three layers of a garment from its outlines: color01 the whole shape, color02 the
-    given fragment, shades the soft shading of both plus extra lines."""
-    sh = soft_shade(shade_id, c1_outlines)
+    given fragment, shades the soft shading of both plus extra lines.
+
+    over: the outlines among c1_outlines that lie over the others (sleeves over the bodice):
+    the shading of the others stops at them, so that the cloth on top is opaque."""
+    if over:
+        under = [o for o in c1_outlines if o not in over]
+        sh = outside("%so" % shade_id, over, soft_shade(shade_id, under)) + \
+            soft_shade(shade_id + "s", over)
+    else:
+        sh = soft_shade(shade_id, c1_outlines)
     if c2_outlines:
         sh += soft_shade(shade_id + "b", c2_outlines, dx=3, dy=3, light=None, line_w=1.2)
     return shapes([wound(o) for o in c1_outlines], c1), c2_frag, sh + extra_shade
+
+
+def outside(cid, outlines, frag):
+    """frag drawn only outside the given outlines."""
+    box = box_pts(-400, -200, 800, 900)
+    d = "".join(path_d(p) for p in [box] + [list(reversed(wound(o))) for o in outlines])
+    return ('<clipPath id="%s"><path d="%s" clip-rule="evenodd"/></clipPath>'
+            '<g clip-path="url(#%s)">%s</g>' % (cid, d, cid, frag))
 
 
 def fold(pts, w=2.2, color=SHADOW):
@@ -50,7 +66,7 @@ def bra(style):
            shape(stroke_shape([(4, 199), (12, 190), (24, 188), (34, 192)], 1.6), DEEP) +
            shape(stroke_shape([(-4, 199), (-12, 190), (-24, 188), (-34, 192)], 1.6), DEEP) +
            shapes(both([(20, 182), (24, 172, "c"), (28, 172, "c"), (25, 183)]), "#f48fb1") +
-           ring(o, 1.4, LINE) + circle(0, 202, 3, "#ffffff") +
+           line_ring(o, 1.4, LINE) + circle(0, 202, 3, "#ffffff") +
            shape(stroke_shape([(-30, 209), (0, 211), (30, 209)], 2), LIGHT))
     return {"bra": art}
 
@@ -61,7 +77,7 @@ def panties(style):
     art = (shapes([o], (255, 182, 206, 1)) +
            clipped("pw", [o], shapes([box_pts(-40, 272, 80, 5)], "#f48fb1")) +
            shape(stroke_shape([(10, 300), (14, 310), (18, 300)], 1.5), SHADOW) +
-           ring(o, 1.4, LINE) + circle(0, 278, 2.6, "#ffffff"))
+           line_ring(o, 1.4, LINE) + circle(0, 278, 2.6, "#ffffff"))
     return {"panties": art}
 
 
@@ -121,7 +137,13 @@ def sleeve_outline(sleeve, neck):
     y1 = ends[sleeve]
     puff = 7 if sleeve == "puff" else 0
     top = 190 if neck == "off" else 176
-    out = [(36, top - 1), (44, top)] if neck != "off" else [(40, top), (52, top + 1)]
+    # The sleeve's head runs over the shoulder and into the bodice, so no skin shows between;
+    # a puff rises above the shoulder in a round cap.
+    out = [(34, top - 3), (46, top - 3)] if neck != "off" else [(40, top), (52, top + 1)]
+    if puff:
+        out.append((56, top + 1) if neck != "off" else (61, top + 6))
+        if neck == "off":
+            out[0:2] = [(38, top - 2), (50, top - 5)]
     for y in (190, 204, 222, 246, 272, 290):
         if top + 6 < y < y1 - 4:
             out.append((arm_out(y) + puff * (1 if y < 206 else 0), y))
@@ -330,7 +352,7 @@ TOPS = [
     ("halter", "none", 300, 16, "hem_band", "#e53950", "#ffd1d9"),
     ("crew", "puff", 276, 8, "apron", "#2f2f46", "#ffffff"),
     ("scoop", "long", 262, 2, "check", "#c62828", (255, 236, 179, 1)),
-    ("crew", "none", 266, 2, "jacket", "#ffffff", "#37474f"),
+    ("crew", "short", 248, 2, "jacket", "#fff3c4", "#e57373"),
     ("v", "long", 296, 8, "kimono", "#f8bbd0", "#ad1457"),
     ("crew", "short", 258, 2, "flower", "#e1f5fe", "#ff80ab"),
     ("collar", "long", 300, 5, "jacket_open", "#3949ab", "#ffffff"),
@@ -356,7 +378,7 @@ def tops(style):
         if y1 > 230:
             folds += fold([(48, 236), (55, 244), (60, 246)]) + fold([(-48, 236), (-55, 244),
                                                                      (-60, 246)])
-    c1f, c2f, shf = cloth(outl, c1, frag2, "ts", folds, outs2)
+    c1f, c2f, shf = cloth(outl, c1, frag2, "ts", folds, outs2, over=both(sl) if sl else None)
     return item("tops", c1f, c2f, shf)
 
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Checks an encoded title tune: length, headroom and the smoothness of its loop join.
 
-Usage: python3 tools/tune/check_tune.py [assets/sound/title.ogg]
+Usage: python3 tools/tune/check_tune.py [assets/sound/title.ogg ...]   (.ogg or .mp3)
 
-The file is decoded with `oggdec` (vorbis-tools) and judged as a player that loops
-it will hear it: the last samples followed directly by the first ones.
+An OGG is decoded with `oggdec` (vorbis-tools), an MP3 with `lame --decode`, which
+drops the encoder's delay and padding as its header records them, as browsers do. Each
+is judged as a player that loops it will hear it: the last samples followed directly by
+the first ones. Without arguments both committed files are checked.
 
 - length: exactly the score's loop (24 bars at 128 bpm), so the beat never stumbles
   at the join;
@@ -34,9 +36,12 @@ JOIN_SPAN = 2048  # samples each side of the join (46 ms): a beat's worth of con
 ENERGY_WINDOW = 1024
 
 
-def decode(ogg_path, tmp):
+def decode(path, tmp):
     wav_path = os.path.join(tmp, "decoded.wav")
-    subprocess.run(["oggdec", "--quiet", "-o", wav_path, ogg_path], check=True)
+    if path.endswith(".mp3"):
+        subprocess.run(["lame", "--quiet", "--decode", path, wav_path], check=True)
+    else:
+        subprocess.run(["oggdec", "--quiet", "-o", wav_path, path], check=True)
     with wave.open(wav_path, "rb") as wav:
         channels, width, rate = wav.getnchannels(), wav.getsampwidth(), wav.getframerate()
         frames = wav.readframes(wav.getnframes())
@@ -67,7 +72,14 @@ def check_channel(x):
 
 
 def main():
-    ogg_path = sys.argv[1] if len(sys.argv) > 1 else "assets/sound/title.ogg"
+    paths = sys.argv[1:] or ["assets/sound/title.ogg", "assets/sound/title.mp3"]
+    failed = [p for p in paths if not check(p)]
+    if failed:
+        sys.exit(1)
+
+
+def check(ogg_path):
+    """Prints the checks of one file; whether it passed them all."""
     with tempfile.TemporaryDirectory(prefix="tune-") as tmp:
         rate, channels = decode(ogg_path, tmp)
     frames = len(channels[0])
@@ -93,8 +105,9 @@ def main():
             failures.append(f"channel {c}: loop join not smooth")
     if failures:
         print("FAILED: " + "; ".join(failures))
-        sys.exit(1)
+        return False
     print("ok")
+    return True
 
 
 if __name__ == "__main__":

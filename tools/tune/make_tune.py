@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""Renders the title tune from score.py and encodes it to OGG Vorbis.
+"""Renders the title tune from score.py and encodes it to OGG Vorbis and to MP3.
 
 Usage (from the repository root):
     python3 tools/tune/make_tune.py [--out assets/sound/title.ogg] [--wav keep.wav]
 
-The synthesis uses only the Python standard library; the encoding needs `oggenc`
-(Debian package vorbis-tools, installed by tools/install-deps). The output is
-byte-for-byte reproducible: the render is deterministic and oggenc is given a
-fixed stream serial number, which it would otherwise pick at random.
+The MP3 is written beside the OGG with the same name (title.mp3), from the same render,
+for browsers that play no Vorbis. The synthesis uses only the Python standard library;
+the encoding needs `oggenc` (Debian package vorbis-tools) and `lame` (package lame), both
+installed by tools/install-deps. The output is byte-for-byte reproducible: the render is
+deterministic, oggenc is given a fixed stream serial number, which it would otherwise pick
+at random, and lame writes no date.
 """
 
 import argparse
@@ -33,6 +35,9 @@ PEAK = 10 ** (-1.0 / 20)
 # around half a megabyte while the hats stay crisp.
 OGG_QUALITY = 3
 OGG_SERIAL = 20250101
+# MP3 at a constant 128 kbit/s. lame records its encoder delay and padding in the file's
+# header, so a decoder that reads it (browsers' do) gives back exactly the loop's samples.
+MP3_KBPS = 128
 
 # Instruments. Envelope times are in seconds.
 LEAD = Tone(synth.SOFT_SQUARE, Envelope(0.006, 0.14, 0.55, 0.09), vibrato=0.004, vibrato_delay=0.18)
@@ -208,12 +213,23 @@ def write_wav(path, buf):
         out.writeframes(pcm.tobytes())
 
 
+def mp3_path(ogg_path):
+    """Where the MP3 of an OGG goes: beside it, with the same name."""
+    return os.path.splitext(ogg_path)[0] + ".mp3"
+
+
 def encode(wav_path, ogg_path):
-    if shutil.which("oggenc") is None:
-        sys.exit("make_tune: oggenc not found; run tools/install-deps (package vorbis-tools)")
+    for tool, package in (("oggenc", "vorbis-tools"), ("lame", "lame")):
+        if shutil.which(tool) is None:
+            sys.exit(f"make_tune: {tool} not found; run tools/install-deps (package {package})")
     subprocess.run(
         ["oggenc", "--quiet", "-q", str(OGG_QUALITY), "-s", str(OGG_SERIAL),
          "-t", "Title Tune", "-o", ogg_path, wav_path],
+        check=True,
+    )
+    subprocess.run(
+        ["lame", "--quiet", "-b", str(MP3_KBPS), "--noreplaygain", "--tt", "Title Tune",
+         wav_path, mp3_path(ogg_path)],
         check=True,
     )
 
@@ -232,7 +248,8 @@ def main():
         write_wav(wav_path, buf)
         encode(wav_path, args.out)
     seconds = LOOP_SAMPLES / SAMPLE_RATE
-    print(f"{args.out}: {seconds:.3f} s, {os.path.getsize(args.out)} bytes")
+    for path in (args.out, mp3_path(args.out)):
+        print(f"{path}: {seconds:.3f} s, {os.path.getsize(path)} bytes")
 
 
 if __name__ == "__main__":

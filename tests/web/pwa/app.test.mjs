@@ -333,9 +333,12 @@ test('on an ARM phone the game falls silent hidden, sounds again shown, and back
 test('each browser gets the tune in a format it plays: Ogg Vorbis, else the MP3 beside it', async () => {
   const has_mp3 = fs.existsSync(path.join(web_dir, 'sound', 'title.mp3'));
   const srv = await serve(web_dir);
-  const context = await phone('large');
+  let context = null;
   try {
     for (const [plays_ogg, tune] of [[true, '/sound/title.ogg'], [false, '/sound/title.mp3']]) {
+      // A browser of its own each time: the first one's service worker would answer the second.
+      if (context) await context.close();
+      context = await phone('large');
       const page = await context.newPage();
       if (!plays_ogg) {
         await page.addInitScript(() => {
@@ -357,7 +360,7 @@ test('each browser gets the tune in a format it plays: Ogg Vorbis, else the MP3 
       await page.close();
     }
   } finally {
-    await context.close();
+    if (context) await context.close();
     await srv.close();
   }
 });

@@ -1,0 +1,43 @@
+// The raster cache's bound: least recently used rasters go first, also when the bound is lowered
+// (the renderer sizes it from the screen), and a raster larger than the bound is not kept.
+#include "render/raster_cache.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using render::Raster;
+using render::RasterCache;
+using render::RasterKey;
+
+// A raster of w x h pixels: w * h * 4 bytes.
+Raster raster(int w, int h) {
+  return Raster{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h), 0, 0};
+}
+
+TEST(RasterCache, ALoweredBoundDropsTheLeastRecentlyUsedFirst) {
+  RasterCache cache(4 * 4096);
+  for (const char* id : {"a", "b", "c", "d"}) ASSERT_NE(cache.insert(RasterKey{id}, raster(32, 32)), nullptr);
+  EXPECT_EQ(cache.bytes(), 4u * 4096);
+  ASSERT_NE(cache.find(RasterKey{"a"}), nullptr);  // now the most recent: b is the oldest
+  cache.set_max_bytes(2 * 4096);
+  EXPECT_EQ(cache.size(), 2u);
+  EXPECT_EQ(cache.find(RasterKey{"b"}), nullptr);
+  EXPECT_EQ(cache.find(RasterKey{"c"}), nullptr);
+  EXPECT_NE(cache.find(RasterKey{"a"}), nullptr);
+  EXPECT_NE(cache.find(RasterKey{"d"}), nullptr);
+
+  // Too large for the bound: refused, and the caller keeps it; what is cached stays.
+  Raster big = raster(64, 64);
+  EXPECT_EQ(cache.insert(RasterKey{"big"}, big), nullptr);
+  cairo_surface_destroy(big.surface);
+  EXPECT_EQ(cache.size(), 2u);
+
+  // Raised again, it keeps what it holds and takes more.
+  cache.set_max_bytes(8 * 4096);
+  ASSERT_NE(cache.insert(RasterKey{"e"}, raster(64, 32)), nullptr);
+  EXPECT_EQ(cache.size(), 3u);
+  EXPECT_EQ(cache.bytes(), 4u * 4096);
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// The whole game in headless Chromium with the mouse, on a desktop-sized page: from the logo to
+// the stage, every control group once, the saved picture against the screen, the page hidden
+// and shown and the back key on a device that reports ARM and on one that does not.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { after, before, test } from 'node:test';
+
+import { kDevices, launch } from './browser.mjs';
+import { kSite, Session } from './game.mjs';
+import { kPlays, play_lifecycle } from './plays.mjs';
+import { serve } from './server.mjs';
+
+let server, browser, s;
+const memo = {};
+
+before(async () => {
+  assert.ok(kSite && fs.existsSync(`${kSite}/index.html`), `DRESSUP_WEB_SITE=${kSite} holds no built page`);
+  server = await serve(kSite);
+  browser = await launch();
+  s = await Session.open(browser, server, kDevices.desktop);
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+for (const [title, play] of kPlays) test(title, () => play(s, memo));
+
+for (const [device, arm] of [[kDevices.desktop_arm, true], [kDevices.desktop, false]])
+  test(`hidden and shown, then back, on ${arm ? 'an ARM' : 'a non-ARM'} device`, () =>
+    play_lifecycle(browser, server, device, arm));
