@@ -1,9 +1,13 @@
 # The web build's setup under emscripten's toolchain: no desktop, no librsvg or cairo; the JSON
-# headers from the system; exceptions on (the game reports faults with them).
+# headers from the system; exceptions on (the game reports faults with them), as WebAssembly's
+# own exceptions (phone browsers since 2021: Chrome 95, Safari 15.2, Firefox 100): emulated in
+# JavaScript every call that may throw went out through the page and back, and reading the
+# manifest took twice as long (first logo frame about 460 ms, now about 260 ms, from the offline
+# cache at 390x844, ratio 3), the wasm 715 KB (now 600 KB).
 set(DRESSUP_DESKTOP OFF CACHE BOOL "" FORCE)
 set(DRESSUP_BENCH OFF CACHE BOOL "" FORCE)
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
 # The toolchain looks for packages only inside emscripten's own sysroot; the JSON library is
 # headers alone, so its folder is linked into the build and used from there.

@@ -1,7 +1,8 @@
 // The web build as an installed phone app, in Debian's headless Chromium on a touch phone that
 // reports ARM: installable, started offline, a new version taken only at the next start, the
 // page laid out inside the safe area, and the picture handed to the share sheet, a save dialog
-// or a download. The web build folder comes from DRESSUP_WEB_DIR (default build/web).
+// or a download. The web build folder comes from DRESSUP_WEB_SITE, as for the other browser tests,
+// or DRESSUP_WEB_DIR (default build/web).
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -16,7 +17,7 @@ import {started, to_stage, close_interstitial, tap, watch_page_life, kSaveButton
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../..');
-const web_dir = path.resolve(root, process.env.DRESSUP_WEB_DIR || 'build/web');
+const web_dir = path.resolve(root, process.env.DRESSUP_WEB_SITE || process.env.DRESSUP_WEB_DIR || 'build/web');
 const kSavedName = 'Plumvex_Quorvane.jpg';
 // The app's icons come from the art tools into assets/icons/; a tree without them yet cannot
 // install, which the install test says instead of failing on it.
@@ -67,7 +68,7 @@ test('the manifest is valid and Chromium finds the page installable', {skip: !ha
     assert.equal(m.orientation, 'portrait');
     const sizes = (purpose) => m.icons.filter((i) => i.purpose === purpose).map((i) => i.sizes);
     assert.deepEqual(sizes('any').sort(), ['192x192', '512x512']);
-    assert.deepEqual(sizes('maskable'), ['512x512']);
+    assert.deepEqual(sizes('maskable').sort(), ['192x192', '512x512']);
     // Every icon loads and is as large as the manifest says.
     for (const icon of m.icons) {
       const [w, h] = await page.evaluate(async (src) => {
