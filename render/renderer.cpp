@@ -23,16 +23,16 @@ namespace {
 constexpr int kMaxRasterThreads = 4;
 
 // The cache's bound. One frame of the game's stage paints about 4 screens of raster bytes at
-// full body (its layers overlap) and 8 at half body, so 13 screens hold both zooms and a
-// shuffle's new styles: 27 MB at 540x960, 108 MB at 1080x1920. Less at 1080x1920 was measured
-// worse all round: with 48 MB the half-body frame alone does not fit, and every zoomed frame and
-// shuffle makes its rasters again (100 ms and more). Larger screens are capped at 112 MB, but
-// never below the 5 screens that one full-body frame needs (166 MB at 2160x3840), or every
-// frame would make all of its rasters again.
-constexpr size_t kScreensCached = 13;
+// full body (its layers overlap) and 8 at half body, 9 with a shuffle's garments; 16 screens
+// hold both zooms and the new styles of a shuffle while the old ones are still cached: 33 MB at
+// 540x960, 133 MB at 1080x1920. At 1080x1920, 13 screens made shuffles at half body twice as
+// slow in the window (45 ms against 90) and 48 MB did not hold the half-body frame at all (every
+// zoomed frame made all its rasters again, 100 ms and more). Larger screens are capped at
+// 136 MB, but never below the 5 screens one full-body frame needs (166 MB at 2160x3840).
+constexpr size_t kScreensCached = 16;
 constexpr size_t kScreensOneFrame = 5;
 constexpr size_t kMinCacheBytes = 16u << 20;
-constexpr size_t kMaxCacheBytes = 112u << 20;
+constexpr size_t kMaxCacheBytes = 136u << 20;
 constexpr size_t kUnsizedCacheBytes = 128u << 20;
 
 double channel(double v) {

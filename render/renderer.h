@@ -65,7 +65,7 @@ class Renderer {
   /// the drawings' first rasters wait for no file.
   [[nodiscard]] bool art_read() const;
 
-  /// The cache bound that follows the screen (the bound before a screen is known is 128 MB).
+  /// The cache bound that follows the screen (128 MB until a screen is known).
   static constexpr size_t kCacheFromScreen = 0;
   /// Sizes a cache that follows the screen for a screen of width x height device pixels: both
   /// zooms of the whole screen, within a cap for the largest screens.
