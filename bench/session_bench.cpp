@@ -62,7 +62,7 @@ struct Moment {
 
 class Session {
  public:
-  Session(int width, int height) : assets_(DRESSUP_ASSETS_DIR), width_(width), height_(height) {
+  Session(int width, int height) : assets_(DRESSUP_ASSETS_DIR) {
     launch_start_ = Clock::now();
     scene::Catalog catalog = scene::load_manifest(assets_);
     drawn_ = catalog;
@@ -142,7 +142,6 @@ class Session {
   }
 
   std::filesystem::path assets_;
-  int width_, height_;
   Clock::time_point launch_start_, next_;
   platform::null::NullPlatform platform_;
   scene::Catalog drawn_;
