@@ -202,7 +202,12 @@ void BM_Session(benchmark::State& state) {
           static_cast<double>(s.renderer().painted_area()) * 4 / 1e6;
     }
     s.press("half_body_btn", scene::Event::kClick);
-    for (int i = 0; i < kZoomedShuffles; ++i) zoomed.ms.push_back(s.press("shuffle_btn_mc.shuffle_btn"));
+    double zoomed_frame = 0;
+    for (int i = 0; i < kZoomedShuffles; ++i) {
+      zoomed.ms.push_back(s.press("shuffle_btn_mc.shuffle_btn"));
+      zoomed_frame = std::max(zoomed_frame, static_cast<double>(s.renderer().painted_area()) * 4 / 1e6);
+    }
+    state.counters["zshuffle_frame_MB"] = zoomed_frame;
     s.press("full_body_btn", scene::Event::kClick);
     rss = proc_status("VmRSS");
     malloc_trim(0);

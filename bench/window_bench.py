@@ -149,11 +149,12 @@ def session(binary, layout, width, height):
         out["logo"] = game.frames_between(resized + 0.3, time.time())
         out["title_MB"] = status(game.proc.pid, "VmRSS")
         moment("play", [lambda: click([("intro_screen", 2), ("play_btn", 1)])])
-        time.sleep(4.5)  # the house interstitial shows once its network has an ad (it retries every 3 s)
+        # The house interstitial shows once its network has an ad: the game asks again every 3 s.
+        asked = time.time()
+        while not game.frames_between(asked + 2.5, time.time() + 1) and time.time() < asked + 12:
+            time.sleep(0.05)
+        time.sleep(0.5)
         close = layout.centre("house_interstitial", [("close_btn", 1)])
-        if os.environ.get("WINDOW_BENCH_DEBUG"):
-            run(["import", "-window", "root", "/tmp/perfw/before_close.png"], env)
-            print(run(["xdotool", "getwindowgeometry", window], env).stdout, file=sys.stderr)
         moment("ad_close", [lambda: click(close)])
         pages = []
         for p, names in enumerate(PAGES, start=1):
@@ -163,8 +164,6 @@ def session(binary, layout, width, height):
                 fwd = "icon_btn_%02d" % ARROWS[p - 1][1]
                 pages.append(lambda fwd=fwd, p=p: click([("icons_menu", 2), (fwd, p)]))
         moment("categories", pages)
-        if os.environ.get("WINDOW_BENCH_DEBUG"):
-            run(["import", "-window", "root", "/tmp/perfw/after_categories.png"], env)
         out["categories_MB"] = status(game.proc.pid, "VmRSS")
         shuffle = lambda: click([("shuffle_btn_mc", 2), ("shuffle_btn", 1)])
         moment("shuffle", [shuffle] * 20)
@@ -188,9 +187,7 @@ def session(binary, layout, width, height):
         c0 = cpu_seconds(game.proc.pid)
         time.sleep(5)
         out["muted_cpu_pct"] = (cpu_seconds(game.proc.pid) - c0) / 5 * 100
-        out["muted"] = any(l == "mute" for l in game.lines)
-        if os.environ.get("WINDOW_BENCH_DEBUG"):
-            print("\n".join(game.lines), file=sys.stderr)
+        out["muted"] = any(line == "mute" for line in game.lines)
     finally:
         game.proc.terminate()
         try:
@@ -219,17 +216,31 @@ def main():
         for i in range(a.runs):
             o = session(a.game, layout, w, h)
             s = o["shuffle"]
-            print("%s run %d: launch %.0f ms | logo worst %.1f | play %.1f | ad close %.1f | categories worst %.1f "
-                  "median %.1f | shuffle first %.1f worst %.1f median %.1f (%d of %d over 16.7) | zoom worst %.1f | "
-                  "zoomed shuffle worst %.1f median %.1f | MB title %.0f categories %.0f session %.0f peak %.0f | "
-                  "idle CPU %.2f %% muted %.2f %%%s"
-                  % (size, i + 1, o["launch_ms"], worst(o["logo"]), worst(o["play"]), worst(o["ad_close"]),
-                     worst(o["categories"]), statistics.median(o["categories"] or [0]), s[0] if s else 0,
-                     worst(s), statistics.median(s or [0]), sum(1 for v in s if v > 16.7), len(s),
-                     worst(o["zoom"]), worst(o["zoomed_shuffle"]), statistics.median(o["zoomed_shuffle"] or [0]),
-                     o["title_MB"], o["categories_MB"], o["session_MB"], o["peak_MB"], o["idle_cpu_pct"],
-                     o["muted_cpu_pct"], "" if o["muted"] else " (the mute click missed)"),
-                  flush=True)
+            med = lambda v: statistics.median(v) if v else float("nan")
+            fields = [
+                ("launch", "%.0f ms", o["launch_ms"]),
+                ("logo worst", "%.1f", worst(o["logo"])),
+                ("play", "%.1f", worst(o["play"])),
+                ("ad close", "%.1f", worst(o["ad_close"])),
+                ("categories worst", "%.1f", worst(o["categories"])),
+                ("median", "%.1f", med(o["categories"])),
+                ("shuffle first", "%.1f", s[0] if s else float("nan")),
+                ("worst", "%.1f", worst(s)),
+                ("median", "%.1f", med(s)),
+                ("over 16.7", "%s", "%d of %d" % (sum(1 for v in s if v > 16.7), len(s))),
+                ("zoom worst", "%.1f", worst(o["zoom"])),
+                ("median", "%.1f", med(o["zoom"])),
+                ("zoomed shuffle worst", "%.1f", worst(o["zoomed_shuffle"])),
+                ("median", "%.1f", med(o["zoomed_shuffle"])),
+                ("MB title", "%.0f", o["title_MB"]),
+                ("categories", "%.0f", o["categories_MB"]),
+                ("session", "%.0f", o["session_MB"]),
+                ("peak", "%.0f", o["peak_MB"]),
+                ("idle CPU %", "%.2f", o["idle_cpu_pct"]),
+                ("muted", "%.2f", o["muted_cpu_pct"]),
+            ]
+            print("%s run %d: %s%s" % (size, i + 1, " | ".join(n + " " + f % v for n, f, v in fields),
+                                       "" if o["muted"] else " (the mute click missed)"), flush=True)
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "render/raster_cache.h"
@@ -25,8 +26,11 @@ constexpr int kMaxRasterThreads = 4;
 // full body (its layers overlap) and 8 at half body, so 13 screens hold both zooms and a
 // shuffle's new styles: 27 MB at 540x960, 108 MB at 1080x1920. Less at 1080x1920 was measured
 // worse all round: with 48 MB the half-body frame alone does not fit, and every zoomed frame and
-// shuffle makes its rasters again (100 ms and more). The cap keeps larger screens to that.
+// shuffle makes its rasters again (100 ms and more). Larger screens are capped at 112 MB, but
+// never below the 5 screens that one full-body frame needs (166 MB at 2160x3840), or every
+// frame would make all of its rasters again.
 constexpr size_t kScreensCached = 13;
+constexpr size_t kScreensOneFrame = 5;
 constexpr size_t kMinCacheBytes = 16u << 20;
 constexpr size_t kMaxCacheBytes = 112u << 20;
 constexpr size_t kUnsizedCacheBytes = 128u << 20;
@@ -79,6 +83,8 @@ struct Renderer::Impl : InkSource {
   }
   // Makes, on the workers, the rasters of the items that the cache lacks.
   void make_missing(const std::vector<DrawItem>& items);
+  // Hands the rasters made for a frame to the cache once the frame is painted.
+  void keep_made();
 
   const scene::Catalog* catalog;
   std::filesystem::path assets_dir;
@@ -89,6 +95,10 @@ struct Renderer::Impl : InkSource {
   size_t painted = 0, painted_area = 0;
   std::vector<DrawItem> items;  // kept between frames for its capacity
   bool cache_follows_screen = false;
+  // Rasters the workers made for the frame being painted, held apart until it is painted: a
+  // frame whose rasters do not all fit the cache (a zoomed figure on a large screen) would
+  // otherwise lose some before they are drawn and make them again, on this thread alone.
+  std::unordered_map<RasterKey, Raster, RasterKeyHash> made;
 
   void paint_item(cairo_t* cr, const DrawItem& item, int dx, int dy);
   // The raster of a drawing for key, from the cache or made now (into spare when the cache
@@ -99,6 +109,7 @@ struct Renderer::Impl : InkSource {
 
 const Raster* Renderer::Impl::colour_raster(const scene::Drawing& d, const RasterKey& key, Spare& spare) {
   if (const Raster* r = cache.find(key)) return r;
+  if (auto it = made.find(key); it != made.end()) return &it->second;
   Raster fresh = with_library(d.file, [&](SvgLibrary& l) {
     return l.rasterize(d.file, d.id, key.sx, key.sy, phase_offset(key.phase_x), phase_offset(key.phase_y),
                        key.windowed ? &key.window : nullptr);
@@ -168,8 +179,13 @@ void Renderer::Impl::make_missing(const std::vector<DrawItem>& list) {
   if (jobs.size() < 2) return;
   workers->run(jobs);
   rasterized += jobs.size();
-  for (RasterJob& j : jobs)
-    if (!cache.insert(j.key, j.result) && j.result.surface) cairo_surface_destroy(j.result.surface);
+  for (RasterJob& j : jobs) made.emplace(std::move(j.key), j.result);
+}
+
+void Renderer::Impl::keep_made() {
+  for (auto& [key, raster] : made)
+    if (!cache.insert(key, raster) && raster.surface) cairo_surface_destroy(raster.surface);
+  made.clear();
 }
 
 Renderer::Renderer(const scene::Catalog& catalog, std::filesystem::path assets_dir, size_t cache_bytes)
@@ -181,7 +197,8 @@ Renderer::Renderer(const scene::Catalog& catalog, std::filesystem::path assets_d
 void Renderer::fit_cache_to_screen(int width, int height) {
   if (!impl_->cache_follows_screen || width <= 0 || height <= 0) return;
   const size_t screen = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-  impl_->cache.set_max_bytes(std::clamp(kScreensCached * screen, kMinCacheBytes, kMaxCacheBytes));
+  const size_t cap = std::max(kMaxCacheBytes, kScreensOneFrame * screen);
+  impl_->cache.set_max_bytes(std::clamp(kScreensCached * screen, kMinCacheBytes, cap));
 }
 
 Renderer::~Renderer() = default;
@@ -206,8 +223,12 @@ void Renderer::paint(const std::vector<DrawItem>& items, cairo_surface_t* target
   cairo_t* cr = cairo_create(target);
   struct Done {
     cairo_t* cr;
-    ~Done() { cairo_destroy(cr); }
-  } done{cr};
+    Impl& m;
+    ~Done() {
+      cairo_destroy(cr);
+      m.keep_made();
+    }
+  } done{cr, m};
   for (const DrawItem& item : items) m.paint_item(cr, item, dx, dy);
   cairo_surface_flush(target);
   if (m.workers) m.workers->start_reading();

@@ -112,6 +112,10 @@ struct Desktop::Impl {
   // and size are the drawing's, else into `surface` and converted or stretched.
   SDL_Surface* window_pixels = nullptr;
   cairo_surface_t* surface = nullptr;
+  // Where the driver has no pixels of the window's own to hand (SDL's Wayland driver has none),
+  // the frame goes through SDL's renderer instead.
+  SDL_Renderer* sdl_renderer = nullptr;
+  SDL_Texture* texture = nullptr;
   int pixel_w = 0, pixel_h = 0;  // the size the game is drawn at
   // The largest side drawn: a screen's worth at the game's largest zoom keeps every raster
   // within what the renderer makes.
@@ -186,7 +190,8 @@ Desktop::Impl::Impl(DesktopOptions o)
   // aborts on a window resized to 32767 pixels a side before the game has heard of it; the
   // window's own pixels keep the size the game knows.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (!SDL_GetWindowSurface(window))
+  if (!SDL_GetWindowSurface(window)) sdl_renderer = SDL_CreateRenderer(window, -1, 0);
+  if (!sdl_renderer && !SDL_GetWindowSurface(window))
     throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
   lifecycle.set_title_sink([this](const std::string& name) { SDL_SetWindowTitle(window, name.c_str()); });
   wake_event = SDL_RegisterEvents(1);
@@ -203,6 +208,8 @@ Desktop::Impl::~Impl() {
   if (arrow) SDL_FreeCursor(arrow);
   if (hand) SDL_FreeCursor(hand);
   if (surface) cairo_surface_destroy(surface);
+  if (texture) SDL_DestroyTexture(texture);
+  if (sdl_renderer) SDL_DestroyRenderer(sdl_renderer);
   if (window) SDL_DestroyWindow(window);
   audio.reset();
   SDL_Quit();
@@ -220,18 +227,29 @@ bool cairo_layout(const SDL_PixelFormat* f) {
 }  // namespace
 
 void Desktop::Impl::draw() {
-  SDL_Surface* pixels = SDL_GetWindowSurface(window);
-  if (!pixels || pixels->w <= 0 || pixels->h <= 0) return;
+  SDL_Surface* pixels = sdl_renderer ? nullptr : SDL_GetWindowSurface(window);
+  int out_w = 0, out_h = 0;
+  if (pixels) {
+    out_w = pixels->w;
+    out_h = pixels->h;
+  } else if (sdl_renderer) {
+    SDL_GetRendererOutputSize(sdl_renderer, &out_w, &out_h);
+  }
+  if (out_w <= 0 || out_h <= 0) return;
   // No window size ends the game: beyond what a raster may be, the game is drawn at the largest
   // size allowed and stretched over the window.
-  const auto [w, h] = drawing_size(pixels->w, pixels->h, largest_side);
-  const bool direct = w == pixels->w && h == pixels->h && cairo_layout(pixels->format);
+  const auto [w, h] = drawing_size(out_w, out_h, largest_side);
+  const bool direct = pixels && w == out_w && h == out_h && cairo_layout(pixels->format);
   // A new window surface (the window was resized) holds none of the last frame.
   if (pixels != window_pixels || w != pixel_w || h != pixel_h || !surface) {
     if (surface) cairo_surface_destroy(surface);
     surface = direct ? cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels->pixels),
                                                            CAIRO_FORMAT_ARGB32, w, h, pixels->pitch)
                      : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (sdl_renderer) {
+      if (texture) SDL_DestroyTexture(texture);
+      texture = SDL_CreateTexture(sdl_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    }
     window_pixels = pixels;
     pixel_w = w;
     pixel_h = h;
@@ -257,7 +275,13 @@ void Desktop::Impl::draw() {
     renderer->draw(interstitial->scene->root(), surface, scale, offset_x, offset_y,
                    interstitial->scene->held());
   cairo_surface_flush(surface);
-  if (!direct) {
+  if (sdl_renderer) {
+    SDL_UpdateTexture(texture, nullptr, cairo_image_surface_get_data(surface),
+                      cairo_image_surface_get_stride(surface));
+    SDL_RenderClear(sdl_renderer);
+    SDL_RenderCopy(sdl_renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(sdl_renderer);
+  } else if (!direct) {
     SDL_Surface* drawn =
         SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(surface), w, h, 32,
                                            cairo_image_surface_get_stride(surface), SDL_PIXELFORMAT_ARGB8888);
@@ -267,7 +291,7 @@ void Desktop::Impl::draw() {
       SDL_FreeSurface(drawn);
     }
   }
-  SDL_UpdateWindowSurface(window);
+  if (!sdl_renderer) SDL_UpdateWindowSurface(window);
   drawn_key = key;
   dirty = false;
   freed_since_trim = true;

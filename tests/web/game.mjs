@@ -30,7 +30,10 @@ export const kBefore = 'http://before.test/';
 //   visible, so document.hidden and visibilityState answer what the test says and the
 //   visibilitychange the browser would send is sent;
 // - the history's popstate, written to the console, which survives the page leaving;
-// - the kind of every pointer that went down (mouse, touch).
+// - the kind of every pointer that went down (mouse, touch);
+// - no share sheet and no save dialog, so that a saved picture comes as a download, whose
+//   bytes the test reads (which of the three ways the page takes is the app test's matter,
+//   tests/web/pwa/app.test.mjs).
 const kWatch = () => {
   const volume = Object.getOwnPropertyDescriptor(AudioParam.prototype, 'value');
   window.__volumes = [];
@@ -63,6 +66,9 @@ const kWatch = () => {
   window.addEventListener('popstate', () => console.log('test: popstate'));
   window.__pointer_types = [];
   window.addEventListener('pointerdown', (e) => window.__pointer_types.push(e.pointerType), true);
+  delete Navigator.prototype.share;
+  delete Navigator.prototype.canShare;
+  delete window.showSaveFilePicker;
 };
 
 export class Session {

@@ -18,11 +18,9 @@ const kTable = JSON.parse(fs.readFileSync(new URL('./looks.json', import.meta.ur
 const kDesktop = process.env.DRESSUP_LOOKS_DIR;
 // Above the house banner, which the page shows and the desktop renderer's screen does not hold.
 const kCompared = [0, 0, 540, 900];
-// The worst tile's mean difference the two renderers may show (0..255). The art's letters are
-// still drawn from a font, which librsvg and Chromium hint differently: up to 20 was measured
-// in the drawer's title, against 4 or 5 wherever there are no letters, and 34 to 141 for the
-// faults.
-const kTolerance = 24;
+// The worst tile's mean difference the two renderers may show (0..255): 4 to 5 was measured
+// in every state, and 34 to 141 for the faults.
+const kTolerance = 12;
 
 let server, browser, s;
 const web = {};
