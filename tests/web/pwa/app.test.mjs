@@ -102,7 +102,7 @@ test('after the first visit the service worker controls the page and the game st
     const missed = [], from_network = [];
     page.on('requestfailed', (r) => missed.push(r.url()));
     page.on('response', (r) => { if (!r.fromServiceWorker()) from_network.push(r.url()); });
-    await page.goto(srv.url);
+    await page.reload();
     await to_stage(page);
     assert.equal(await page.title(), 'Pellandor Tovalin Dress Up Game');
     const ours = (urls) => urls.filter((u) => u.startsWith(srv.url) && (has_icons || !u.includes('/icons/')));
