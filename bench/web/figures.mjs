@@ -91,11 +91,14 @@ async function first_visit_bytes() {
     // The service worker's precache fetches every file again, under its content's hash.
     await page.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
     const sum = (rs) => rs.reduce((s, r) => s + r.bytes, 0);
-    // A path's first download is the game's; its second the offline cache's.
+    // The first download of each file the page itself asked for is the game's; the rest is
+    // the offline cache's (every file again, the ones only another browser plays included).
+    const asked = new Set(await page.evaluate(() => [new URL(location.href).pathname].concat(
+        performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname))));
     const seen = new Set(), game = [], precache = [];
     for (const r of srv.log) {
-      (seen.has(r.path) ? precache : game).push(r);
-      seen.add(r.path);
+      (asked.has(r.path) && !seen.has(r.path) ? game : precache).push(r);
+      if (asked.has(r.path)) seen.add(r.path);
     }
     const code = game.filter((r) => /\.(wasm|js)$/.test(r.path) && r.path !== '/sw.js');
     console.log(`first visit downloads ${mb(sum(srv.log))} compressed (aim 8 MB): the game ${mb(sum(game))}` +

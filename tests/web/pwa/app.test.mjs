@@ -102,7 +102,7 @@ test('after the first visit the service worker controls the page and the game st
     const missed = [], from_network = [];
     page.on('requestfailed', (r) => missed.push(r.url()));
     page.on('response', (r) => { if (!r.fromServiceWorker()) from_network.push(r.url()); });
-    await page.goto(srv.url);
+    await page.reload();
     await to_stage(page);
     assert.equal(await page.title(), 'Pellandor Tovalin Dress Up Game');
     const ours = (urls) => urls.filter((u) => u.startsWith(srv.url) && (has_icons || !u.includes('/icons/')));
@@ -192,34 +192,32 @@ test('the game fills the safe area of both phones and the page never zooms, scro
   }
 });
 
-// The browser's abilities as each kind of phone has them; what it offers is recorded.
-function abilities() {
-  return (kind) => {
-    window.__offered = [];
-    const answer = {share: kind.share, picker: kind.picker};
-    if (answer.share) {
-      navigator.canShare = (data) => !!(data && data.files && data.files.length);
-      navigator.share = async (data) => {
-        const f = data.files[0];
-        window.__offered.push({way: 'share', name: f.name, type: f.type, size: f.size});
-        window.__shared = f;
-        if (answer.share !== 'ok') throw new DOMException('no', answer.share);
-      };
-    } else {
-      delete Navigator.prototype.share;
-      delete Navigator.prototype.canShare;
-    }
-    if (answer.picker) {
-      window.showSaveFilePicker = async (options) => {
-        window.__offered.push({way: 'picker', name: options.suggestedName});
-        if (answer.picker !== 'ok') throw new DOMException('no', answer.picker);
-        return {createWritable: async () => ({write: async (f) => window.__offered.push(
-            {way: 'written', size: f.size}), close: async () => {}})};
-      };
-    } else {
-      delete window.showSaveFilePicker;
-    }
-  };
+// An init script: the browser's ways out for a picture as `kind` says each phone has them
+// ('ok', the name of the error it answers with, or null for none); what it offers is recorded.
+function fake_abilities(kind) {
+  window.__offered = [];
+  if (kind.share) {
+    navigator.canShare = (data) => !!(data && data.files && data.files.length);
+    navigator.share = async (data) => {
+      const f = data.files[0];
+      window.__offered.push({way: 'share', name: f.name, type: f.type, size: f.size});
+      window.__shared = f;
+      if (kind.share !== 'ok') throw new DOMException('no', kind.share);
+    };
+  } else {
+    delete Navigator.prototype.share;
+    delete Navigator.prototype.canShare;
+  }
+  if (kind.picker) {
+    window.showSaveFilePicker = async (options) => {
+      window.__offered.push({way: 'picker', name: options.suggestedName});
+      if (kind.picker !== 'ok') throw new DOMException('no', kind.picker);
+      return {createWritable: async () => ({write: async (f) => window.__offered.push(
+          {way: 'written', size: f.size}), close: async () => {}})};
+    };
+  } else {
+    delete window.showSaveFilePicker;
+  }
 }
 
 test('a saved picture goes to the share sheet, else the save dialog, else a download', async () => {
@@ -239,7 +237,7 @@ test('a saved picture goes to the share sheet, else the save dialog, else a down
   try {
     for (const c of cases) {
       const page = await context.newPage();
-      await page.addInitScript(abilities(), {share: c.share, picker: c.picker});
+      await page.addInitScript(fake_abilities, {share: c.share, picker: c.picker});
       await page.goto(srv.url);
       const download = c.way === 'downloaded' ? page.waitForEvent('download') : null;
       const way = await page.evaluate(
@@ -273,7 +271,7 @@ test('the save button hands the share sheet a 540x540 JPEG; the sheet cancelled,
   try {
     for (const answer of ['ok', 'AbortError']) {
       const page = await context.newPage();
-      await page.addInitScript(abilities(), {share: answer, picker: 'ok'});
+      await page.addInitScript(fake_abilities, {share: answer, picker: 'ok'});
       await page.goto(srv.url);
       await to_stage(page);
       await close_interstitial(page);
