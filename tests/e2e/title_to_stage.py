@@ -176,9 +176,10 @@ def our_leaks(log, source):
 
 # ---- The run ----
 
-def start_xvfb(out):
+def start_xvfb(out, size=SCREEN):
+    """Starts an X server on a free display of the given size; its log goes to out/xvfb.log."""
     r, w = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % size, "-nolisten", "tcp"],
                             pass_fds=(w,), stdout=subprocess.DEVNULL,
                             stderr=open(os.path.join(out, "xvfb.log"), "w"))
     os.close(w)
