@@ -1,7 +1,7 @@
 // Frame figures of the web game in the system's headless Chromium (a script, not a test; the aims
 // are printed beside them). Each run plays one session per device, as the desktop's BM_Session
 // does: the stage, the first press of every category page by page, 20 shuffles, 6 zoom toggles;
-// then three shuffles checked frame by frame, and 3 s of an unchanged screen.
+// then three shuffles and two zoom toggles checked frame by frame, and 3 s of an unchanged screen.
 //   desktop-2x: 540x960 CSS at scale 2 (1080x1920 device pixels), mouse; its shuffle against
 //     the desktop build's BM_Session/2 run just before it (aim: within 2x);
 //   phone: 390x844 CSS at ratio 3, touch, reporting ARM; every frame of a shuffle, a category's
@@ -12,6 +12,8 @@
 // press to the last frame the press caused; long tasks come from a PerformanceObserver.
 // Usage: node bench/web/frames.mjs [--runs N] [--only desktop-2x|phone] [build/web]
 //   (needs build/rel/bench/bench_render for the desktop's figure; without it that is skipped)
+//   TRACE=file.json traces one more shuffle a device and prints where the main thread's time
+//   went; SHOTS=folder keeps the frames of one shuffle as PNGs.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -252,9 +254,11 @@ class Game {
     });
     await this.page.waitForTimeout(50);
     await this.tap(point);
+    // A zoom draws its button at once and the zoomed figure up to 700 ms later: a press ends only
+    // after a second without a frame.
     await this.until('frame after the press', () => this.page.evaluate(() => {
       const p = window.__probe, f = p.frames.slice(p.mark);
-      return p.up !== null && f.some((t) => t > p.up) && performance.now() - f[f.length - 1] > 400;
+      return p.up !== null && f.some((t) => t > p.up) && performance.now() - f[f.length - 1] > 1000;
     }), 20000, 50);
     return this.page.evaluate(() => {
       const p = window.__probe;
@@ -267,7 +271,7 @@ class Game {
       const gaps = ticks.slice(1).map((t, i) => t - ticks[i]);
       const long = p.long.slice(p.long_mark).filter(([s, d]) => s + d >= p.down && s <= last);
       const decodes = p.decodes.slice(p.decode_mark).filter(([s]) => s >= p.down && s <= last);
-      return {latency: first - p.down, frames: frames.length, gaps, long: long.map(([, d]) => d),
+      return {latency: first - p.down, settled: last - p.down, frames: frames.length, gaps, long: long.map(([, d]) => d),
               decodes: decodes.length, decode_span: decodes.length ?
                   Math.max(...decodes.map((d) => d[1])) - Math.min(...decodes.map((d) => d[0])) : 0,
               decode_worst: decodes.length ? Math.max(...decodes.map((d) => d[1] - d[0])) : 0};
@@ -306,21 +310,21 @@ async function session(url, device, layout) {
       if (n + 1 < pages.length) await g.press(page.forward);
     }
     const shuffle = layout.centre([['shuffle_btn_mc', 2], ['shuffle_btn', 1]]);
-    for (let i = 0; i < kShuffles; ++i) {
-      // With TRACE=file.json the fifth shuffle is traced, and where its main thread's time went printed.
-      const trace = process.env.TRACE && i === 4 ? `${process.env.TRACE.replace(/\.json$/, '')}-${device.name}.json` : null;
-      if (trace) await g.browser.startTracing(g.page, {path: trace, categories: ['devtools.timeline', 'blink', 'v8']});
-      r.shuffles.push(await g.press(shuffle));
-      if (trace) {
-        await g.browser.stopTracing();
-        r.trace = main_thread_time(trace);
-      }
+    for (let i = 0; i < kShuffles; ++i) r.shuffles.push(await g.press(shuffle));
+    // With TRACE=file.json one more shuffle, not among the timed ones, is traced, and where its
+    // main thread's time went printed.
+    if (process.env.TRACE) {
+      const trace = `${process.env.TRACE.replace(/\.json$/, '')}-${device.name}.json`;
+      await g.browser.startTracing(g.page, {path: trace, categories: ['devtools.timeline', 'blink', 'v8']});
+      r.traced = await g.press(shuffle);
+      await g.browser.stopTracing();
+      r.trace = main_thread_time(trace);
     }
     const zoom = [layout.centre([['half_body_btn', 2]]), layout.centre([['full_body_btn', 2]])];
     for (let i = 0; i < kZoomToggles; ++i) r.zooms.push(await g.press(zoom[i % 2]));
 
     // Does the first frame after a press show the figure the screen settles on? Three shuffles
-    // with each frame's figure kept small (the copies cost time: these are not among the timed ones).
+    // and a zoom there and back, with each frame's figure kept small (the copies cost time: these are not among the timed ones).
     const [cw, ch] = await g.page.evaluate(() => [window.dressup.canvas.width, window.dressup.canvas.height]);
     const scale = Math.min(cw / layout.width, ch / layout.height);
     const [ox, oy] = [(cw - layout.width * scale) / 2, (ch - layout.height * scale) / 2];
@@ -330,10 +334,11 @@ async function session(url, device, layout) {
     r.checked = [];
     // With SHOTS=folder the frames of the first checked shuffle are kept there as PNGs.
     if (process.env.SHOTS) await g.page.evaluate(() => { window.__probe.shots = []; });
-    for (let i = 0; i < 3; ++i) {
+    const checks = [['shuffle', shuffle], ['shuffle', shuffle], ['shuffle', shuffle], ['zoom', zoom[0]], ['zoom', zoom[1]]];
+    for (const [i, [what, at]] of checks.entries()) {
       const before = await g.page.evaluate(() => window.__probe.sign(window.dressup.canvas));
       const mark = await g.page.evaluate(() => window.__probe.signs.length);
-      await g.press(shuffle);
+      await g.press(at);
       const signs = await g.page.evaluate((m) => window.__probe.signs.slice(m), mark);
       if (process.env.SHOTS && i === 0) {
         const shots = await g.page.evaluate(() => { const s = window.__probe.shots; window.__probe.shots = null; return s; });
@@ -341,7 +346,7 @@ async function session(url, device, layout) {
         shots.forEach((d, n) => fs.writeFileSync(path.join(process.env.SHOTS, `${device.name}-shuffle-frame${n + 1}.png`),
                                                  Buffer.from(d.split(',')[1], 'base64')));
       }
-      r.checked.push({changed: signs[0] !== before, final: signs[0] === signs.at(-1), frames: signs.length});
+      r.checked.push({what, changed: signs[0] !== before, final: signs[0] === signs.at(-1), frames: signs.length});
     }
     await g.page.evaluate(() => { window.__probe.sign = null; });
 
@@ -385,7 +390,9 @@ function moment(presses) {
   const lat = presses.map((p) => p.latency);
   const gaps = presses.flatMap((p) => p.gaps);
   const long = presses.flatMap((p) => p.long);
-  return {first: lat[0], median: median(lat), worst: worst(lat), gap_median: median(gaps), gap_worst: worst(gaps),
+  const settled = presses.map((p) => p.settled);
+  return {first: lat[0], median: median(lat), worst: worst(lat), settled_median: median(settled),
+          settled_worst: worst(settled), frames: median(presses.map((p) => p.frames)), gap_median: median(gaps), gap_worst: worst(gaps),
           long_worst: long.length ? worst(long) : 0, long_count: long.length,
           over33: presses.filter((p) => p.latency > 33).length, n: presses.length,
           decodes: median(presses.map((p) => p.decodes)), decode_span: median(presses.map((p) => p.decode_span)),
@@ -395,6 +402,8 @@ function moment(presses) {
 function print_moment(title, m, aim) {
   console.log(`  ${title} (${m.n} presses): press to new frame first ${ms(m.first)}, median ${ms(m.median)},` +
               ` worst ${ms(m.worst)} ms${aim ? ` (aim ${aim}; ${m.over33} over 33 ms)` : ''}`);
+  console.log(`    to the last frame it caused (${m.frames} frames a press, median): median ${ms(m.settled_median)},` +
+              ` worst ${ms(m.settled_worst)} ms`);
   console.log(`    frame gaps median ${ms(m.gap_median)}, worst ${ms(m.gap_worst)} ms; long tasks ${m.long_count},` +
               ` worst ${ms(m.long_worst)} ms; SVG decodes a press: median ${m.decodes}, median span` +
               ` ${ms(m.decode_span)} ms, longest one ${ms(m.decode_worst)} ms`);
@@ -434,12 +443,17 @@ async function main() {
           print_moment('zoom toggle', m.zooms, '33 ms, 16.7 wanted');
         }
         if (r.trace) {
-          console.log(`  the fifth shuffle traced: main thread busy ${ms(r.trace.busy)} ms; own time (ms):` +
+          console.log(`  a shuffle traced (${ms(r.traced.latency)} ms to its frame): main thread busy ${ms(r.trace.busy)} ms;` +
+                      ` own time (ms):` +
                       ` ${r.trace.top.join(', ')}`);
         }
-        const ok = r.checked.filter((c) => c.changed && c.final).length;
-        console.log(`  checked shuffles whose first frame after the press is already the new outfit: ${ok} of` +
-                    ` ${r.checked.length} (frames each: ${r.checked.map((c) => c.frames).join(', ')})`);
+        for (const what of ['shuffle', 'zoom']) {
+          const c = r.checked.filter((x) => x.what === what);
+          console.log(`  checked ${what} presses whose first frame after the press already shows the figure the` +
+                      ` screen settles on: ${c.filter((x) => x.changed && x.final).length} of ${c.length}` +
+                      ` (frames each: ${c.map((x) => x.frames).join(', ')}; first frame changed the figure:` +
+                      ` ${c.filter((x) => x.changed).length})`);
+        }
         console.log(`  unchanged screen for ${kIdleMs / 1000} s: ${r.idle.frames} frames drawn,` +
                     ` ${r.idle.asked} animation frames asked (aim none)`);
         (all[device.name] ??= []).push({desktop, ...m, idle: r.idle});
