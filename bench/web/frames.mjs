@@ -8,7 +8,8 @@
 //     first press and a zoom toggle (aim 33 ms, 16.7 ms wanted).
 // A press is timed from its pointerdown (the event's own time stamp) to the end of the first
 // frame the game draws after the pointerup (the canvas painted; the browser shows it at its next
-// vsync). Frame gaps are the intervals of a requestAnimationFrame loop the script runs from the
+// vsync), and to the last frame it caused: a shuffle's first frame is the new outfit, a zoom's
+// only its button, the zoomed figure coming with the last (the checks below say which). Frame gaps are the intervals of a requestAnimationFrame loop the script runs from the
 // press to the last frame the press caused; long tasks come from a PerformanceObserver.
 // Usage: node bench/web/frames.mjs [--runs N] [--only desktop-2x|phone] [build/web]
 //   (needs build/rel/bench/bench_render for the desktop's figure; without it that is skipped)
