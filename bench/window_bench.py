@@ -17,13 +17,14 @@ import os
 import re
 import statistics
 import subprocess
+import tempfile
 import sys
 import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-from title_to_stage import Layout, TITLE, run  # noqa: E402
+from title_to_stage import Layout, TITLE, run, start_xvfb  # noqa: E402
 
 FRAME = re.compile(r"frame presented at ([\d.]+) after ([\d.]+) ms")
 ARROWS = [(1, 2), (3, 4), (5, 6), (9, 10), (11, 12)]  # the bar's back and forward arrows per page
@@ -52,23 +53,6 @@ def centre(layout, steps):
             return t[0] + (hit[0] + hit[2] / 2) * t[2], t[1] + (hit[1] + hit[3] / 2) * t[3]
         cls = item["class"]
     return layout._hit_centre(cls, t)
-
-
-def start_xvfb(width, height):
-    r, w = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % (width, height),
-                             "-nolisten", "tcp"], pass_fds=(w,), stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
-    os.close(w)
-    number = b""
-    deadline = time.time() + 20
-    while not number.endswith(b"\n") and time.time() < deadline:
-        chunk = os.read(r, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(r)
-    return xvfb, ":" + number.decode().strip()
 
 
 def status(pid, field):
@@ -108,7 +92,7 @@ class Game:
 
 
 def session(binary, layout, width, height):
-    xvfb, display = start_xvfb(width + 64, height + 64)
+    xvfb, display = start_xvfb(tempfile.gettempdir(), (width + 64, height + 64))
     env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", DRESSUP_FRAME_LOG="1")
     game = Game(binary, env)
     out = {}

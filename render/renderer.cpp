@@ -19,8 +19,10 @@ namespace render {
 namespace {
 
 // Enough threads to rasterise a shuffle's new styles within a frame, few enough to leave the
-// machine to others.
-constexpr int kMaxRasterThreads = 4;
+// machine to others. Measured at 1080x1920 (headless session, three runs each): eight threads
+// against four took the logo's hand-over from 45-53 to 28-30 ms and the worst shuffle frame from
+// 38-63 to 30-33 ms, for 7 to 20 MB more resident memory.
+constexpr int kMaxRasterThreads = 8;
 
 // The cache's bound. One frame of the game's stage paints about 4 screens of raster bytes at
 // full body (its layers overlap) and 8 at half body, 9 with a shuffle's garments; 16 screens

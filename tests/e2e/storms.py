@@ -16,8 +16,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from title_to_stage import (SKIP, TITLE, Failure, Layout, Screen, click, difference, near,  # noqa: E402
-                            our_leaks, pixel, region_stats, run, start_xvfb, wait_for)
+from title_to_stage import (SKIP, TITLE, Failure, Layout, Screen, click, difference, find_window,  # noqa: E402
+                            game_env, near, our_leaks, pixel, region_stats, run, start_xvfb, tools_missing,
+                            wait_for)
 
 FLOOD_CLICKS = 8000
 
@@ -30,41 +31,19 @@ def main():
     ap.add_argument("--out", required=True)
     ap.add_argument("--source", default=os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
     args = ap.parse_args()
-    missing = [t for t in ("Xvfb", "xdotool", "import", "convert", "compare") if not shutil.which(t)]
-    if missing:
-        print("skipped: %s not installed (tools/install-deps test installs them)" % ", ".join(missing))
+    if tools_missing():
         return SKIP
-
     shutil.rmtree(args.out, ignore_errors=True)
-    home = os.path.join(args.out, "home")
-    os.makedirs(home)
     layout = Layout(args.assets)
     xvfb, display = start_xvfb(args.out)
     game = None
     try:
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME")}
-        bin_dir = os.path.join(args.out, "bin")
-        opened = os.path.join(args.out, "opened.txt")
-        os.makedirs(bin_dir)
-        with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
-            f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % opened)
-        os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
-        env["PATH"] = bin_dir + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin")
-        env.update(DISPLAY=display, SDL_AUDIODRIVER="dummy", HOME=home)
-        if "LSAN_OPTIONS" in env or "ASAN_OPTIONS" in env:
-            env["LSAN_OPTIONS"] = env.get("LSAN_OPTIONS", "") + ":exitcode=0"
+        env, opened = game_env(args.out, display)
         screen = Screen(env, args.out)
         screen.layout = layout
         log_path = os.path.join(args.out, "game.log")
         game = subprocess.Popen([args.game], env=env, stdout=subprocess.DEVNULL, stderr=open(log_path, "w"))
-
-        def find_window():
-            p = run(["xdotool", "search", "--name", "^%s$" % TITLE], env, check=False)
-            ids = p.stdout.split()
-            return ids[0] if ids else None
-
-        window = wait_for("window titled \"%s\"" % TITLE, find_window, 90, game, log_path)
+        window = wait_for("window titled \"%s\"" % TITLE, lambda: find_window(env), 90, game, log_path)
         geometry = screen.geometry(window)
 
         # To the stage: the title's play button, then the interstitial's close button.

@@ -176,9 +176,11 @@ def our_leaks(log, source):
 
 # ---- The run ----
 
-def start_xvfb(out):
+def start_xvfb(out, size=SCREEN):
+    """Starts an X server on a free display of the given size; its log goes to out/xvfb.log."""
+    os.makedirs(out, exist_ok=True)
     r, w = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % size, "-nolisten", "tcp"],
                             pass_fds=(w,), stdout=subprocess.DEVNULL,
                             stderr=open(os.path.join(out, "xvfb.log"), "w"))
     os.close(w)
@@ -194,6 +196,44 @@ def start_xvfb(out):
         xvfb.kill()
         raise Failure("Xvfb did not start (see xvfb.log)")
     return xvfb, ":" + number.decode().strip()
+
+
+def tools_missing():
+    """Says which of the X tools the run needs are not installed, if any."""
+    missing = [t for t in ("Xvfb", "xdotool", "import", "convert", "compare") if not shutil.which(t)]
+    if missing:
+        print("skipped: %s not installed (tools/install-deps test installs them)" % ", ".join(missing))
+    return missing
+
+
+def game_env(out, display):
+    """The game's environment on the display: no desktop session, dummy audio, a home folder of
+    its own in out, and a stand-in system browser that writes down the addresses it is asked to
+    open, in the file returned beside the environment."""
+    home = os.path.join(out, "home")
+    os.makedirs(home)
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME")}
+    bin_dir = os.path.join(out, "bin")
+    opened = os.path.join(out, "opened.txt")
+    os.makedirs(bin_dir)
+    with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
+        f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % opened)
+    os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
+    env["PATH"] = bin_dir + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin")
+    env.update(DISPLAY=display, SDL_AUDIODRIVER="dummy", HOME=home)
+    if "LSAN_OPTIONS" in env or "ASAN_OPTIONS" in env:
+        # In a sanitizer build the libraries SDL loads and unloads leave leaks whose stacks cannot
+        # be read back; leaks are reported but judged afterwards, by whether our code made them.
+        env["LSAN_OPTIONS"] = env.get("LSAN_OPTIONS", "") + ":exitcode=0"
+    return env, opened
+
+
+def find_window(env):
+    """The id of the game's window, by its title, or None."""
+    p = run(["xdotool", "search", "--name", "^%s$" % TITLE], env, check=False)
+    ids = p.stdout.split()
+    return ids[0] if ids else None
 
 
 def wait_for(what, fn, timeout, game, log_path, step=0.25):
@@ -218,46 +258,21 @@ def main():
     ap.add_argument("--out", required=True)
     ap.add_argument("--source", default=os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
     args = ap.parse_args()
-    missing = [t for t in ("Xvfb", "xdotool", "import", "convert", "compare") if not shutil.which(t)]
-    if missing:
-        print("skipped: %s not installed (tools/install-deps test installs them)" % ", ".join(missing))
+    if tools_missing():
         return SKIP
-
     shutil.rmtree(args.out, ignore_errors=True)
-    home = os.path.join(args.out, "home")
-    os.makedirs(home)
     layout = Layout(args.assets)
     xvfb, display = start_xvfb(args.out)
     game = None
     try:
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME")}
-        # The system browser is a stand-in that writes down the addresses it is asked to open.
-        bin_dir = os.path.join(args.out, "bin")
-        opened = os.path.join(args.out, "opened.txt")
-        os.makedirs(bin_dir)
-        with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
-            f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % opened)
-        os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
-        env["PATH"] = bin_dir + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin")
-        env.update(DISPLAY=display, SDL_AUDIODRIVER="dummy", HOME=home)
-        if "LSAN_OPTIONS" in env or "ASAN_OPTIONS" in env:
-            # In a sanitizer build the libraries SDL loads and unloads leave leaks whose stacks
-            # cannot be read back; leaks are reported but judged below, by whether our code
-            # made them.
-            env["LSAN_OPTIONS"] = env.get("LSAN_OPTIONS", "") + ":exitcode=0"
+        env, opened = game_env(args.out, display)
+        home = env["HOME"]
         screen = Screen(env, args.out)
         screen.layout = layout
         log_path = os.path.join(args.out, "game.log")
         started = time.time()
         game = subprocess.Popen([args.game], env=env, stdout=subprocess.DEVNULL, stderr=open(log_path, "w"))
-
-        def find_window():
-            p = run(["xdotool", "search", "--name", "^%s$" % TITLE], env, check=False)
-            ids = p.stdout.split()
-            return ids[0] if ids else None
-
-        window = wait_for("window titled \"%s\"" % TITLE, find_window, 90, game, log_path)
+        window = wait_for("window titled \"%s\"" % TITLE, lambda: find_window(env), 90, game, log_path)
         print("window %s after %.2f s" % (window, time.time() - started))
 
         whole = (0, 0, layout.width, layout.height)
