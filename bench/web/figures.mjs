@@ -10,7 +10,7 @@ import path from 'node:path';
 import {execFileSync} from 'node:child_process';
 import {fileURLToPath} from 'node:url';
 import {kDevices, new_page, open_profile} from '../../tests/web/browser.mjs';
-import {category_pages, Session} from '../../tests/web/game.mjs';
+import {category_pages, first_visit, Session} from '../../tests/web/game.mjs';
 import {Layout} from '../../tests/web/layout.mjs';
 import {serve} from '../../tests/web/server.mjs';
 
@@ -86,13 +86,11 @@ function renderer_bytes(profile) {
 
 async function first_visit_bytes() {
   const srv = await serve(dir, {compress: true});
-  const context = await open_profile(kPhone);
+  // Until the service worker is active: its precache fetches every file again, under its
+  // content's hash.
+  const {context, page} = await first_visit(srv.url, kPhone);
   try {
-    const page = await new_page(context);
-    await page.goto(srv.url);
     await game_on(page).started();
-    // The service worker's precache fetches every file again, under its content's hash.
-    await page.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
     const sum = (rs) => rs.reduce((s, r) => s + r.bytes, 0);
     // The first download of each file the page itself asked for is the game's; the rest is
     // the offline cache's (every file again, the ones only another browser plays included).
@@ -116,12 +114,9 @@ async function first_visit_bytes() {
 
 async function offline_launch() {
   const srv = await serve(dir, {compress: true});
-  const context = await open_profile(kPhone);
+  const {context, page} = await first_visit(srv.url, kPhone);
   try {
-    const page = await new_page(context);
-    await page.goto(srv.url);
     await game_on(page).started();
-    await page.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
     await srv.close();
     await context.setOffline(true);
     await page.close();

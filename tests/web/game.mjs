@@ -14,7 +14,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { open_page } from './browser.mjs';
+import { kDevices, new_page, open_page, open_profile } from './browser.mjs';
 import { Layout } from './layout.mjs';
 import { crop, decode_png, encode_png, near, pixel, rmse, stats } from './pixels.mjs';
 
@@ -105,6 +105,16 @@ export function category_pages(layout) {
     pages.push({ buttons: points((n) => n.endsWith('_bt')), forward: points((n) => !n.endsWith('_bt')).at(-1) });
   }
   return pages;
+}
+
+/// A phone's first visit to the app at `url`, on a profile of its own (see open_profile), until
+/// the app's service worker is active.
+export async function first_visit(url, device = kDevices.phone390) {
+  const context = await open_profile(device);
+  const page = await new_page(context);
+  await page.goto(url);
+  await page.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
+  return { context, page };
 }
 
 export class Session {

@@ -11,7 +11,7 @@ import path from 'node:path';
 import {execFileSync} from 'node:child_process';
 import {fileURLToPath} from 'node:url';
 import {kDevices, kPhones, new_page, open_profile} from '../browser.mjs';
-import {Session, watch_page} from '../game.mjs';
+import {first_visit, Session, watch_page} from '../game.mjs';
 import {Layout} from '../layout.mjs';
 import {serve} from '../server.mjs';
 
@@ -29,15 +29,6 @@ const kEyes = [['icons_menu', 2], ['eyes_bt', 1]];
 // The game on a page, its controls where the build's manifest has them.
 let layout = null;
 const game = (page) => Session.of(page, layout ??= new Layout(web_dir), {name: 'app'});
-
-// Opens the app on a phone and waits until its service worker is active.
-async function first_visit(url, device = kDevices.phone390) {
-  const context = await open_profile(device);
-  const page = await new_page(context);
-  await page.goto(url);
-  await page.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
-  return {context, page};
-}
 
 // Polls an async condition every 100 ms for up to 20 s.
 async function until(condition) {
