@@ -9,15 +9,18 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {execFileSync} from 'node:child_process';
 import {fileURLToPath} from 'node:url';
-import {serve} from '../../tests/web/pwa/serve.mjs';
-import {phone} from '../../tests/web/pwa/browser.mjs';
-import {tap, to_stage, close_interstitial, started, kCategoryPages, kCategoryForward} from
-    '../../tests/web/pwa/game.mjs';
+import {kDevices, new_page, open_profile} from '../../tests/web/browser.mjs';
+import {category_pages, first_visit, Session} from '../../tests/web/game.mjs';
+import {Layout} from '../../tests/web/layout.mjs';
+import {serve} from '../../tests/web/server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const dir = path.resolve(process.argv[2] || path.join(here, '../../build/web'));
 const kLaunches = 7;
 const mb = (bytes) => (bytes / 1e6).toFixed(2) + ' MB';
+const kPhone = kDevices.phone390;
+// The game on a page, its controls where the build's manifest has them.
+const game_on = (page) => Session.of(page, new Layout(dir), {name: 'figures'});
 
 // Watches what the memory figure needs: the decoded pictures and the game's wasm memory.
 function watch_memory() {
@@ -83,13 +86,11 @@ function renderer_bytes(profile) {
 
 async function first_visit_bytes() {
   const srv = await serve(dir, {compress: true});
-  const context = await phone('large');
+  // Until the service worker is active: its precache fetches every file again, under its
+  // content's hash.
+  const {context, page} = await first_visit(srv.url, kPhone);
   try {
-    const page = await context.newPage();
-    await page.goto(srv.url);
-    await started(page);
-    // The service worker's precache fetches every file again, under its content's hash.
-    await page.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
+    await game_on(page).started();
     const sum = (rs) => rs.reduce((s, r) => s + r.bytes, 0);
     // The first download of each file the page itself asked for is the game's; the rest is
     // the offline cache's (every file again, the ones only another browser plays included).
@@ -113,20 +114,17 @@ async function first_visit_bytes() {
 
 async function offline_launch() {
   const srv = await serve(dir, {compress: true});
-  const context = await phone('large');
+  const {context, page} = await first_visit(srv.url, kPhone);
   try {
-    const page = await context.newPage();
-    await page.goto(srv.url);
-    await started(page);
-    await page.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
+    await game_on(page).started();
     await srv.close();
     await context.setOffline(true);
     await page.close();
     const times = [];
     for (let i = 0; i < kLaunches; ++i) {
-      const p = await context.newPage();
+      const p = await new_page(context);
       await p.goto(srv.url);
-      await started(p);
+      await game_on(p).started();
       if (!(await p.evaluate(() => navigator.serviceWorker.controller !== null))) throw new Error('not offline');
       times.push(await p.evaluate(() => window.dressup.firstFrameMs));
       await p.close();
@@ -141,22 +139,23 @@ async function offline_launch() {
 
 async function memory_after_every_category() {
   const srv = await serve(dir);
-  const context = await phone('large');
+  const context = await open_profile(kPhone);
   try {
     await context.addInitScript(watch_memory);
-    const page = await context.newPage();
-    const cdp = await context.newCDPSession(page);
+    const page = await new_page(context);
+    const cdp = page.cdp;
     await page.goto(srv.url);
-    await to_stage(page);
-    await close_interstitial(page);
+    const g = game_on(page);
+    await g.play_until_stage();
+    await g.close_interstitial();
     let visited = 0;
-    for (const slots of kCategoryPages) {
-      for (const slot of slots) {
-        await tap(page, slot.x, slot.y);
+    for (const {buttons, forward} of category_pages(g.layout)) {
+      for (const button of buttons) {
+        await g.press(button);
         await page.waitForTimeout(400);
         ++visited;
       }
-      await tap(page, kCategoryForward.x, kCategoryForward.y);
+      await g.press(forward);
       await page.waitForTimeout(300);
     }
     await page.waitForTimeout(1000);

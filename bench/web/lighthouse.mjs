@@ -6,7 +6,8 @@ import * as chromeLauncher from 'chrome-launcher';
 import fs from 'node:fs';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {serve} from '../../tests/web/pwa/serve.mjs';
+import {find_chromium} from '../../tests/web/browser.mjs';
+import {serve} from '../../tests/web/server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const args = process.argv.slice(2);
@@ -16,7 +17,7 @@ const dir = path.resolve(args[0] || path.join(here, '../../build/web'));
 
 const srv = await serve(dir, {compress: true});
 const chrome = await chromeLauncher.launch({
-  chromePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  chromePath: find_chromium(),
   chromeFlags: ['--headless=new', '--no-sandbox', '--disable-gpu'],
 });
 try {

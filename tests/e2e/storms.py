@@ -8,7 +8,6 @@ stand-in browser about once a second, not once per click; and a close sent the m
 ends, which must end the game within seconds, with a clean exit. Screenshots and the game's log
 are kept in --out.
 """
-import argparse
 import os
 import shutil
 import subprocess
@@ -16,21 +15,15 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from title_to_stage import (SKIP, TITLE, Failure, Layout, Screen, click, difference, find_window,  # noqa: E402
-                            game_env, near, our_leaks, pixel, region_stats, run, start_xvfb, tools_missing,
-                            wait_for)
+from title_to_stage import (SKIP, TITLE, Failure, Layout, Screen, arguments, click, difference,  # noqa: E402
+                            find_window, game_env, near, our_leaks, pixel, region_stats, run, start_xvfb,
+                            tools_missing, wait_for)
 
 FLOOD_CLICKS = 8000
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--game", required=True)
-    ap.add_argument("--close", required=True)
-    ap.add_argument("--assets", required=True)
-    ap.add_argument("--out", required=True)
-    ap.add_argument("--source", default=os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
-    args = ap.parse_args()
+    args = arguments()
     if tools_missing():
         return SKIP
     shutil.rmtree(args.out, ignore_errors=True)

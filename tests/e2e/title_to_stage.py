@@ -249,15 +249,18 @@ def wait_for(what, fn, timeout, game, log_path, step=0.25):
     raise Failure("no %s within %d s" % (what, timeout))
 
 
-def main():
+def arguments(*also):
+    """The run's command line: the game and its helper programs (--close, and those named), the
+    assets, the folder for what the run leaves, and the source tree."""
     ap = argparse.ArgumentParser()
-    ap.add_argument("--game", required=True)
-    ap.add_argument("--close", required=True)
-    ap.add_argument("--cursor", required=True)
-    ap.add_argument("--assets", required=True)
-    ap.add_argument("--out", required=True)
+    for name in ("--game", "--close", *also, "--assets", "--out"):
+        ap.add_argument(name, required=True)
     ap.add_argument("--source", default=os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
-    args = ap.parse_args()
+    return ap.parse_args()
+
+
+def main():
+    args = arguments("--cursor")
     if tools_missing():
         return SKIP
     shutil.rmtree(args.out, ignore_errors=True)

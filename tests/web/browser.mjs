@@ -4,7 +4,12 @@
 //   const page = await open_page(browser, kDevices.phone390);   // viewport, ratio, touch, ARM
 //   ...
 //   await browser.close();
+// Or a browser with a profile on disk, as a phone's own browser has (a private window can
+// install no web app): pages of it come from new_page, and close() removes the profile.
+//   const context = await open_profile(kDevices.phone390);
+//   const page = await new_page(context);
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
@@ -40,16 +45,23 @@ const kQuietArgs = [
   '--disable-sync',
 ];
 
-/// Headless Chromium with a fresh profile of its own (playwright makes and removes it). For a
-/// device of another pixel ratio than 1, launch one browser per ratio: emulating the ratio in
-/// a page alone leaves the canvas's device-pixel size (ResizeObserver's device-pixel-content-box)
-/// in CSS pixels, unlike a real phone, so the browser's own screen is given the ratio as well.
-export async function launch({ scale = 1 } = {}) {
+// Chromium's command line for a device of this pixel ratio. For a ratio other than 1 the
+// browser's own screen is given the ratio as well: emulating it in a page alone leaves the
+// canvas's device-pixel size (ResizeObserver's device-pixel-content-box) in CSS pixels, unlike a
+// real phone.
+function browser_args(scale) {
   const args = [...kQuietArgs];
   if (scale !== 1) args.push(`--force-device-scale-factor=${scale}`);
   // Chromium's sandbox refuses to start as root.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  return chromium.launch({ executablePath: find_chromium(), headless: true, args });
+  return args;
+}
+
+/// Headless Chromium whose contexts have fresh profiles of their own in memory, private windows
+/// (playwright makes and removes them). For a device of another pixel ratio than 1, launch one
+/// browser per ratio (see browser_args).
+export async function launch({ scale = 1 } = {}) {
+  return chromium.launch({ executablePath: find_chromium(), headless: true, args: browser_args(scale) });
 }
 
 const kArmUserAgent =
@@ -95,28 +107,69 @@ export const kDevices = {
   phone360: { name: 'phone-360x800@2', width: 360, height: 800, scale: 2, touch: true, identity: kArm },
 };
 
-/// A page in a context of its own that looks like the device; downloads are kept.
-export async function open_page(browser, device) {
-  const context = await browser.newContext({
+/// The devices the phone tests play on.
+export const kPhones = [kDevices.phone390, kDevices.phone360];
+
+// A browser context's options for the device; downloads are kept.
+function context_options(device) {
+  return {
     viewport: { width: device.width, height: device.height },
     deviceScaleFactor: device.scale,
     hasTouch: device.touch,
     isMobile: device.touch,
     userAgent: device.identity.userAgent,
     acceptDownloads: true,
-  });
-  // Every page of the context, the first and those the game opens, tells the same identity.
-  const identify = async (page) => {
+  };
+}
+
+// Every page of the context, those of the test and those the game opens, tells the device's
+// identity; context.device is the device.
+function dress(context, device) {
+  context.device = device;
+  context.identify = async (page) => {
     const cdp = await context.newCDPSession(page);
     await cdp.send('Emulation.setUserAgentOverride', device.identity);
     return cdp;
   };
-  context.on('page', (p) => identify(p).catch(() => {}));
+  context.on('page', (p) => context.identify(p).catch(() => {}));
+  return context;
+}
+
+/// A new page of a context from open_page or open_profile, telling the device's identity before
+/// its first script runs; page.cdp is a DevTools session of it and page.console_log what it
+/// writes to its console.
+export async function new_page(context) {
   const page = await context.newPage();
-  page.cdp = await identify(page);
+  page.cdp = await context.identify(page);
   const log = [];
   page.on('console', (m) => log.push(`${m.type()}: ${m.text()}`));
   page.on('pageerror', (e) => log.push(`pageerror: ${e.message}`));
   page.console_log = log;
   return page;
+}
+
+/// A page in a private context of its own that looks like the device.
+export async function open_page(browser, device) {
+  return new_page(dress(await browser.newContext(context_options(device)), device));
+}
+
+/// Headless Chromium as the device with a profile of its own on disk (context.profile), which
+/// is not private and so can install a web app; `options` add to the context's. close() ends
+/// the browser and removes the profile.
+export async function open_profile(device, options = {}) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dressup-profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: find_chromium(),
+    headless: true,
+    args: browser_args(device.scale),
+    ...context_options(device),
+    ...options,
+  });
+  context.profile = profile;
+  const close = context.close.bind(context);
+  context.close = async () => {
+    await close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return dress(context, device);
 }

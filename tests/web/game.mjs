@@ -4,11 +4,17 @@
 //   await s.to_stage();                       // logo, title, play, the interstitial closed
 //   await s.press(s.at([['half_body_btn', 2]]));
 //   const img = await s.shot('zoom2');        // the stage, 540x960, from the device's pixels
+// Or on a page of the test's own (an installed app's, one started offline), with the stage told
+// by the colour of its corner on the canvas:
+//   const s = Session.of(await new_page(context), new Layout(folder));
+//   await s.started();
+//   await s.play_until_stage();               // play pressed until the stage shows
+//   await s.close_interstitial();
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { open_page } from './browser.mjs';
+import { kDevices, new_page, open_page, open_profile } from './browser.mjs';
 import { Layout } from './layout.mjs';
 import { crop, decode_png, encode_png, near, pixel, rmse, stats } from './pixels.mjs';
 
@@ -21,20 +27,32 @@ export const kOut = process.env.DRESSUP_WEB_OUT ?? path.join(process.cwd(), 'web
 export const kAdFace = [0x3a, 0x24, 0x48];
 // The house banner along the stage's foot.
 export const kBanner = [0x9b, 0x5d, 0xe5];
+// The stage's own pink in its top-left corner, which the title and the interstitial dim.
+const kStagePink = [255, 211, 226];
+const kCorner = [5, 5];
 /// The page a player came from before the game.
 export const kBefore = 'http://before.test/';
 
-// What the tests watch in the page, installed before the page's own scripts run:
-// - every volume the page sets on its sound (AudioParam values) and every start of the tune;
-// - whether the page is hidden, under the test's control: headless Chromium keeps every page
-//   visible, so document.hidden and visibilityState answer what the test says and the
-//   visibilitychange the browser would send is sent;
-// - the history's popstate, written to the console, which survives the page leaving;
-// - the kind of every pointer that went down (mouse, touch);
-// - no share sheet and no save dialog, so that a saved picture comes as a download, whose
-//   bytes the test reads (which of the three ways the page takes is the app test's matter,
-//   tests/web/pwa/app.test.mjs).
-const kWatch = () => {
+/// The controls the sessions press, as Layout.centre finds them.
+export const kControls = {
+  play: [[['intro_screen', 2], ['play_btn', 1]]],
+  interstitial_close: [[['close_btn', 1]], { from: 'house_interstitial' }],
+  save: [[['save_btn_mc', 2], ['save_bt', 1]]],
+};
+
+/// An init script of what the tests watch in the page, installed before the page's own scripts
+/// run:
+/// - every volume the page sets on its sound (AudioParam values), every start of the tune and
+///   every sound context it makes (window.__volumes, __tune_starts, __audio);
+/// - whether the page is hidden, under the test's control: headless Chromium keeps every page
+///   visible, so document.hidden and visibilityState answer what window.__set_hidden says and
+///   the visibilitychange the browser would send is sent;
+/// - the history's popstate, written to the console, which survives the page leaving;
+/// - the kind of every pointer that went down (mouse, touch);
+/// - with `downloads_only`, no share sheet and no save dialog, so that a saved picture comes as a
+///   download, whose bytes the test reads (which of the three ways the page takes is the app
+///   test's matter, tests/web/pwa/app.test.mjs).
+export function watch_page({ downloads_only = false } = {}) {
   const volume = Object.getOwnPropertyDescriptor(AudioParam.prototype, 'value');
   window.__volumes = [];
   Object.defineProperty(AudioParam.prototype, 'value', {
@@ -48,6 +66,14 @@ const kWatch = () => {
     ++window.__tune_starts;
     return start.apply(this, args);
   };
+  window.__audio = [];
+  const Context = window.AudioContext;
+  window.AudioContext = class extends Context {
+    constructor(...args) {
+      super(...args);
+      window.__audio.push(this);
+    }
+  };
   let hidden = false;
   Object.defineProperty(Document.prototype, 'hidden', { configurable: true, get: () => hidden });
   Object.defineProperty(Document.prototype, 'visibilityState', {
@@ -58,33 +84,58 @@ const kWatch = () => {
     hidden = h;
     document.dispatchEvent(new Event('visibilitychange'));
   };
-  // A browser with neither a share sheet nor a save dialog, so the picture leaves as the download
-  // these tests read; the app's own tests try the other ways.
-  delete window.showSaveFilePicker;
-  Object.defineProperty(Navigator.prototype, 'canShare', { configurable: true, value: undefined });
-  Object.defineProperty(Navigator.prototype, 'share', { configurable: true, value: undefined });
   window.addEventListener('popstate', () => console.log('test: popstate'));
   window.__pointer_types = [];
   window.addEventListener('pointerdown', (e) => window.__pointer_types.push(e.pointerType), true);
-  delete Navigator.prototype.share;
-  delete Navigator.prototype.canShare;
-  delete window.showSaveFilePicker;
-};
+  if (downloads_only) {
+    delete Navigator.prototype.share;
+    delete Navigator.prototype.canShare;
+    delete window.showSaveFilePicker;
+  }
+}
+
+/// The category bar's pages, from the manifest: on each its category buttons from left to right
+/// and its forward arrow (the arrow at its right end), as stage points.
+export function category_pages(layout) {
+  const pages = [];
+  for (let frame = 1; frame <= layout.classes.icons_menu.frames; ++frame) {
+    const names = layout.names('icons_menu', frame);
+    const points = (which) =>
+      names.filter(which).map((n) => layout.centre([['icons_menu', 2], [n, frame]])).sort((a, b) => a[0] - b[0]);
+    pages.push({ buttons: points((n) => n.endsWith('_bt')), forward: points((n) => !n.endsWith('_bt')).at(-1) });
+  }
+  return pages;
+}
+
+/// A phone's first visit to the app at `url`, on a profile of its own (see open_profile), until
+/// the app's service worker is active.
+export async function first_visit(url, device = kDevices.phone390) {
+  const context = await open_profile(device);
+  const page = await new_page(context);
+  await page.goto(url);
+  await page.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
+  return { context, page };
+}
 
 export class Session {
+  /// A session on a page of the test's own (from browser.mjs, so that its context knows the
+  /// device), with the game's controls where `layout` says. Screenshots go to out/name.
+  static of(page, layout, { name = page.context().device.name, out = kOut } = {}) {
+    const s = new Session();
+    s.page = page;
+    s.context = page.context();
+    s.device = s.context.device;
+    s.layout = layout;
+    s.out = path.join(out, name);
+    s.count = 0;
+    return s;
+  }
+
   /// A fresh page on the device with the game loaded and its first frame drawn.
   static async open(browser, server, device, { name = device.name, out = kOut } = {}) {
-    const s = new Session();
-    s.device = device;
+    const s = Session.of(await open_page(browser, device), new Layout(kSite), { name, out });
     s.server = server;
-    s.out = path.join(out, name);
-    fs.rmSync(s.out, { recursive: true, force: true });
-    fs.mkdirSync(s.out, { recursive: true });
-    s.count = 0;
-    s.layout = new Layout(kSite);
-    s.page = await open_page(browser, device);
-    s.context = s.page.context();
-    await s.page.addInitScript(kWatch);
+    await s.page.addInitScript(watch_page, { downloads_only: true });
     // No page beyond the test's own server is reached: the closed network would refuse it, and the
     // game's links are only to be seen asked for.
     s.outside = [];
@@ -99,10 +150,27 @@ export class Session {
     await s.page.goto(kBefore);
     s.outside.length = 0;
     await s.page.goto(server.url);
-    await s.page.waitForFunction(() => window.dressup?.ready || window.dressup?.error, null, { timeout: 60000 });
-    const error = await s.page.evaluate(() => window.dressup.error);
-    assert.equal(error, null, `the page shows a fault: ${error}`);
+    s.folder();
+    await s.started(60000);
     return s;
+  }
+
+  /// Waits for the game's first frame on the canvas; fails on the page's fault message.
+  async started(timeout_ms = 20000) {
+    await this.page.waitForFunction(() => window.dressup?.ready || window.dressup?.error, null,
+                                    { timeout: timeout_ms });
+    const error = await this.page.evaluate(() => window.dressup.error);
+    assert.equal(error, null, `the page shows a fault: ${error}`);
+  }
+
+  // The folder of this session's screenshots, emptied at its first.
+  folder() {
+    if (!this.made) {
+      fs.rmSync(this.out, { recursive: true, force: true });
+      fs.mkdirSync(this.out, { recursive: true });
+      this.made = true;
+    }
+    return this.out;
   }
 
   async close() {
@@ -133,11 +201,74 @@ export class Session {
     return this.layout.centre(steps, options);
   }
 
+  /// The stage point of one of kControls.
+  control(name) {
+    return this.at(...kControls[name]);
+  }
+
   /// A press and release at a stage point: a tap on a touch device, else a click.
   async press(point) {
     const [x, y] = await this.to_screen(point);
     if (this.device.touch) await this.page.touchscreen.tap(x, y);
     else await this.page.mouse.click(x, y);
+  }
+
+  /// The colour [r, g, b] the canvas holds at a stage point: one pixel read back, far cheaper
+  /// than a screenshot.
+  async probe(point) {
+    const [x, y] = await this.to_screen(point);
+    return this.page.evaluate(([px, py]) => {
+      const c = window.dressup.canvas;
+      const b = c.getBoundingClientRect();
+      const one = document.createElement('canvas');
+      one.width = one.height = 1;
+      const g = one.getContext('2d');
+      const sx = Math.floor(((px - b.left) * c.width) / b.width);
+      const sy = Math.floor(((py - b.top) * c.height) / b.height);
+      g.drawImage(c, sx, sy, 1, 1, 0, 0, 1, 1);
+      return [...g.getImageData(0, 0, 1, 1).data.slice(0, 3)];
+    }, [x, y]);
+  }
+
+  // Whether the stage shows undimmed in its own colours.
+  async stage_shown() {
+    return near(await this.probe(kCorner), kStagePink, 6);
+  }
+
+  /// From launch to the stage: presses the title's play button until the stage shows in its
+  /// own colours (the title screen fades it); fails after `timeout_ms`.
+  async play_until_stage(timeout_ms = 15000) {
+    await this.started();
+    const play = this.control('play');
+    const until = Date.now() + timeout_ms;
+    while (Date.now() < until) {
+      await this.press(play);
+      await this.page.waitForTimeout(300);
+      if (await this.stage_shown()) return;
+    }
+    assert.fail(`the stage never showed: its corner is ${await this.probe(kCorner)}`);
+  }
+
+  /// Waits for the house interstitial over the stage (it dims the stage) and closes it with its
+  /// close button; fails if it has not come within `timeout_ms` or does not close.
+  async close_interstitial(timeout_ms = 10000) {
+    const until = Date.now() + timeout_ms;
+    while (await this.stage_shown()) {
+      if (Date.now() > until) assert.fail('no interstitial came');
+      await this.page.waitForTimeout(200);
+    }
+    // It may still be fading in, when its close does not answer yet.
+    const close = this.control('interstitial_close');
+    for (let tries = 0; tries < 5; ++tries) {
+      await this.press(close);
+      for (let i = 0; i < 10; ++i) {
+        if (await this.stage_shown()) return;
+        await this.page.waitForTimeout(100);
+      }
+    }
+    const file = path.join(this.folder(), 'interstitial-stuck.png');
+    await this.page.screenshot({ path: file });
+    assert.fail(`the interstitial did not close (the screen: ${file})`);
   }
 
   /// The whole page at the device's pixels, kept as NN-name.png; and the stage from it at
@@ -147,7 +278,7 @@ export class Session {
     // The shots of one step while it is awaited are kept as one file, the last.
     if (name !== this.last_name) this.count += 1;
     this.last_name = name;
-    const file = path.join(this.out, `${String(this.count).padStart(2, '0')}-${name}.png`);
+    const file = path.join(this.folder(), `${String(this.count).padStart(2, '0')}-${name}.png`);
     fs.writeFileSync(file, bytes);
     const page = decode_png(bytes);
     const box = (await this.stage_box()).map((v) => v * this.device.scale);
@@ -206,13 +337,13 @@ export class Session {
       const s = stats(img);
       return s.sd > 0.02 && s.colours > 8 ? img : null;
     }, 10000, 50);
-    const play = this.at([['intro_screen', 2], ['play_btn', 1]]);
+    const play = this.control('play');
     const button = [play[0] - 40, play[1] - 20, 80, 40];
     const title = await this.still('title', 30000, (img) => stats(img, button).sd > 0.02);
     assert.ok(rmse(title, logo) > 0.02, `the logo animation was never seen before the title: ${logo.file}`);
 
     await this.press(play);
-    const close = this.at([['close_btn', 1]], { from: 'house_interstitial' });
+    const close = this.control('interstitial_close');
     const face = [close[0], close[1] - 16];
     const ad = await this.wait_for('house interstitial', async () => {
       const img = await this.shot('interstitial');
@@ -245,7 +376,7 @@ function rmse_outside(a, b, [x, y, w, h]) {
 /// Keeps a picture as a PNG beside the screenshots.
 export function keep(session, name, img) {
   session.count += 1;
-  const file = path.join(session.out, `${String(session.count).padStart(2, '0')}-${name}.png`);
+  const file = path.join(session.folder(), `${String(session.count).padStart(2, '0')}-${name}.png`);
   fs.writeFileSync(file, encode_png(img));
   return file;
 }

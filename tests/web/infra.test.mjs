@@ -1,11 +1,13 @@
 // The browser tests' own tools: the server hands out files as a browser needs them and nothing
-// outside its folder, and the devices the tests pretend to be tell the page what they should.
+// outside its folder, compressed as a web server would when told and with the bytes it sent
+// counted, and the devices the tests pretend to be tell the page what they should.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
+import zlib from 'node:zlib';
 
 import { kDevices, launch, open_page } from './browser.mjs';
 import { serve } from './server.mjs';
@@ -27,6 +29,8 @@ before(async () => {
   fs.writeFileSync(path.join(dir, 'site', 'index.html'), kPage);
   // The smallest valid module: the magic number and the version.
   fs.writeFileSync(path.join(dir, 'site', 'sub', 'tiny.wasm'), Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]));
+  // A picture: compressed already, so sent as it is.
+  fs.writeFileSync(path.join(dir, 'site', 'sub', 'dot.png'), Buffer.alloc(300, 7));
   fs.writeFileSync(path.join(dir, 'secret.txt'), 'outside');
   server = await serve(path.join(dir, 'site'));
   browser = await launch();
@@ -39,12 +43,17 @@ after(async () => {
 });
 
 // A request exactly as written: fetch would tidy the dots away before they reach the server.
-function raw_get(url, rel) {
+// body is the text received, bytes the bytes as they came.
+function raw_get(url, rel, headers = {}) {
   return new Promise((resolve, reject) => {
-    const req = http.get({ host: '127.0.0.1', port: new URL(url).port, path: '/' + rel }, (res) => {
-      let body = '';
-      res.on('data', (d) => (body += d));
-      res.on('end', () => resolve({ status: res.statusCode, type: res.headers['content-type'], body }));
+    const req = http.get({ host: '127.0.0.1', port: new URL(url).port, path: '/' + rel, headers }, (res) => {
+      const parts = [];
+      res.on('data', (d) => parts.push(d));
+      res.on('end', () => {
+        const bytes = Buffer.concat(parts);
+        resolve({ status: res.statusCode, type: res.headers['content-type'], encoding: res.headers['content-encoding'],
+                  bytes, body: bytes.toString() });
+      });
     });
     req.on('error', reject);
   });
@@ -71,6 +80,38 @@ test('the server gives each file its type, a folder its index, and nothing outsi
   assert.match((await raw_get(server.url, '')).body, /instantiateStreaming/);
 });
 
+test('told to, the server compresses text and wasm as the browser asks and counts the bytes it sent', async () => {
+  const packed = await serve(path.join(dir, 'site'), { compress: true });
+  try {
+    const decode = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync, none: (b) => b };
+    const cases = [
+      ['', 'br, gzip', 'br'],
+      ['', 'gzip, deflate', 'gzip'],
+      ['', '', 'none'],
+      ['sub/tiny.wasm', 'gzip', 'gzip'],
+      ['sub/dot.png', 'br, gzip', 'none'],
+    ];
+    for (const [rel, accept, want] of cases) {
+      const label = `${rel || 'index'} for "${accept}"`;
+      const res = await raw_get(packed.url, rel, { 'Accept-Encoding': accept });
+      assert.equal(res.status, 200, label);
+      assert.equal(res.encoding ?? 'none', want, label);
+      const file = fs.readFileSync(path.join(dir, 'site', rel || 'index.html'));
+      assert.deepEqual(decode[want](res.bytes), file, label);
+      // The page is long enough to come out smaller; the 8 bytes of wasm are not.
+      if (rel === '' && want !== 'none')
+        assert.ok(res.bytes.length < file.length, `${label}: sent ${res.bytes.length} of ${file.length}`);
+      assert.equal(packed.log.at(-1).bytes, res.bytes.length, label);
+    }
+    // Unless told, every file goes as it is.
+    const plain = await raw_get(server.url, '', { 'Accept-Encoding': 'br, gzip' });
+    assert.equal(plain.encoding, undefined);
+    assert.equal(server.log.at(-1).bytes, plain.bytes.length);
+  } finally {
+    await packed.close();
+  }
+});
+
 test('each device tells the page its architecture, platform, size and touch', async () => {
   const expected = {
     desktop: { arch: 'x86', platform: 'Linux x86_64', mobile: /X11/, touch: 0 },
@@ -91,5 +132,5 @@ test('each device tells the page its architecture, platform, size and touch', as
     assert.equal(got.touch > 0 ? 1 : 0, want.touch, key);
     await page.context().close();
   }
-  assert.ok(server.requests.includes('/sub/tiny.wasm'));
+  assert.ok(server.log.some((r) => r.path === '/sub/tiny.wasm'));
 });

@@ -33,6 +33,12 @@ export class Layout {
     return found;
   }
 
+  /// The names of the named instances a class shows on a frame, in the manifest's order.
+  names(cls, frame) {
+    const shown = (this.classes[cls].items ?? []).filter((i) => i.name && i.from <= frame && frame <= i.to);
+    return shown.map((i) => i.name);
+  }
+
   // The centre of a drawing's hit box, or of the topmost hittable drawing of a class's frame.
   hit_centre(item, t, frame = 1) {
     if (item.drawing) {

@@ -104,7 +104,7 @@ export const kPlays = [
     async (s, memo) => {
       const screen = await s.still('before-save');
       const download = s.page.waitForEvent('download');
-      await s.press(s.at([['save_btn_mc', 2], ['save_bt', 1]]));
+      await s.press(s.control('save'));
       const file = await download;
       assert.equal(file.suggestedFilename(), kPicture);
       const bytes = fs.readFileSync(await file.path());

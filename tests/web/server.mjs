@@ -1,13 +1,17 @@
-// A static file server on 127.0.0.1 for the browser tests and for playing the web build locally.
+// A static file server on 127.0.0.1 for the browser tests, the figures and for playing the web
+// build locally. It can send files compressed as a web server would (brotli or gzip, as the
+// browser asks) and counts the bytes it sends; closed, it proves the game needs no network.
 //   const server = await serve('build/web');   // a free port of the system's choosing
 //   server.url                                 // http://127.0.0.1:PORT/
-//   server.requests                            // every path asked for, in order
-//   await server.close();
+//   server.log                                 // {path, query, status, bytes} of every request
+//   await server.close();                      // again is harmless
+//   await serve('build/web', { compress: true, port: 8000 });
 // As a command: node tests/web/server.mjs FOLDER [PORT]
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
+import zlib from 'node:zlib';
 
 // WebAssembly streams only when served as application/wasm.
 const kTypes = {
@@ -20,30 +24,54 @@ const kTypes = {
   '.svg': 'image/svg+xml',
   '.png': 'image/png',
   '.jpg': 'image/jpeg',
+  '.ico': 'image/x-icon',
   '.ogg': 'audio/ogg',
   '.mp3': 'audio/mpeg',
   '.m4a': 'audio/mp4',
+  '.aac': 'audio/aac',
   '.css': 'text/css; charset=utf-8',
   '.txt': 'text/plain; charset=utf-8',
 };
+// What a web server compresses: text and the wasm; pictures and sound are compressed already.
+const kCompressible = /^(text\/|application\/(json|manifest\+json|wasm|javascript)|image\/svg)/;
 
-/// Serves a folder on 127.0.0.1; resolves once it listens.
-export function serve(root, port = 0) {
+// The body as sent: compressed when asked for and the browser takes it.
+function encode(body, type, accept, headers) {
+  if (!kCompressible.test(type)) return body;
+  if (/\bbr\b/.test(accept)) {
+    headers['Content-Encoding'] = 'br';
+    return zlib.brotliCompressSync(body);
+  }
+  if (/\bgzip\b/.test(accept)) {
+    headers['Content-Encoding'] = 'gzip';
+    return zlib.gzipSync(body, { level: 9 });
+  }
+  return body;
+}
+
+/// Serves a folder on 127.0.0.1 (a free port unless told); resolves once it listens.
+export function serve(root, { port = 0, compress = false } = {}) {
   const base = fs.realpathSync(root);
-  const requests = [];
+  const log = [];
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
-    requests.push(url.pathname);
+    const record = { path: url.pathname, query: url.search, status: 0, bytes: 0 };
+    log.push(record);
+    const answer = (status, headers = {}, body = '') => {
+      record.status = status;
+      record.bytes = req.method === 'HEAD' ? 0 : Buffer.byteLength(body);
+      res.writeHead(status, headers).end(req.method === 'HEAD' ? undefined : body);
+    };
     let rel;
     try {
       rel = decodeURIComponent(url.pathname);
     } catch {
-      res.writeHead(400).end();
+      answer(400);
       return;
     }
     let file = path.join(base, path.normalize(rel));
     if (file !== base && !file.startsWith(base + path.sep)) {
-      res.writeHead(403).end();
+      answer(403);
       return;
     }
     fs.stat(file, (err, st) => {
@@ -52,29 +80,34 @@ export function serve(root, port = 0) {
         st = fs.existsSync(file) ? fs.statSync(file) : null;
       }
       if (err || !st || !st.isFile()) {
-        res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+        answer(404, { 'Content-Type': 'text/plain' }, 'not found');
         return;
       }
-      res.writeHead(200, {
-        'Content-Type': kTypes[path.extname(file).toLowerCase()] ?? 'application/octet-stream',
-        'Content-Length': st.size,
-        'Cache-Control': 'no-cache',
+      fs.readFile(file, (read_err, body) => {
+        if (read_err) {
+          answer(404, { 'Content-Type': 'text/plain' }, 'not found');
+          return;
+        }
+        const type = kTypes[path.extname(file).toLowerCase()] ?? 'application/octet-stream';
+        const headers = { 'Content-Type': type, 'Cache-Control': 'no-cache' };
+        if (compress) body = encode(body, type, String(req.headers['accept-encoding'] ?? ''), headers);
+        headers['Content-Length'] = body.length;
+        answer(200, headers, body);
       });
-      if (req.method === 'HEAD') res.end();
-      else fs.createReadStream(file).pipe(res);
     });
   });
+  let closed = null;
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => {
       resolve({
         url: `http://127.0.0.1:${server.address().port}/`,
-        requests,
+        log,
         close: () =>
-          new Promise((done) => {
+          (closed ??= new Promise((done) => {
             server.closeAllConnections();
             server.close(() => done());
-          }),
+          })),
       });
     });
   });
@@ -86,6 +119,6 @@ if (import.meta.url === pathToFileURL(process.argv[1] ?? '').href) {
     console.error('usage: node tests/web/server.mjs FOLDER [PORT]');
     process.exit(2);
   }
-  const server = await serve(root, Number(port ?? 0));
+  const server = await serve(root, { port: Number(port ?? 0) });
   console.log(`serving ${root} at ${server.url} (Ctrl-C stops)`);
 }

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 
-import { kDevices, launch } from './browser.mjs';
+import { kPhones, launch } from './browser.mjs';
 import { kSite, Session } from './game.mjs';
 import { hard_edges } from './pixels.mjs';
 import { kPlays, play_lifecycle } from './plays.mjs';
@@ -22,7 +22,7 @@ after(async () => {
   await server?.close();
 });
 
-for (const device of [kDevices.phone390, kDevices.phone360]) {
+for (const device of kPhones) {
   describe(device.name, () => {
     let browser, s;
     const memo = {};

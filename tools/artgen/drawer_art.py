@@ -196,6 +196,7 @@ CREDITS = [
     ("nlohmann/json \u2014 MIT licence", 16, "normal", INK),
     ("libdbus \u2014 AFL-2.1 or GPL-2.0 or later", 16, "normal", INK),
     ("DejaVu fonts \u2014 Bitstream Vera licence", 16, "normal", INK),
+    ("Workbox (web app) \u2014 MIT licence", 16, "normal", INK),
     ("", 10, "normal", INK),
     ("Thank you for playing!", 18, "bold", "#d9559a"),
 ]

@@ -10,10 +10,10 @@ import os from 'node:os';
 import path from 'node:path';
 import {execFileSync} from 'node:child_process';
 import {fileURLToPath} from 'node:url';
-import {serve} from './serve.mjs';
-import {phone, kPhones} from './browser.mjs';
-import {started, to_stage, close_interstitial, tap, watch_page_life, kSaveButton, kCategoryPages} from
-    './game.mjs';
+import {kDevices, kPhones, new_page, open_profile} from '../browser.mjs';
+import {first_visit, Session, watch_page} from '../game.mjs';
+import {Layout} from '../layout.mjs';
+import {serve} from '../server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../..');
@@ -23,16 +23,12 @@ const kSavedName = 'Plumvex_Quorvane.jpg';
 // install, which the install test says instead of failing on it.
 const has_icons = fs.existsSync(path.join(web_dir, 'icons', 'icon-192.png'));
 const kNoIcons = 'assets/icons/ has no app icons yet (the art tools make them)';
+// The first category button, the eyes, whose press draws again.
+const kEyes = [['icons_menu', 2], ['eyes_bt', 1]];
 
-// Opens the app on a phone and waits until its service worker is active.
-async function first_visit(url, which = 'large') {
-  const context = await phone(which);
-  const page = await context.newPage();
-  page.cdp = await context.newCDPSession(page);
-  await page.goto(url);
-  await page.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
-  return {context, page};
-}
+// The game on a page, its controls where the build's manifest has them.
+let layout = null;
+const game = (page) => Session.of(page, layout ??= new Layout(web_dir), {name: 'app'});
 
 // Polls an async condition every 100 ms for up to 20 s.
 async function until(condition) {
@@ -91,9 +87,9 @@ test('after the first visit the service worker controls the page and the game st
   const srv = await serve(web_dir);
   const {context, page} = await first_visit(srv.url);
   try {
-    await started(page);
+    await game(page).started();
     await page.reload();
-    await started(page);
+    await game(page).started();
     assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
     await page.waitForLoadState('networkidle');  // the art that follows the first frame is in
     // Cut the network both ways: the server is gone and the browser is offline.
@@ -103,7 +99,7 @@ test('after the first visit the service worker controls the page and the game st
     page.on('requestfailed', (r) => missed.push(r.url()));
     page.on('response', (r) => { if (!r.fromServiceWorker()) from_network.push(r.url()); });
     await page.reload();
-    await to_stage(page);
+    await game(page).play_until_stage();
     assert.equal(await page.title(), 'Pellandor Tovalin Dress Up Game');
     const ours = (urls) => urls.filter((u) => u.startsWith(srv.url) && (has_icons || !u.includes('/icons/')));
     assert.deepEqual(ours(missed), []);
@@ -135,7 +131,7 @@ test('a new version waits for the next start and then replaces the old one whole
     // Closed and started again: the new version, from the cache alone.
     await page.close();
     await new Promise((ok) => setTimeout(ok, 500));
-    const next = await context.newPage();
+    const next = await new_page(context);
     await srv.close();
     await context.setOffline(true);
     await next.goto(srv.url);
@@ -151,11 +147,12 @@ test('the game fills the safe area of both phones and the page never zooms, scro
   const srv = await serve(web_dir);
   const contexts = [];
   try {
-    for (const which of Object.keys(kPhones)) {
-      const context = await phone(which);
+    for (const device of kPhones) {
+      const which = device.name;
+      const context = await open_profile(device);
       contexts.push(context);
-      const page = await context.newPage();
-      const cdp = await context.newCDPSession(page);
+      const page = await new_page(context);
+      const cdp = page.cdp;
       const insets = {top: 47, bottom: 34, left: 0, right: 0};
       await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets});
       await page.goto(srv.url);
@@ -222,7 +219,7 @@ function fake_abilities(kind) {
 
 test('a saved picture goes to the share sheet, else the save dialog, else a download', async () => {
   const srv = await serve(web_dir);
-  const context = await phone('large');
+  const context = await open_profile(kDevices.phone390);
   const jpeg = fs.readFileSync(path.join(here, 'fixtures', 'stage.jpg'));
   const cases = [
     {share: 'ok', picker: 'ok', way: 'shared', offered: ['share']},
@@ -236,7 +233,7 @@ test('a saved picture goes to the share sheet, else the save dialog, else a down
   ];
   try {
     for (const c of cases) {
-      const page = await context.newPage();
+      const page = await new_page(context);
       await page.addInitScript(fake_abilities, {share: c.share, picker: c.picker});
       await page.goto(srv.url);
       const download = c.way === 'downloaded' ? page.waitForEvent('download') : null;
@@ -267,15 +264,16 @@ test('a saved picture goes to the share sheet, else the save dialog, else a down
 
 test('the save button hands the share sheet a 540x540 JPEG; the sheet cancelled, the game plays on', async () => {
   const srv = await serve(web_dir);
-  const context = await phone('large');
+  const context = await open_profile(kDevices.phone390);
   try {
     for (const answer of ['ok', 'AbortError']) {
-      const page = await context.newPage();
+      const page = await new_page(context);
       await page.addInitScript(fake_abilities, {share: answer, picker: 'ok'});
       await page.goto(srv.url);
-      await to_stage(page);
-      await close_interstitial(page);
-      await tap(page, kSaveButton.x, kSaveButton.y);
+      const g = game(page);
+      await g.play_until_stage();
+      await g.close_interstitial();
+      await g.press(g.control('save'));
       await until(() => page.evaluate(() => window.__offered.length > 0));
       const offered = await page.evaluate(() => window.__offered);
       assert.deepEqual(offered.map((o) => [o.way, o.name, o.type]), [['share', kSavedName, 'image/jpeg']]);
@@ -286,8 +284,7 @@ test('the save button hands the share sheet a 540x540 JPEG; the sheet cancelled,
       assert.deepEqual(size, [540, 540], answer);
       // The game goes on: a category's press draws again.
       const frames = await page.evaluate(() => window.dressup.frames);
-      const eyes = kCategoryPages[0][2];
-      await tap(page, eyes.x, eyes.y);
+      await g.press(g.at(kEyes));
       await until(() => page.evaluate((n) => window.dressup.frames > n, frames));
       assert.equal(await page.evaluate(() => window.dressup.error), null);
       await page.close();
@@ -300,14 +297,15 @@ test('the save button hands the share sheet a 540x540 JPEG; the sheet cancelled,
 
 test('on an ARM phone the game falls silent hidden, sounds again shown, and back ends it', async () => {
   const srv = await serve(web_dir);
-  const context = await phone('small');
+  const context = await open_profile(kDevices.phone360);
   try {
     // Started as an installed app is, the game the window's first page: nothing to go back to.
-    const page = await context.newPage();
-    await page.addInitScript(watch_page_life);
+    const page = await new_page(context);
+    await page.addInitScript(watch_page);
     await Promise.all([page.waitForNavigation(), page.evaluate((url) => location.replace(url), srv.url)]);
     assert.equal(await page.evaluate(() => history.length), 1);
-    await to_stage(page);  // its touches let the tune start
+    const g = game(page);
+    await g.play_until_stage();  // its touches let the tune start
     await until(() => page.evaluate(() => window.__audio.some((a) => a.state === 'running')));
     const last_volume = () => page.evaluate(() => window.__volumes[window.__volumes.length - 1]);
     await page.evaluate(() => window.__set_hidden(true));
@@ -319,8 +317,7 @@ test('on an ARM phone the game falls silent hidden, sounds again shown, and back
     assert.equal(page.url(), srv.url);
     await until(() => page.evaluate(() => window.__audio.every((a) => a.state !== 'running')));
     const frames = await page.evaluate(() => window.dressup.frames);
-    const eyes = kCategoryPages[0][2];
-    await tap(page, eyes.x, eyes.y);
+    await g.press(g.at(kEyes));
     await page.waitForTimeout(500);
     assert.equal(await page.evaluate(() => window.dressup.frames), frames);
   } finally {
@@ -337,8 +334,8 @@ test('each browser gets the tune in a format it plays: Ogg Vorbis, else the MP3 
     for (const [plays_ogg, tune] of [[true, '/sound/title.ogg'], [false, '/sound/title.mp3']]) {
       // A browser of its own each time: the first one's service worker would answer the second.
       if (context) await context.close();
-      context = await phone('large');
-      const page = await context.newPage();
+      context = await open_profile(kDevices.phone390);
+      const page = await new_page(context);
       if (!plays_ogg) {
         await page.addInitScript(() => {
           const can = HTMLMediaElement.prototype.canPlayType;
@@ -353,7 +350,7 @@ test('each browser gets the tune in a format it plays: Ogg Vorbis, else the MP3 
       const asked = srv.log.slice(from).filter((r) => r.path.startsWith('/sound/')).map((r) => r.path);
       assert.deepEqual(asked, [tune]);
       if (plays_ogg || has_mp3) {
-        await to_stage(page);
+        await game(page).play_until_stage();
         assert.equal(await page.evaluate(() => window.dressup.error), null);
       }
       await page.close();
