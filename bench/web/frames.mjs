@@ -18,10 +18,11 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import {execFileSync, spawn} from 'node:child_process';
+import {execFileSync} from 'node:child_process';
 import {fileURLToPath} from 'node:url';
 import {chromium} from 'playwright-core';
 import {Layout} from '../../tests/web/layout.mjs';
+import {serve} from '../../tests/web/server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -125,20 +126,6 @@ function find_chromium() {
     }
   }
   throw new Error('no Chromium on PATH: tools/install-deps test installs it');
-}
-
-// The repository's own server on a free port; resolves to [url, child].
-function serve() {
-  const child = spawn(path.join(root, 'tools/serve-web'), [site, '0'], {stdio: ['ignore', 'pipe', 'inherit']});
-  return new Promise((ok, fail) => {
-    let out = '';
-    child.stdout.on('data', (d) => {
-      out += d;
-      const m = out.match(/http:\/\/127\.0\.0\.1:\d+\//);
-      if (m) ok([m[0], child]);
-    });
-    child.on('exit', (code) => fail(new Error(`tools/serve-web ended (${code})`)));
-  });
 }
 
 // The desktop's headless session at 1080x1920: its shuffle counters.
@@ -412,8 +399,8 @@ function print_moment(title, m, aim) {
 
 async function main() {
   const layout = new Layout(site);
-  const [url, server] = await serve();
-  for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => { server.kill(); process.exit(1); });
+  const server = await serve(site);
+  const url = server.url;
   const all = {};
   try {
     for (let run = 1; run <= kRuns; ++run) {
@@ -461,7 +448,7 @@ async function main() {
       }
     }
   } finally {
-    server.kill();
+    await server.close();
   }
   const out = process.env.FRAMES_JSON;
   if (out) fs.writeFileSync(out, JSON.stringify(all, null, 1));
