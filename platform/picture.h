@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 namespace scene {
@@ -8,6 +9,15 @@ class Clip;
 }
 
 namespace platform {
+
+/// Far beyond any picture the game saves; keeps a mistaken size from asking for gigabytes.
+constexpr int kMaxPictureSide = 16384;
+
+/// Throws std::invalid_argument for a picture size that no backend draws.
+inline void require_picture_size(int width, int height) {
+  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide)
+    throw std::invalid_argument("a picture must be 1 to 16384 pixels wide and high");
+}
 
 /// Drawing a clip subtree into a bitmap and encoding it.
 class Picture {

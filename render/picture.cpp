@@ -6,14 +6,8 @@
 
 namespace render {
 
-namespace {
-// Far beyond any picture the game saves; keeps a mistaken size from asking for gigabytes.
-constexpr int kMaxPictureSide = 16384;
-}  // namespace
-
 cairo_surface_t* draw_on_white(Renderer& renderer, const scene::Clip& clip, int width, int height) {
-  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide)
-    throw std::invalid_argument("a picture must be 1 to 16384 pixels wide and high");
+  platform::require_picture_size(width, height);
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);

@@ -84,9 +84,9 @@ void WebPainter::set_listener(std::function<void()> ready, std::function<void(co
   on_failed_ = std::move(failed);
 }
 
-void WebPainter::add(const std::string& key, Entry e) {
+WebPainter::Entry* WebPainter::add(const std::string& key, Entry e) {
   bytes_ += e.bytes;
-  cache_[key] = e;
+  return &(cache_[key] = e);
 }
 
 // Drops the least recently painted rasters until the cache fits its bound; what the list asked
@@ -129,8 +129,7 @@ WebPainter::Entry* WebPainter::base(const render::DrawItem& item, bool ask) {
                    render::phase_offset(item.phase_y) - e.rect.y0, e.rect.x1 - e.rect.x0,
                    e.rect.y1 - e.rect.y0);
   }
-  add(key, e);
-  return &cache_[key];
+  return add(key, e);
 }
 
 WebPainter::Entry* WebPainter::coloured(const render::DrawItem& item, Entry& b) {
@@ -152,8 +151,7 @@ WebPainter::Entry* WebPainter::coloured(const render::DrawItem& item, Entry& b) 
     recolor(px, item.color);
     dressup_from_pixels(e.handle, px.data(), w, h);
   }
-  add(key, e);
-  return &cache_[key];
+  return add(key, e);
 }
 
 bool WebPainter::ready(const std::vector<render::DrawItem>& items) {
@@ -188,11 +186,10 @@ void WebPainter::paint(int target, const std::vector<render::DrawItem>& items, i
         dressup_draw(target, b->handle, x, y, std::clamp(item.color.alpha_mul, 0.0, 1.0));
         break;
       case render::ColorPath::kTint:
-        dressup_draw(target, coloured(item, *base(item, false))->handle, x, y,
-                     std::clamp(item.color.alpha_mul, 0.0, 1.0));
+        dressup_draw(target, coloured(item, *b)->handle, x, y, std::clamp(item.color.alpha_mul, 0.0, 1.0));
         break;
       case render::ColorPath::kGeneral:
-        dressup_draw(target, coloured(item, *base(item, false))->handle, x, y, 1);
+        dressup_draw(target, coloured(item, *b)->handle, x, y, 1);
         break;
       case render::ColorPath::kSkip:
         break;
@@ -236,8 +233,7 @@ void WebPainter::encoded(int id, std::vector<uint8_t> jpeg) {
 }
 
 void WebPicture::capture_jpeg(const scene::Clip& clip, int width, int height, int quality, JpegDone done) {
-  if (width < 1 || height < 1 || width > 16384 || height > 16384)
-    throw std::invalid_argument("a picture must be 1 to 16384 pixels wide and high");
+  require_picture_size(width, height);
   Waiting w{{}, width, height, quality, std::move(done)};
   render::walk(clip, render::Viewport{}, width, height, nullptr, *painter_, w.items);
   waiting_.push_back(std::move(w));

@@ -64,7 +64,7 @@ class WebPainter : public render::InkSource {
   };
   Entry* base(const render::DrawItem& item, bool ask);
   Entry* coloured(const render::DrawItem& item, Entry& base);
-  void add(const std::string& key, Entry e);
+  Entry* add(const std::string& key, Entry e);
   void trim();
 
   std::map<std::string, render::Box> inks_;
