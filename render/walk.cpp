@@ -117,6 +117,14 @@ Viewport fit(int width, int height, int logical_width, int logical_height) {
           std::floor((height - logical_height * scale) / 2)};
 }
 
+std::optional<std::pair<double, double>> to_logical(const Viewport& vp, double x, double y, int logical_width,
+                                                    int logical_height) {
+  if (vp.scale <= 0) return std::nullopt;
+  const double gx = (x - vp.offset_x) / vp.scale, gy = (y - vp.offset_y) / vp.scale;
+  if (gx < 0 || gy < 0 || gx >= logical_width || gy >= logical_height) return std::nullopt;
+  return std::make_pair(gx, gy);
+}
+
 PixelRect game_area(const Viewport& vp, int width, int height, int logical_width, int logical_height) {
   const double gw = logical_width * vp.scale, gh = logical_height * vp.scale;
   const int x0 = std::clamp(static_cast<int>(std::floor(vp.offset_x)), 0, std::max(width, 0));

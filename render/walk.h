@@ -3,6 +3,8 @@
 // cairo from librsvg's rasters, the browser with its canvas from its own. Nothing here draws, so
 // this needs no graphics library and both builds compile it alike.
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "scene/catalog.h"
@@ -89,6 +91,11 @@ void walk(const scene::Clip& clip, const Viewport& vp, int width, int height, co
 /// Centres a logical screen in a width x height target at the largest scale that fits, with
 /// margins of whole pixels.
 [[nodiscard]] Viewport fit(int width, int height, int logical_width, int logical_height);
+
+/// A device pixel of a target in the logical coordinates that vp places there; empty outside
+/// the logical_width x logical_height area (on the bars around the game).
+[[nodiscard]] std::optional<std::pair<double, double>> to_logical(const Viewport& vp, double x, double y,
+                                                                  int logical_width, int logical_height);
 
 /// The device pixels of the game's own area inside a target, cut to it.
 [[nodiscard]] PixelRect game_area(const Viewport& vp, int width, int height, int logical_width,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "render/walk.h"
+
 namespace platform::sdl {
 
 const char* compiled_architecture() {
@@ -42,11 +44,9 @@ void DesktopLifecycle::key(Key k) {
 std::optional<std::pair<double, double>> window_to_game(double wx, double wy, int window_w, int window_h,
                                                         int pixel_w, int pixel_h, const GameArea& at,
                                                         int logical_w, int logical_h) {
-  if (window_w <= 0 || window_h <= 0 || at.scale <= 0) return std::nullopt;
-  const double px = wx * pixel_w / window_w, py = wy * pixel_h / window_h;
-  const double gx = (px - at.offset_x) / at.scale, gy = (py - at.offset_y) / at.scale;
-  if (gx < 0 || gy < 0 || gx >= logical_w || gy >= logical_h) return std::nullopt;
-  return std::make_pair(gx, gy);
+  if (window_w <= 0 || window_h <= 0) return std::nullopt;
+  return render::to_logical({at.scale, at.offset_x, at.offset_y}, wx * pixel_w / window_w,
+                            wy * pixel_h / window_h, logical_w, logical_h);
 }
 
 std::pair<int, int> drawing_size(int w, int h, int largest) {

@@ -255,11 +255,7 @@ void WebDevice::Impl::draw() {
 }
 
 std::optional<std::pair<double, double>> WebDevice::Impl::to_game(double x, double y) const {
-  if (shown_vp.scale <= 0) return std::nullopt;
-  const double gx = (x - shown_vp.offset_x) / shown_vp.scale, gy = (y - shown_vp.offset_y) / shown_vp.scale;
-  if (gx < 0 || gy < 0 || gx >= game->catalog().stage_width || gy >= game->catalog().stage_height)
-    return std::nullopt;
-  return std::make_pair(gx, gy);
+  return render::to_logical(shown_vp, x, y, game->catalog().stage_width, game->catalog().stage_height);
 }
 
 // ---- The loop ----
