@@ -99,12 +99,13 @@ const kX86 = {
   },
 };
 
-/// The devices the tests play on: the game's own size on a desktop, and two phones.
+/// The devices the tests play on: the game's own size on a desktop, two phones and a tablet.
 export const kDevices = {
   desktop: { name: 'desktop', width: 540, height: 960, scale: 1, touch: false, identity: kX86 },
   desktop_arm: { name: 'desktop-arm', width: 540, height: 960, scale: 1, touch: false, identity: kArm },
   phone390: { name: 'phone-390x844@3', width: 390, height: 844, scale: 3, touch: true, identity: kArm },
   phone360: { name: 'phone-360x800@2', width: 360, height: 800, scale: 2, touch: true, identity: kArm },
+  tablet820: { name: 'tablet-820x1180@2', width: 820, height: 1180, scale: 2, touch: true, identity: kArm },
 };
 
 /// The devices the phone tests play on.
