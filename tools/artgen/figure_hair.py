@@ -468,7 +468,11 @@ def bangs(style):
     back_kind, cut, _ = STYLES[style - 1]
     o = wound(fringe_outline(cut, LOCKS[back_kind]))
     color = shape(o, HAIR)
-    hl = _hl_band(34, 7, 58)
+    # Highlights run down the locks from the crown, fine streaks like the back hair's, so that
+    # they read as lightened strands of the hair and not as shapes laid on it.
+    hl = [stroke_shape([(x * 0.5, 10), (x * 0.88, 42), (x, 100)], 7) for x in (-50, -20, 12, 44)]
+    for s in (1, -1):
+        hl.append(stroke_shape([(s * 61, 88), (s * 66, 124), (s * 63, LOCKS[back_kind] - 6)], 5))
     hl_frag = clipped("hc", [o], shapes(hl, HL))
     locks = []
     for x in (-40, -8, 26):
