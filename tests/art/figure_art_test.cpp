@@ -235,7 +235,8 @@ TEST_F(FigureArt, StackingReadsRight) {
       {"head", "bangs"},         {"eyes", "bangs"},          {"eyebrows", "bangs"},
       {"glasses_back", "bangs"}, {"bangs", "glasses_front"}, {"bangs", "hat"},
       {"bra", "tops"},           {"panties", "bottoms"},     {"socks", "shoes"},
-      {"bottoms", "skirt"},      {"weapon", "gloves_front"},
+      {"bottoms", "skirt"},      {"weapon", "gloves_front"}, {"skirt", "gloves_front"},
+      {"tops", "gloves_front"},
   };
   for (const auto& [lo, hi] : below) EXPECT_LT(at.at(lo), at.at(hi)) << lo << " must stand below " << hi;
 }
@@ -510,6 +511,38 @@ TEST_F(FigureArt, EveryWeaponsGripRunsThroughTheFist) {
     EXPECT_GT(above, 4) << "the weapon does not come out of the top of the fist";
     EXPECT_GT(below, 4) << "the weapon does not come out of the bottom of the fist";
     EXPECT_LT(beside, 10) << "the weapon shows beside the fist, not in it";
+  }
+}
+// The arms hang in front of what is worn below the waist: no skirt, dress or trousers may
+// cover a bare hand (a glove is drawn over them all by the stacking alone). The hands are the
+// skin out past the hips below the longest sleeve's cuff, less a pixel round their edge, where
+// a garment cut round them may overlap the skin's edge.
+TEST_F(FigureArt, NoGarmentCoversABareHand) {
+  render::SvgLibrary svg(testing_support::assets_dir());
+  LineWork work{svg, cat()};
+  const auto body = work.raster("body_color_01", 1);
+  const auto& b = svg.ink(cat().find_drawing("body_color_01")->file, "body_color_01");
+  const int below_cuffs = int(b.y + b.h * 0.5);
+  const auto skin = [&](int x, int y) { return std::abs(x) > 48 && (body.at(x, y) >> 24) > 128; };
+  std::vector<std::pair<int, int>> hands;
+  for (int y = below_cuffs; y < body.top + body.h; ++y)
+    for (int x = body.left; x < body.left + body.w; ++x)
+      if (skin(x, y) && skin(x - 1, y) && skin(x + 1, y) && skin(x, y - 1) && skin(x, y + 1))
+        hands.emplace_back(x, y);
+  ASSERT_GT(hands.size(), 600u) << "no hands found below y " << below_cuffs;
+  for (const char* part : {"skirt", "tops", "bottoms"}) {
+    const std::string p(part);
+    const int styles = cls(child(part_class(p), p + "_color01")->clip_class).frame_count;
+    for (int k = 1; k <= styles; ++k) {
+      std::vector<LineWork::Pixels> layers;
+      for (const char* l : {"_color01", "_color02", "_shades"})
+        layers.push_back(work.raster(drawings_on(cls(child(part_class(p), p + l)->clip_class), k).at(0), 1));
+      size_t covered = 0;
+      for (const auto& [x, y] : hands)
+        covered += std::any_of(layers.begin(), layers.end(), [&](const auto& px) { return (px.at(x, y) >> 24) > 128; });
+      EXPECT_LT(double(covered) / hands.size(), 0.01) << p << " style " << k << " covers " << covered << " of the hands' "
+                                                      << hands.size() << " pixels";
+    }
   }
 }
 // Every style of a part is told apart from every other at a glance, as the option row and the
