@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -387,13 +388,15 @@ struct LineWork {
   static double luma(double r, double g, double b) { return 0.2126 * r + 0.7152 * g + 0.0722 * b; }
 
   // The lowest contrast over any of the dyes, and the dye that gives it.
+  // Rows from y0 to y1 only (screen pixels), where given.
   std::pair<double, uint32_t> contrast(const std::string& dyed, const std::string& lines,
-                                       const std::vector<uint32_t>& dyes, bool edge_only) {
+                                       const std::vector<uint32_t>& dyes, bool edge_only, int y0 = INT_MIN,
+                                       int y1 = INT_MAX) {
     const Pixels c = raster(dyed), l = raster(lines);
     const auto inside = [&](int x, int y) { return (c.at(x, y) >> 24) > 230; };
     const auto outside = [&](int x, int y) { return (c.at(x, y) >> 24) < 128; };
     std::vector<uint32_t> over;  // the line drawing's pixels over the chosen pixels of the dye
-    for (int y = c.top; y < c.top + c.h; ++y)
+    for (int y = std::max(c.top, y0); y < std::min(c.top + c.h, y1); ++y)
       for (int x = c.left; x < c.left + c.w; ++x) {
         if (!inside(x, y)) continue;
         bool edge = !edge_only;
@@ -445,6 +448,31 @@ TEST_F(FigureArt, OutlinesReadOverEveryColourOfTheirTable) {
     const auto [c, dye] = work.contrast(l.dyed, l.lines, {l.table->begin(), l.table->end()}, true);
     EXPECT_GT(c, 12) << l.lines << " over #" << std::hex << dye << ": its outline is lost (" << c << ")";
   }
+}
+
+// A long lock keeps its outline all the way down, not only near the head where it starts: a
+// plait whose line stopped at the shoulders read as a blob in black hair. Measured as above, a
+// band of rows at a time, from the shoulders down, on every hairstyle that reaches so far.
+TEST_F(FigureArt, LongHairIsOutlinedAllTheWayDown) {
+  render::SvgLibrary svg(testing_support::assets_dir());
+  LineWork work{svg, cat()};
+  const std::vector<uint32_t> dyes(colors::standard_colors.begin(), colors::standard_colors.end());
+  const auto& body = svg.ink(cat().find_drawing("body_color_01")->file, "body_color_01");
+  const int shoulders = int(body.y * LineWork::kScale) + 20, band = 40;
+  std::set<int> long_ones;
+  for (int k = 1; k <= 27; ++k) {
+    char dyed[32], lines[32];
+    std::snprintf(dyed, sizeof dyed, "hair_color_%02d", k);
+    std::snprintf(lines, sizeof lines, "hair_shades_%02d", k);
+    const auto hair = work.raster(dyed);
+    for (int y = shoulders; y + band <= hair.top + hair.h; y += band) {
+      long_ones.insert(k);
+      const auto [c, dye] = work.contrast(dyed, lines, dyes, true, y, y + band);
+      EXPECT_GT(c, 12) << "hair " << k << " rows " << y << "-" << y + band << " over #" << std::hex << dye
+                       << ": its outline is lost (" << c << ")";
+    }
+  }
+  EXPECT_TRUE(long_ones.count(10) && long_ones.count(24)) << "the plaits no longer reach below the shoulders";
 }
 
 // The brows take the hair's colour, which may be the skin's own: their line work alone must
