@@ -122,11 +122,11 @@ def _drill_turns(x, y0, length, w0):
 BRAIDS = [(74, 124, 84, 256, 32, 25, 5, 34, 30), (70, 76, 104, 338, 19, 13, 11, 16, 15)]
 
 
-def _braid(spec, side):
+def _braid(plait, side):
     """One plait as a single outline (its lobes scalloping both edges, the left lobes half a lobe
     below the right ones, as three strands cross), with the tie's narrow neck and the tassel
     below it; and the creases between its lobes, and the tie, as strokes for the shading."""
-    x0, y0, x1, y1, w0, w1, n, tassel, tw = spec
+    x0, y0, x1, y1, w0, w1, n, tassel, tw = plait
     bend = 6.0
 
     def at(t):
