@@ -264,10 +264,11 @@ def lips(style):
         o = [(-10, y - 2, "c"), (10, y - 2, "c"), (6, y + 5), (0, y + 7), (-6, y + 5)]
         art = shape(o, MOUTH) + shape([(-5, y + 4), (0, y + 1.5), (5, y + 4), (0, y + 6.5)],
                                       TONGUE) + ring(o, 1.2, OUTLINE)
-    elif k == 3:  # pout, rosy lips
-        o = [(-7, y), (-3, y - 3), (0, y - 2), (3, y - 3), (7, y), (0, y + 4)]
-        art = shape(o, LIP) + _line([(-6, y), (0, y + 0.8), (6, y)], 1.2) + \
-            ellipse(-2, y + 2, 1.6, 0.8, (255, 255, 255, 0.6))
+    elif k == 3:  # pout: a small round bud of rosy lips, pushed forward
+        top = [(-5, y - 0.5), (-2.5, y - 4.5), (0, y - 3, "c"), (2.5, y - 4.5), (5, y - 0.5), (0, y + 0.3)]
+        bot = [(-5, y), (0, y + 0.6), (5, y), (3.5, y + 4.5), (0, y + 6), (-3.5, y + 4.5)]
+        art = (shapes([top, bot], LIP) + ring(wound(top), 0.9, OUTLINE) + ring(wound(bot), 0.9, OUTLINE) +
+               ellipse(-1.5, y + 3.2, 1.6, 1, (255, 255, 255, 0.65)))
     elif k == 4:  # cat mouth
         art = _line([(-9, y - 2), (-4, y + 2), (0, y - 1), (4, y + 2), (9, y - 2)], 2.4)
     elif k == 5:  # surprised
@@ -304,24 +305,35 @@ def lips(style):
         o = [(-9, y - 2, "c"), (9, y - 2, "c"), (0, y + 6)]
         art = shape(o, MOUTH) + shape([(3, y - 2, "c"), (7, y - 2, "c"), (5, y + 2, "c")],
                                       TEETH) + ring(o, 1.2, OUTLINE)
-    elif k == 14:  # glossy pink lips
-        top = [(-9, y), (-4, y - 3.5), (0, y - 2), (4, y - 3.5), (9, y), (0, y + 0.6)]
-        bot = [(-9, y), (0, y + 1), (9, y), (4, y + 4.5), (0, y + 5.5), (-4, y + 4.5)]
-        art = shapes([top, bot], "#ff7aa8") + ellipse(2, y + 3, 3, 1.2, (255, 255, 255, 0.75)) + \
-            _line([(-8, y + 0.3), (0, y + 1), (8, y + 0.3)], 1, (150, 30, 70, 0.7))
+    elif k == 14:  # glossy pink lips, full and parted on a glint of teeth
+        top = [(-10, y - 0.5, "c"), (-4.5, y - 4.5), (0, y - 3), (4.5, y - 4.5), (10, y - 0.5, "c"),
+               (0, y - 1)]
+        gap = [(-9, y - 0.5, "c"), (0, y - 1.2), (9, y - 0.5, "c"), (0, y + 2.2)]
+        bot = [(-10, y - 0.5, "c"), (0, y + 1.8), (10, y - 0.5, "c"), (5, y + 6), (0, y + 7), (-5, y + 6)]
+        art = (shape(gap, MOUTH) + shape([(-5, y - 1), (5, y - 1), (4, y + 0.8), (-4, y + 0.8)], TEETH) +
+               shapes([top, bot], "#ff7aa8") + ellipse(2.5, y + 4, 3.4, 1.3, (255, 255, 255, 0.8)) +
+               ellipse(-3, y - 2.6, 1.6, 0.7, (255, 255, 255, 0.7)))
     elif k == 15:  # laughing: opened wide and deep, upper teeth and tongue showing
         o = [(-10, y - 4, "c"), (10, y - 4, "c"), (9, y + 4), (4, y + 11), (-4, y + 11), (-9, y + 4)]
         art = shape(o, MOUTH) + shape([(-9.5, y - 3.5, "c"), (9.5, y - 3.5, "c"), (8.5, y - 0.5),
                                        (-8.5, y - 0.5)], TEETH) + \
             shape(ellipse_pts(0, y + 8, 5.5, 3, 10), TONGUE) + ring(o, 1.2, OUTLINE)
-    elif k == 16:  # wavy unsure
-        art = _line([(-9, y), (-4.5, y - 2), (0, y + 1), (4.5, y - 2), (9, y)], 2.2)
-    elif k == 17:  # purple lips, gentle smile
-        o = [(-9, y - 1), (0, y - 2), (9, y - 1), (5, y + 4), (0, y + 5), (-5, y + 4)]
-        art = shape(o, "#9c3fa8") + _line([(-8, y), (0, y + 1.6), (8, y)], 1.2, (60, 10, 60, 0.8)) + \
-            ellipse(-2, y + 3, 2, 0.9, (255, 255, 255, 0.55))
-    else:         # 18: sweet smile with blush hearts
-        art = (_line([(-7, y - 1), (0, y + 3.5), (7, y - 1)], 2.4) +
+    elif k == 16:  # nervous grimace: clenched teeth bared in a wide, wobbly mouth
+        o = [(-10, y - 3, "c"), (-3, y - 4), (3, y - 2.5), (10, y - 3.5, "c"), (10, y + 3.5, "c"),
+             (3, y + 2.5), (-3, y + 4), (-10, y + 3, "c")]
+        art = (shape(o, TEETH) + _line([(-9.5, y), (-3, y + 0.5), (3, y - 0.5), (9.5, y)], 1.2) +
+               _line([(-5, y - 3.5), (-5, y + 3.5)], 0.9) + _line([(0, y - 3), (0, y + 3)], 0.9) +
+               _line([(5, y - 3), (5, y + 3)], 0.9) + ring(o, 1.3, OUTLINE))
+    elif k == 17:  # purple lips in a crescent smile, the corners turned right up
+        o = [(-11, y - 5, "c"), (-5, y - 0.5), (0, y), (5, y - 0.5), (11, y - 5, "c"), (6, y + 3.5),
+             (0, y + 5), (-6, y + 3.5)]
+        art = (shape(o, "#9c3fa8") + _line([(-10.5, y - 4.5), (-5, y + 0.8), (0, y + 1.4), (5, y + 0.8),
+                                           (10.5, y - 4.5)], 1.3, (60, 10, 60, 0.85)) +
+               ellipse(-2, y + 3.3, 2.2, 0.9, (255, 255, 255, 0.55)))
+    else:         # 18: sweet smile, the tip of the tongue out at one corner, blush hearts
+        art = (shape([(3, y + 1.5), (7.5, y + 0.5), (8.5, y + 4.5), (5, y + 5.5)], TONGUE) +
+               ring(wound([(3, y + 1.5), (7.5, y + 0.5), (8.5, y + 4.5), (5, y + 5.5)]), 0.9, OUTLINE) +
+               _line([(-7, y - 1), (0, y + 3.5), (8, y - 1)], 2.4) +
                shape([(-38, y - 12), (-35, y - 15), (-32, y - 12, "c"), (-35, y - 8, "c")],
                      "#ff6f91") +
                shape([(32, y - 12), (35, y - 15), (38, y - 12, "c"), (35, y - 8, "c")],
