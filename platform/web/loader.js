@@ -111,9 +111,9 @@
   }
 
   async function start() {
-    const files = Promise.all([dressupFetch('manifest.json', 'the manifest (manifest.json)'),
-                               dressupFetch('ink.json', 'the ink table (ink.json)')]);
-    const wasm = dressupFetch('dressup.wasm', "the game's code (dressup.wasm)");
+    const files = Promise.all([window.dressupFetch('manifest.json', 'the manifest (manifest.json)'),
+                               window.dressupFetch('ink.json', 'the ink table (ink.json)')]);
+    const wasm = window.dressupFetch('dressup.wasm', "the game's code (dressup.wasm)");
     const arch = architecture();
     await loadScript('dressup.js');
     const module = await createDressup({

@@ -1,5 +1,7 @@
 // The page's glue for the game: the canvas, the art and its rasters, the tune, the page's events.
 // Only what needs the browser's APIs is here; the game, its loop and its painting are C++.
+// library.js reaches it by this one global name.
+/* exported dressupPage */
 var dressupPage = {
   canvas: document.getElementById('game'),
   targets: new Map(),  // 0: the screen; others: pictures being made

@@ -9,7 +9,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { kDevices, launch } from './browser.mjs';
-import { keep, kSite, Session } from './game.mjs';
+import { kSite, Session } from './game.mjs';
 import { decode_png, worst_tile } from './pixels.mjs';
 import { serve } from './server.mjs';
 
