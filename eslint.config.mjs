@@ -15,9 +15,12 @@ export default [
     },
   },
   {
-    // The page's own scripts run in the browser as plain scripts.
+    // The page's own scripts run in the browser as plain scripts (the painter in its workers too).
     files: ['platform/web/**/*.js'],
-    languageOptions: { sourceType: 'script', globals: { ...globals.browser } },
+    languageOptions: {
+      sourceType: 'script',
+      globals: { ...globals.browser, ...globals.worker },
+    },
   },
   {
     // Emscripten's glue: the library functions and the pre-js run inside the generated module,
@@ -30,6 +33,7 @@ export default [
         LibraryManager: 'readonly',
         UTF8ToString: 'readonly',
         HEAPU8: 'readonly',
+        dressupLists: 'readonly', // painter.js, loaded before the game's code
       },
     },
   },

@@ -131,6 +131,7 @@
     ]);
     const wasm = window.dressupFetch('dressup.wasm', "the game's code (dressup.wasm)");
     const arch = architecture();
+    await loadScript('painter.js');
     await loadScript('dressup.js');
     const module = await createDressup({
       instantiateWasm(imports, done) {

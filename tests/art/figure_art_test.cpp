@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -235,7 +236,8 @@ TEST_F(FigureArt, StackingReadsRight) {
       {"head", "bangs"},         {"eyes", "bangs"},          {"eyebrows", "bangs"},
       {"glasses_back", "bangs"}, {"bangs", "glasses_front"}, {"bangs", "hat"},
       {"bra", "tops"},           {"panties", "bottoms"},     {"socks", "shoes"},
-      {"bottoms", "skirt"},      {"weapon", "gloves_front"},
+      {"bottoms", "skirt"},      {"weapon", "gloves_front"}, {"skirt", "gloves_front"},
+      {"tops", "gloves_front"},
   };
   for (const auto& [lo, hi] : below) EXPECT_LT(at.at(lo), at.at(hi)) << lo << " must stand below " << hi;
 }
@@ -386,13 +388,15 @@ struct LineWork {
   static double luma(double r, double g, double b) { return 0.2126 * r + 0.7152 * g + 0.0722 * b; }
 
   // The lowest contrast over any of the dyes, and the dye that gives it.
+  // Rows from y0 to y1 only (screen pixels), where given.
   std::pair<double, uint32_t> contrast(const std::string& dyed, const std::string& lines,
-                                       const std::vector<uint32_t>& dyes, bool edge_only) {
+                                       const std::vector<uint32_t>& dyes, bool edge_only, int y0 = INT_MIN,
+                                       int y1 = INT_MAX) {
     const Pixels c = raster(dyed), l = raster(lines);
     const auto inside = [&](int x, int y) { return (c.at(x, y) >> 24) > 230; };
     const auto outside = [&](int x, int y) { return (c.at(x, y) >> 24) < 128; };
     std::vector<uint32_t> over;  // the line drawing's pixels over the chosen pixels of the dye
-    for (int y = c.top; y < c.top + c.h; ++y)
+    for (int y = std::max(c.top, y0); y < std::min(c.top + c.h, y1); ++y)
       for (int x = c.left; x < c.left + c.w; ++x) {
         if (!inside(x, y)) continue;
         bool edge = !edge_only;
@@ -444,6 +448,31 @@ TEST_F(FigureArt, OutlinesReadOverEveryColourOfTheirTable) {
     const auto [c, dye] = work.contrast(l.dyed, l.lines, {l.table->begin(), l.table->end()}, true);
     EXPECT_GT(c, 12) << l.lines << " over #" << std::hex << dye << ": its outline is lost (" << c << ")";
   }
+}
+
+// A long lock keeps its outline all the way down, not only near the head where it starts: a
+// plait whose line stopped at the shoulders read as a blob in black hair. Measured as above, a
+// band of rows at a time, from the shoulders down, on every hairstyle that reaches so far.
+TEST_F(FigureArt, LongHairIsOutlinedAllTheWayDown) {
+  render::SvgLibrary svg(testing_support::assets_dir());
+  LineWork work{svg, cat()};
+  const std::vector<uint32_t> dyes(colors::standard_colors.begin(), colors::standard_colors.end());
+  const auto& body = svg.ink(cat().find_drawing("body_color_01")->file, "body_color_01");
+  const int shoulders = int(body.y * LineWork::kScale) + 20, band = 40;
+  std::set<int> long_ones;
+  for (int k = 1; k <= 27; ++k) {
+    char dyed[32], lines[32];
+    std::snprintf(dyed, sizeof dyed, "hair_color_%02d", k);
+    std::snprintf(lines, sizeof lines, "hair_shades_%02d", k);
+    const auto hair = work.raster(dyed);
+    for (int y = shoulders; y + band <= hair.top + hair.h; y += band) {
+      long_ones.insert(k);
+      const auto [c, dye] = work.contrast(dyed, lines, dyes, true, y, y + band);
+      EXPECT_GT(c, 12) << "hair " << k << " rows " << y << "-" << y + band << " over #" << std::hex << dye
+                       << ": its outline is lost (" << c << ")";
+    }
+  }
+  EXPECT_TRUE(long_ones.count(10) && long_ones.count(24)) << "the plaits no longer reach below the shoulders";
 }
 
 // The brows take the hair's colour, which may be the skin's own: their line work alone must
@@ -510,6 +539,39 @@ TEST_F(FigureArt, EveryWeaponsGripRunsThroughTheFist) {
     EXPECT_GT(above, 4) << "the weapon does not come out of the top of the fist";
     EXPECT_GT(below, 4) << "the weapon does not come out of the bottom of the fist";
     EXPECT_LT(beside, 10) << "the weapon shows beside the fist, not in it";
+  }
+}
+// The arms hang in front of what is worn below the waist: no skirt, dress or trousers may
+// cover a bare hand (a glove is drawn over them all by the stacking alone). The hands are the
+// skin out past the hips below the longest sleeve's cuff, less a pixel round their edge, where
+// a garment cut round them may overlap the skin's edge.
+TEST_F(FigureArt, NoGarmentCoversABareHand) {
+  render::SvgLibrary svg(testing_support::assets_dir());
+  LineWork work{svg, cat()};
+  const auto body = work.raster("body_color_01", 1);
+  const auto& b = svg.ink(cat().find_drawing("body_color_01")->file, "body_color_01");
+  const int below_cuffs = int(b.y + b.h * 0.5);
+  const auto skin = [&](int x, int y) { return std::abs(x) > 48 && (body.at(x, y) >> 24) > 128; };
+  std::vector<std::pair<int, int>> hands;
+  for (int y = below_cuffs; y < body.top + body.h; ++y)
+    for (int x = body.left; x < body.left + body.w; ++x)
+      if (skin(x, y) && skin(x - 1, y) && skin(x + 1, y) && skin(x, y - 1) && skin(x, y + 1))
+        hands.emplace_back(x, y);
+  ASSERT_GT(hands.size(), 600u) << "no hands found below y " << below_cuffs;
+  for (const char* part : {"skirt", "tops", "bottoms"}) {
+    const std::string p(part);
+    const int styles = cls(child(part_class(p), p + "_color01")->clip_class).frame_count;
+    for (int k = 1; k <= styles; ++k) {
+      std::vector<LineWork::Pixels> layers;
+      for (const char* l : {"_color01", "_color02", "_shades"})
+        layers.push_back(work.raster(drawings_on(cls(child(part_class(p), p + l)->clip_class), k).at(0), 1));
+      size_t covered = 0;
+      for (const auto& [x, y] : hands)
+        covered += std::any_of(layers.begin(), layers.end(),
+                               [&](const auto& px) { return (px.at(x, y) >> 24) > 128; });
+      EXPECT_LT(double(covered) / hands.size(), 0.01)
+          << p << " style " << k << " covers " << covered << " of the hands' " << hands.size() << " pixels";
+    }
   }
 }
 // Every style of a part is told apart from every other at a glance, as the option row and the

@@ -12,7 +12,7 @@ export function app_files(dir) {
       '*.{js,wasm,css,webmanifest}',
       'manifest.json',
       'ink.json',
-      'art/*.svg',
+      'art/*.dl',
       'sound/*',
       ...(fs.existsSync(path.join(dir, 'icons')) ? ['icons/*.png'] : []),
     ],
