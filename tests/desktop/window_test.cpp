@@ -315,6 +315,21 @@ TEST_F(Window, TheInterstitialsOwnButtonClosesIt) {
   EXPECT_EQ(seen, (std::vector<std::string>{"still shown", "ad closed", "click"}));
 }
 
+// Only a benchmark build logs its frames; the game a player runs reads nothing of its own from
+// the environment, whatever it holds.
+TEST_F(Window, OnlyABenchmarkBuildLogsItsFrames) {
+  Env home("HOME", dir.c_str());
+  Env asked("DRESSUP_FRAME_LOG", "1");
+  ::testing::internal::CaptureStderr();
+  {
+    Running run(dir);
+    run.p.clock.post_after(200, [&] { run.p.lifecycle.exit_app(); });
+    run.run();
+  }
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log.find("frame presented at ") != std::string::npos, platform::sdl::logs_frames()) << log;
+}
+
 // Without a display the game does not run unseen on a driver that draws nowhere: it stops at
 // once and says whether no display is set or the one that is set cannot be reached.
 TEST_F(Window, NoDisplayStopsTheGameWithAMessageThatSaysWhich) {

@@ -307,7 +307,7 @@ def _fringe(kind, variant, lean):
         fr.append((-56, 76 if not variant else 66))
     elif kind == "blunt":
         # Cut straight across, at the brows or, shorter, above them.
-        y = 74 if not variant else 60
+        y = 74 if not variant else 56
         fr = [(56, y + 4, "c"), (30, y + 1), (-30, y + 1), (-56, y + 4, "c")]
     elif kind == "swept":
         # One sweep from high on one side to the brow on the other, in three long locks.
@@ -382,12 +382,41 @@ def _fringe(kind, variant, lean):
         fr = [(56, 64), (46, 80, "c"), (38, 60), (26, 70, "c"), (18, 54), (4, 86, "c"), (-4, 58),
               (-18, 66, "c"), (-26, 52), (-40, 78, "c"), (-46, 62), (-56, 70)]
     elif kind == "hime":
-        fr = [(56, 72, "c"), (-56, 72, "c")]
+        fr = [(56, 64, "c"), (-56, 64, "c")]
     else:
         raise ValueError("no fringe " + kind)
     if lean < 0:
         fr = [(-p[0], p[1]) + tuple(p[2:]) for p in reversed(fr)]
-    return fr
+    return _clear_brows(fr)
+
+
+# The brows stand at x 15 to 43 either side of the middle, from y 68 down: a fringe stays above
+# BROW_CLEAR over them and may fall lower only between them and at the temples.
+BROW_CLEAR = 62
+HAIRLINE = 40
+
+
+def _over_brow(x):
+    """How much of a fringe's edge at x lies over a brow: 1 over it, 0 between the brows and
+    past their outer ends, ramping in between."""
+    a = abs(x)
+    ramp = lambda v, lo, hi: max(0.0, min(1.0, (v - lo) / (hi - lo)))
+    return ramp(a, 5, 14) * (1 - ramp(a, 45, 53))
+
+
+def _clear_brows(fr):
+    """The fringe's locks shortened over the brows, each in proportion, so that a fringe keeps
+    its pattern of points and waves and the brows show whole under it."""
+    deep = max([p[1] for p in fr if _over_brow(p[0]) > 0.5] + [BROW_CLEAR])
+    k = (BROW_CLEAR - HAIRLINE) / float(deep - HAIRLINE)
+    out = []
+    for p in fr:
+        w = _over_brow(p[0])
+        y = p[1]
+        if y > HAIRLINE:
+            y = HAIRLINE + (y - HAIRLINE) * (1 - w * (1 - k))
+        out.append((p[0], y) + tuple(p[2:]))
+    return out
 
 
 def fringe_outline(cut, lock=170):
@@ -513,7 +542,11 @@ def bangs(style):
     back_kind, cut, _ = STYLES[style - 1]
     o = wound(fringe_outline(cut, LOCKS[back_kind]))
     color = shape(o, HAIR)
-    hl = _hl_band(34, 7, 58)
+    # Highlights run down the locks from the crown, fine streaks like the back hair's, so that
+    # they read as lightened strands of the hair and not as shapes laid on it.
+    hl = [stroke_shape([(x * 0.5, 10), (x * 0.88, 42), (x, 100)], 7) for x in (-50, -20, 12, 44)]
+    for s in (1, -1):
+        hl.append(stroke_shape([(s * 61, 88), (s * 66, 124), (s * 63, LOCKS[back_kind] - 6)], 5))
     hl_frag = clipped("hc", [o], shapes(hl, HL))
     locks = []
     for x in (-40, -8, 26):
