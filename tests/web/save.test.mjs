@@ -19,7 +19,10 @@ const kRestTaskMs = 300;
 let server;
 
 before(async () => {
-  assert.ok(kSite && fs.existsSync(`${kSite}/index.html`), `DRESSUP_WEB_SITE=${kSite} holds no built page`);
+  assert.ok(
+    kSite && fs.existsSync(`${kSite}/index.html`),
+    `DRESSUP_WEB_SITE=${kSite} holds no built page`
+  );
   server = await serve(kSite);
 });
 
@@ -41,11 +44,19 @@ for (const device of [kDevices.phone390, kDevices.phone360, kDevices.tablet820])
     });
 
     const shuffle = async (name) => {
-      await s.press(s.at([['shuffle_btn_mc', 2], ['shuffle_btn', 1]]));
+      await s.press(
+        s.at([
+          ['shuffle_btn_mc', 2],
+          ['shuffle_btn', 1],
+        ])
+      );
       last = await s.changed(name, last, kFigure);
     };
 
-    for (const [zoom, button] of [[1, null], [2, 'half_body_btn']]) {
+    for (const [zoom, button] of [
+      [1, null],
+      [2, 'half_body_btn'],
+    ]) {
       test(`zoom ${zoom}: shuffle, save, and the game plays on`, async () => {
         await shuffle(`zoom${zoom}-shuffle`);
         if (button) {
@@ -59,9 +70,15 @@ for (const device of [kDevices.phone390, kDevices.phone360, kDevices.tablet820])
         assert.deepEqual([picture.width, picture.height], [540, 540]);
 
         const rest = await s.busy(kRestMs);
-        assert.equal(rest.frames, 0, `the game kept drawing after the save (${rest.frames} frames)`);
-        assert.ok(rest.task_ms < kRestTaskMs,
-                  `the main thread stayed busy after the save: ${rest.task_ms.toFixed(0)} ms of tasks in ${kRestMs} ms`);
+        assert.equal(
+          rest.frames,
+          0,
+          `the game kept drawing after the save (${rest.frames} frames)`
+        );
+        assert.ok(
+          rest.task_ms < kRestTaskMs,
+          `the main thread stayed busy after the save: ${rest.task_ms.toFixed(0)} ms of tasks in ${kRestMs} ms`
+        );
         // The canvas draws again: another shuffle shows.
         await shuffle(`zoom${zoom}-after-save`);
       });
