@@ -664,9 +664,10 @@ TEST_F(FigureArt, NoGarmentCoversABareHand) {
         layers.push_back(work.raster(drawings_on(cls(child(part_class(p), p + l)->clip_class), k).at(0), 1));
       size_t covered = 0;
       for (const auto& [x, y] : hands)
-        covered += std::any_of(layers.begin(), layers.end(), [&](const auto& px) { return (px.at(x, y) >> 24) > 128; });
-      EXPECT_LT(double(covered) / hands.size(), 0.01) << p << " style " << k << " covers " << covered << " of the hands' "
-                                                      << hands.size() << " pixels";
+        covered += std::any_of(layers.begin(), layers.end(),
+                               [&](const auto& px) { return (px.at(x, y) >> 24) > 128; });
+      EXPECT_LT(double(covered) / hands.size(), 0.01)
+          << p << " style " << k << " covers " << covered << " of the hands' " << hands.size() << " pixels";
     }
   }
 }
