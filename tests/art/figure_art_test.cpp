@@ -665,10 +665,13 @@ TEST_F(FigureArt, EveryEarringHangsInOnePieceFromUnderTheHair) {
       todo.pop_back();
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
-          if (ink.count({x + dx, y + dy}) && reached.insert({x + dx, y + dy}).second) todo.push_back({x + dx, y + dy});
+          if (ink.count({x + dx, y + dy}) && reached.insert({x + dx, y + dy}).second)
+            todo.push_back({x + dx, y + dy});
     }
     EXPECT_EQ(reached.size(), ink.size()) << "the earring falls apart into pieces";
-    const int top = std::min_element(ink.begin(), ink.end(), [](auto& a, auto& b) { return a.second < b.second; })->second;
+    const int top = std::min_element(ink.begin(), ink.end(), [](auto& a, auto& b) {
+                      return a.second < b.second;
+                    })->second;
     for (size_t h = 0; h < locks.size(); ++h) {
       bool hair = false, clear = false;  // beside the earring's top
       for (const auto& [x, y] : ink)
