@@ -39,6 +39,43 @@ async function until(condition) {
   assert.fail('waited 20 s for ' + condition);
 }
 
+// The service worker versions of a browser as DevTools reports them, by version id, kept up to
+// date ({scriptURL, status, ...}; status 'installed' is a waiting worker). DevTools speaks through
+// a page, but any page of the browser will do, one outside the game's scope too.
+async function watch_workers(page) {
+  const versions = new Map();
+  page.cdp.on('ServiceWorker.workerVersionUpdated', ({versions: updated}) => {
+    for (const v of updated) versions.set(v.versionId, v);
+  });
+  await page.cdp.send('ServiceWorker.enable');
+  return versions;
+}
+
+// Resolves once the next `type` event has reached the page's window and two animation frames
+// have followed it: by then whatever the event set off is on the screen.
+async function after_next(page, type) {
+  await page.evaluate((type) => {
+    window.__after = new Promise((ok) => addEventListener(type, () =>
+      requestAnimationFrame(() => requestAnimationFrame(() => ok())), {once: true}));
+  }, type);
+  return () => page.evaluate(() => window.__after);
+}
+
+// Two fingers spread apart on the page; resolves to the page's zoom once the gesture's last touch
+// is in and has been drawn.
+async function spread_fingers(page) {
+  const drawn = await after_next(page, 'touchend');
+  const fingers = (k) => [{x: 150 - 6 * k, y: 380 - 6 * k, id: 1}, {x: 210 + 6 * k, y: 440 + 6 * k, id: 2}];
+  await page.cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: fingers(0)});
+  for (let k = 1; k <= 15; ++k) {
+    await page.cdp.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: fingers(k)});
+    await page.waitForTimeout(16);  // a finger's pace, not a wait for the page
+  }
+  await page.cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  await drawn();
+  return page.evaluate(() => visualViewport.scale);
+}
+
 // The app's files as a maker publishes them, in a folder of their own.
 function copy_build() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dressup-web-'));
@@ -128,9 +165,14 @@ test('a new version waits for the next start and then replaces the old one whole
     // The running game goes on with its own version, reloads included.
     await page.reload();
     assert.equal(await marker(), 'first');
-    // Closed and started again: the new version, from the cache alone.
+    // Closed and started again: the new version, from the cache alone. The waiting worker takes
+    // over once the game's last page has gone; a page opened before that would still get the old.
+    const watcher = await new_page(context);
+    const versions = await watch_workers(watcher);
+    await until(() => [...versions.values()].some((v) => v.status === 'installed'));
+    const waiting = [...versions.values()].find((v) => v.status === 'installed').versionId;
     await page.close();
-    await new Promise((ok) => setTimeout(ok, 500));
+    await until(() => versions.get(waiting).status === 'activated');
     const next = await new_page(context);
     await srv.close();
     await context.setOffline(true);
@@ -152,9 +194,8 @@ test('the game fills the safe area of both phones and the page never zooms, scro
       const context = await open_profile(device);
       contexts.push(context);
       const page = await new_page(context);
-      const cdp = page.cdp;
       const insets = {top: 47, bottom: 34, left: 0, right: 0};
-      await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets});
+      await page.cdp.send('Emulation.setSafeAreaInsetsOverride', {insets});
       await page.goto(srv.url);
       const box = await page.evaluate(() => {
         const r = document.querySelector('.safe-area').getBoundingClientRect();
@@ -172,16 +213,13 @@ test('the game fills the safe area of both phones and the page never zooms, scro
         return !document.body.dispatchEvent(e);
       });
       assert.ok(menu_stopped, which);
-      // Two fingers spread apart: the page does not zoom.
-      const fingers = (k) => [{x: 150 - 6 * k, y: 380 - 6 * k, id: 1}, {x: 210 + 6 * k, y: 440 + 6 * k, id: 2}];
-      await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: fingers(0)});
-      for (let k = 1; k <= 15; ++k) {
-        await cdp.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: fingers(k)});
-        await page.waitForTimeout(16);
-      }
-      await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
-      await page.waitForTimeout(200);
-      assert.equal(await page.evaluate(() => visualViewport.scale), 1, which);
+      // Two fingers spread apart: the page does not zoom, where a plain page on the same phone
+      // has zoomed by the time the same gesture has been drawn.
+      assert.equal(await spread_fingers(page), 1, which);
+      const plain = await new_page(context);
+      await plain.setContent('<!doctype html><meta name="viewport" content="width=device-width"><p>zoom');
+      assert.ok(await spread_fingers(plain) > 1, `${which}: the gesture zooms a plain page`);
+      await plain.close();
     }
   } finally {
     for (const c of contexts) await c.close();
@@ -316,9 +354,11 @@ test('on an ARM phone the game falls silent hidden, sounds again shown, and back
     await page.goBack({waitUntil: 'commit'}).catch(() => {});
     assert.equal(page.url(), srv.url);
     await until(() => page.evaluate(() => window.__audio.every((a) => a.state !== 'running')));
+    // A running game shows a press on the eyes' button by the second animation frame after it.
     const frames = await page.evaluate(() => window.dressup.frames);
+    const drawn = await after_next(page, 'pointerup');
     await g.press(g.at(kEyes));
-    await page.waitForTimeout(500);
+    await drawn();
     assert.equal(await page.evaluate(() => window.dressup.frames), frames);
   } finally {
     await context.close();
