@@ -131,9 +131,9 @@ struct Desktop::Impl {
   bool hand_shown = false;
   bool dirty = true;
   uint64_t drawn_key = ~0ull;
-  // With DRESSUP_FRAME_LOG set, every frame presented logs when it was shown (wall clock, for a
+  // In a benchmark build every frame presented logs when it was shown (wall clock, for a
   // benchmark that started the process) and how long it took from the event that caused it.
-  bool frame_log = std::getenv("DRESSUP_FRAME_LOG") != nullptr;
+  bool frame_log = logs_frames();
   std::chrono::steady_clock::time_point frame_began = std::chrono::steady_clock::now();
   bool freed_since_trim = false;
   std::vector<SDL_Event> batch;  // the events of one turn of the loop
@@ -513,6 +513,14 @@ void Desktop::Impl::drain(const SDL_Event& first, double budget_ms) {
     // An ad closed by this event is gone before the next one, which reaches the game beneath.
     if (overlays.settle()) dirty = true;
   }
+}
+
+bool logs_frames() {
+#ifdef DRESSUP_FRAME_LOG
+  return true;
+#else
+  return false;
+#endif
 }
 
 Desktop::Desktop(DesktopOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}

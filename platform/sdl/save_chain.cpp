@@ -142,7 +142,10 @@ WriteOutcome write_new_file(FileOps& ops, const fs::path& folder, const std::str
   WriteOutcome out;
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
-    out.message = "picture not saved: the folder " + folder.string() + " does not exist; nothing was written";
+    out.message =
+        fs::exists(folder, ec)
+            ? "picture not saved: " + folder.string() + " is a file, not a folder; nothing was written"
+            : "picture not saved: the folder " + folder.string() + " does not exist; nothing was written";
     return out;
   }
   std::string tmp = (folder / ("." + name + ".XXXXXX")).string();

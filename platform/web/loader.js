@@ -115,6 +115,7 @@
                                dressupFetch('ink.json', 'the ink table (ink.json)')]);
     const wasm = dressupFetch('dressup.wasm', "the game's code (dressup.wasm)");
     const arch = architecture();
+    await loadScript('painter.js');
     await loadScript('dressup.js');
     const module = await createDressup({
       instantiateWasm(imports, done) {

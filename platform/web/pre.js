@@ -4,8 +4,8 @@ var dressupPage = {
   canvas: document.getElementById('game'),
   targets: new Map(),  // 0: the screen; others: pictures being made
   images: new Map(),   // rasters and their tinted copies, by handle
-  docs: new Map(),     // art file -> promise of its parsed document
-  groups: new Map(),   // "file#id" -> the drawing's markup
+  lists: new Map(),    // art file -> promise of its display lists
+  pool: null,          // the painters
   timer: null, timerAt: Infinity, raf: 0,
 
   fail(message) { window.dressupFault(message); },
@@ -150,62 +150,55 @@ var dressupPage = {
     }
   },
 
-  // ---- Art: each file fetched and parsed once; a drawing taken out by id into an SVG of its own ----
-  doc(file) {
-    if (!this.docs.has(file)) {
-      this.docs.set(file, window.dressupFetch(file, 'art file ' + file).then((bytes) => {
-        const doc = new DOMParser().parseFromString(new TextDecoder().decode(bytes), 'image/svg+xml');
-        if (doc.getElementsByTagName('parsererror').length)
-          throw new Error("art file '" + file + "' cannot be read");
-        return doc;
+  // ---- Art: each file's display lists fetched once, its rasters painted by the painters ----
+  // The one place that names an art file's lists.
+  listOf(file) { return file.replace(/\.svg$/, '.dl'); },
+  painters() {
+    if (!this.pool) {
+      this.pool = new dressupLists.Pool('painter.js', (handle, image, error) => {
+        if (error) {
+          console.error(error);
+          Module._web_raster_done(handle, 0);
+          return;
+        }
+        this.images.set(handle, image);
+        Module._web_raster_done(handle, 1);
+      });
+    }
+    return this.pool;
+  },
+  list(file) {
+    if (!this.lists.has(file)) {
+      const name = this.listOf(file);
+      this.lists.set(file, window.dressupFetch(name, 'the display list ' + name).then((bytes) => {
+        let parsed;
+        try {
+          parsed = new dressupLists.ListFile(name, bytes);
+        } catch (e) {
+          throw new Error("The game could not read the display list " + name + ": " + e.message + ".");
+        }
+        this.painters().add(name, bytes, parsed);
+        return parsed;
       }).catch((e) => { this.fail(e.message); throw e; }));
     }
-    return this.docs.get(file);
-  },
-  markup(doc, file, id) {
-    const key = file + '#' + id;
-    if (!this.groups.has(key)) {
-      const g = doc.getElementById(id);
-      if (!g) throw new Error("art file '" + file + "' has no drawing '" + id + "'");
-      this.groups.set(key, new XMLSerializer().serializeToString(g));
-    }
-    return this.groups.get(key);
+    return this.lists.get(file);
   },
   raster(handle, file, id, sx, sy, tx, ty, w, h) {
-    this.doc(file).then((doc) => {
-      const svg = '<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="' + w +
-          '" height="' + h + '"><g transform="translate(' + tx + ' ' + ty + ') scale(' + sx + ' ' + sy + ')">' +
-          this.markup(doc, file, id) + '</g></svg>';
-      const img = new Image(w, h);
-      const url = URL.createObjectURL(new Blob([svg], {type: 'image/svg+xml'}));
-      img.src = url;
-      return img.decode().then(() => createImageBitmap(img)).finally(() => URL.revokeObjectURL(url));
-    }).then((bitmap) => {
-      this.images.set(handle, bitmap);
-      Module._web_raster_done(handle, 1);
-    }, (e) => {
-      console.error(e);
-      Module._web_raster_done(handle, 0);
-    });
+    this.list(file).then((list) => this.painters().raster({handle, file: list.name, id, sx, sy, tx, ty, w, h}),
+                         () => Module._web_raster_done(handle, 0));
   },
   checkArt(files) {
-    Promise.allSettled(files.map((f) => this.doc(f).then((doc) => { this.loaded.set(f, doc); })))
+    Promise.allSettled(files.map((f) => this.list(f).then((list) => { this.loaded.set(f, list); })))
       .then(() => Module._web_art_checked());
   },
   loaded: new Map(),
   hasDrawing(file, id) {
-    const doc = this.loaded.get(file);
-    return doc ? (doc.getElementById(id) ? 1 : 0) : -1;
+    const list = this.loaded.get(file);
+    return list ? (list.has(id) ? 1 : 0) : -1;
   },
 
   // ---- Canvases ----
-  canvasOf(w, h) {
-    if (typeof OffscreenCanvas !== 'undefined') return new OffscreenCanvas(w, h);
-    const c = document.createElement('canvas');
-    c.width = w;
-    c.height = h;
-    return c;
-  },
+  canvasOf(w, h) { return dressupLists.canvasOf(w, h); },
   begin(target, w, h) {
     if (target === 0) {
       if (this.canvas.width !== w || this.canvas.height !== h) {

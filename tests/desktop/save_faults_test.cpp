@@ -364,6 +364,20 @@ TEST(Chain, AMissingPicturesFolderIsMadeOnlyInsideAnExistingHome) {
       << log.lines.back();
 }
 
+TEST(Chain, APicturesFolderThatIsAFileIsSaidToBeOne) {
+  TempDir home;
+  CaptureLog log;
+  FileOps ops;
+  std::atomic<bool> stop{false};
+  write_file(home.path / "Pictures", "notes");
+  SaveChain chain(log, {}, home.path / "Pictures", ops);
+  chain.save(picture_bytes(), kName, stop);
+  EXPECT_EQ(log.lines.back(), "picture not saved: " + (home.path / "Pictures").string() +
+                                  " is a file, not a folder; nothing was written");
+  EXPECT_EQ(read_file(home.path / "Pictures"), "notes");
+  EXPECT_EQ(listing(home.path), std::set<std::string>{"Pictures"});
+}
+
 TEST(Worker, SavesOffTheCallersThreadInOrder) {
   TempDir home;
   CaptureLog log;

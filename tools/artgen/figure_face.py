@@ -133,40 +133,51 @@ def eyes(style):
     return {"eyes_white": white, "eyes_color": color, "eyes_shades": sh}
 
 
-# (kind, default colour) of the eyebrows
 BROWS = ["arched", "straight", "round", "angled", "worried", "wavy"]
 BROW_COLOR = "#6b4330"
-BROW_LINE = (30, 10, 20, 0.78)
-BROW_HALO_W = 0.8
+BROW_LINE = (30, 10, 20, 0.8)
+BROW_PALE = (255, 255, 255, 0.5)
+BROW_SHEEN = (255, 255, 255, 0.2)
 
 
-def eyebrows(style):
-    kind = BROWS[style - 1]
+def _brow(kind):
+    """A brow's outline and the line along its middle where light catches its hairs."""
     x0, x1 = EYE_X - 12, EYE_X + 13
     y = BROW_Y
     if kind == "arched":
-        pts = stroke_shape([(x0, y + 2), (EYE_X, y - 4), (x1, y + 1)], 4)
-    elif kind == "straight":
-        pts = [(x0, y - 2, "c"), (x1, y - 1), (x1 + 1, y + 2, "c"), (x0, y + 3, "c")]
-    elif kind == "round":
-        pts = ellipse_pts(EYE_X - 2, y, 6, 3.5, 10)
-    elif kind == "angled":
+        spine = [(x0, y + 2), (EYE_X, y - 4), (x1, y + 1)]
+        return stroke_shape(spine, 4.6), spine
+    if kind == "straight":
+        return ([(x0, y - 2.5, "c"), (x1, y - 1.5), (x1 + 1, y + 2.5, "c"), (x0, y + 3.5, "c")],
+                [(x0 + 1, y + 0.5), (EYE_X, y + 0.5), (x1 - 1, y + 0.5)])
+    if kind == "round":
+        return ellipse_pts(EYE_X - 2, y, 6, 3.5, 10), [(EYE_X - 6, y), (EYE_X - 2, y - 0.5), (EYE_X + 2, y)]
+    if kind == "angled":
         # A bold brow that rises to a sharp peak near its outer end: thick at the nose.
-        pts = [(x0 - 1, y + 2, "c"), (EYE_X + 5, y - 6, "c"), (x1 + 2, y + 1, "c"), (EYE_X + 4, y + 0.5),
-               (x0 + 1, y + 9, "c")]
-    elif kind == "worried":
-        # Thin and short, lifted high at the nose and falling away outwards.
-        pts = stroke_shape([(x0 + 2, y - 9), (x0 + 5, y - 10), (EYE_X + 2, y - 5), (x1 - 3, y + 1)], 3)
-    else:  # wavy: thick and rising in two swells, no twin of the thin arch
-        pts = stroke_shape([(x0 - 1, y + 1.5), (x0 + 7, y - 2.5), (EYE_X + 2, y - 0.5),
-                            (x1 - 4, y - 3.5), (x1 + 2, y + 0.5)], 5)
+        return ([(x0 - 1, y + 2, "c"), (EYE_X + 5, y - 6, "c"), (x1 + 2, y + 1, "c"), (EYE_X + 4, y + 0.5),
+                 (x0 + 1, y + 9, "c")],
+                [(x0 + 1, y + 4), (EYE_X + 1, y - 1), (EYE_X + 5, y - 3)])
+    if kind == "worried":
+        # Short, lifted high at the nose and falling away outwards; wide enough that its dye
+        # shows inside its line.
+        spine = [(x0 + 2, y - 7), (x0 + 6, y - 8), (EYE_X + 2, y - 4), (x1 - 3, y + 1.5)]
+        return stroke_shape(spine, 5.2), spine
+    # wavy: thick and rising in two swells, no twin of the thin arch
+    spine = [(x0 - 1, y + 1.5), (x0 + 7, y - 2.5), (EYE_X + 2, y - 0.5), (x1 - 4, y - 3.5), (x1 + 2, y + 0.5)]
+    return stroke_shape(spine, 5), spine
+
+
+def eyebrows(style):
+    pts, spine = _brow(BROWS[style - 1])
     sl = wound(pts)
     color = shapes([sl, wound(mirrored(pts))], BROW_COLOR)
     # The brows take the hair's colour, which may be the skin's own (blond on fair skin, black
-    # on the darkest): a firm dark edge and a pale line inside it keep them visible over any.
-    sh = _both_frags(clipped("bs", [sl], shape(moved(pts, 0, 2.5), (20, 0, 20, 0.25))) +
-                     ring(pts, 1.2, BROW_LINE) +
-                     shapes([offset(pts, 1.2), offset(pts, 1.2 + BROW_HALO_W)], HALO, evenodd=True))
+    # on the darkest): a firm dark edge, a pale line inside it and a sheen along the middle keep
+    # them visible over any, while the dye shows over most of the brow.
+    # The lines are thinner than the body's, as a brow is only a few pixels wide.
+    sh = _both_frags(shapes([offset(pts, -0.5), offset(pts, 0.5)], BROW_LINE, evenodd=True) +
+                     shapes([offset(pts, 0.5), offset(pts, 0.95)], BROW_PALE, evenodd=True) +
+                     clipped("bs", [sl], shape(stroke_shape(spine, 2.4), BROW_SHEEN)))
     return {"eyebrows_color": color, "eyebrows_shades": sh}
 
 

@@ -8,10 +8,10 @@ the shading layer translucent shadows, lights, folds and outlines that read over
 import math
 
 from figure_body import (TORSO_EDGE, ARM_OUT, ARM_IN, LEG_OUT, LEG_IN, ANKLE_Y, SOLE_Y,
-                         KNEE_Y)
+                         KNEE_Y, arm, hand)
 from figure_geom import (shape, shapes, ellipse, circle, ring, line_ring, moved, mirrored, sym, box_pts,
-                         clipped, stroke_shape, soft_shade, lerp_table, wound, ellipse_pts,
-                         rotated, path_d, SHADOW, DEEP, LINE, LIGHT, SHINE)
+                         clipped, stroke_shape, soft_shade, lerp_table, wound, ellipse_pts, offset,
+                         rotated, path_d, n1, SHADOW, DEEP, LINE, LIGHT, SHINE)
 
 G = 2.5  # how far cloth stands off the skin
 
@@ -44,6 +44,27 @@ def outside(cid, outlines, frag):
     d = "".join(path_d(p) for p in [box] + [list(reversed(wound(o))) for o in outlines])
     return ('<clipPath id="%s"><path d="%s" clip-rule="evenodd"/></clipPath>'
             '<g clip-path="url(#%s)">%s</g>' % (cid, d, cid, frag))
+
+
+def clear_of_arms(cid, y0, frag):
+    """frag with the arms and hands below y0 cut out of it. The arms hang in front of whatever
+    is worn below the waist, so a skirt or a dress cut round them leaves the skin (its own
+    outline included) in front, as a glove in front of the skirt is. The cut stays a hair inside
+    the skin's edge, so no seam of what lies under shows between them; above y0 (the sleeves,
+    the shoulders under a bodice) the garment stays whole."""
+    # One path a clip, its parts wound so that the non-zero rule adds them up: the box and the
+    # band above y0 one way, the limbs the other, so a limb counts out only below y0. (Clips of
+    # several shapes are not combined alike by every renderer.)
+    keep = [box_pts(-400, -200, 800, 900), box_pts(-400, -200, 800, y0 + 200)]
+    for k, limb in enumerate((arm, hand)):
+        cut = keep + [list(reversed(wound(offset(limb(s), 0.4)))) for s in (1, -1)]
+        frag = ('<clipPath id="%s%d"><path d="%s"/></clipPath><g clip-path="url(#%s%d)">%s</g>'
+                % (cid, k, "".join(path_d(p) for p in cut), cid, k, frag))
+    return frag
+
+
+def item_clear_of_arms(art, y0):
+    return {layer: clear_of_arms("ca", y0, frag) for layer, frag in art.items()}
 
 
 def fold(pts, w=2.2, color=SHADOW):
@@ -363,6 +384,15 @@ TOPS = [
 
 
 def tops(style):
+    # Below its sleeves (below the bodice, where a top has none) a top that flares as far as
+    # the arms, a dress, is cut round them.
+    sl = sleeve_outline(TOPS[style - 1][1], TOPS[style - 1][0])
+    y0 = max(236, max(p[1] for p in sl) + 4) if sl else 236
+    return item_clear_of_arms(_tops(style), y0)
+
+
+def _tops(style):
+    """A top as it is cut, before it is fitted round the arms."""
     neck, sleeve, hem, flare, deco, c1, c2 = TOPS[style - 1]
     body = top_outline(neck, sleeve, hem, flare)
     sl = sleeve_outline(sleeve, neck)
@@ -538,6 +568,11 @@ def skirt_outline(waist, hem, w, kind):
 
 
 def skirt(style):
+    return item_clear_of_arms(_skirt(style), 0)
+
+
+def _skirt(style):
+    """A skirt as it is cut, before it is fitted round the arms."""
     waist, hem, w, kind, c1, c2 = SKIRTS[style - 1]
     o = skirt_outline(waist, hem, w, kind)
     bx, bw = _span([o])

@@ -9,7 +9,7 @@ import {getManifest} from 'workbox-build';
 export function app_files(dir) {
   return {
     globDirectory: dir,
-    globPatterns: ['index.html', '*.{js,wasm,css,webmanifest}', 'manifest.json', 'ink.json', 'art/*.svg',
+    globPatterns: ['index.html', '*.{js,wasm,css,webmanifest}', 'manifest.json', 'ink.json', 'art/*.dl',
                    'sound/*', ...(fs.existsSync(path.join(dir, 'icons')) ? ['icons/*.png'] : [])],
     globIgnores: ['sw.js'],
     maximumFileSizeToCacheInBytes: 32 * 1024 * 1024,
