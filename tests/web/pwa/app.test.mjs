@@ -87,6 +87,19 @@ function rebuild_worker(dir) {
   execFileSync('node', [path.join(root, 'platform/web/pwa/build-sw.mjs'), dir], {stdio: 'pipe'});
 }
 
+// Makes the app in `dir` the version `name`, told by its page and by its first script alike, and
+// writes the worker that keeps it.
+function make_version(dir, name) {
+  const index = path.join(dir, 'index.html');
+  fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<html', `<html data-version="${name}"`));
+  fs.appendFileSync(path.join(dir, 'phone.js'), `\ndocument.documentElement.dataset.script = '${name}';\n`);
+  rebuild_worker(dir);
+}
+
+// The version the page's own file says and the one its script says.
+const versions_shown = (page) =>
+  page.evaluate(() => [document.documentElement.dataset.version, document.documentElement.dataset.script]);
+
 test('the manifest is valid and Chromium finds the page installable', {skip: !has_icons && kNoIcons}, async () => {
   const srv = await serve(web_dir);
   const {context, page} = await first_visit(srv.url);
@@ -182,6 +195,57 @@ test('a new version waits for the next start and then replaces the old one whole
     await context.close();
     await srv.close();
     fs.rmSync(dir, {recursive: true, force: true});
+  }
+});
+
+test('a version published while a first visit fills the offline copy leaves the copy whole', async () => {
+  const dir = copy_build();
+  const second = copy_build();
+  make_version(dir, 'first');
+  make_version(second, 'second');
+  // The worker's own fetch of the page's script is held while the second version goes up.
+  let asked, release;
+  const held = new Promise((ok) => (asked = ok));
+  const go_on = new Promise((ok) => (release = ok));
+  const srv = await serve(dir, {
+    hold: (req, record) => {
+      if (record.path !== '/phone.js' || req.headers['sec-fetch-dest'] !== 'empty') return undefined;
+      asked();
+      return go_on;
+    },
+  });
+  const context = await open_profile(kDevices.phone390);
+  try {
+    const page = await new_page(context);
+    const versions = await watch_workers(page);
+    await page.goto(srv.url);
+    assert.deepEqual(await versions_shown(page), ['first', 'first']);
+    await held;
+    fs.cpSync(second, dir, {recursive: true});
+    release();
+    // The first worker ends its install one way or the other.
+    const settled = () => versions.size > 0 &&
+        [...versions.values()].every((v) => v.status === 'activated' || v.status === 'redundant');
+    await until(settled);
+    await page.close();
+    // The next start, online, and the one after it with the network gone: one version each time,
+    // the second one, and the second start from the cache alone.
+    const next = await new_page(context);
+    await next.goto(srv.url);
+    assert.deepEqual(await versions_shown(next), ['second', 'second'], 'the next start');
+    await next.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
+    await until(settled);
+    await next.close();
+    await srv.close();
+    await context.setOffline(true);
+    const offline = await new_page(context);
+    await offline.goto(srv.url);
+    assert.deepEqual(await versions_shown(offline), ['second', 'second'], 'the start offline');
+    await game(offline).started();
+  } finally {
+    await context.close();
+    await srv.close();
+    for (const d of [dir, second]) fs.rmSync(d, {recursive: true, force: true});
   }
 });
 
