@@ -2,8 +2,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/platform.h"
 #include "platform/house_ads.h"
+#include "platform/platform.h"
 
 namespace render {
 class Renderer;

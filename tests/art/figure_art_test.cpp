@@ -608,6 +608,36 @@ TEST_F(FigureArt, EveryWeaponsGripRunsThroughTheFist) {
     EXPECT_LT(beside, 10) << "the weapon shows beside the fist, not in it";
   }
 }
+// A garment's line work lies on its cloth: an outline with no cloth under it draws a hollow
+// shape, the hair or the skin showing inside it. Counts the shading's pixels farther from
+// either colour layer than an outline reaches past the cloth's edge.
+TEST_F(FigureArt, GarmentLineWorkStaysOnTheCloth) {
+  render::SvgLibrary svg(testing_support::assets_dir());
+  LineWork work{svg, cat()};
+  for (const char* part : {"tops", "skirt", "bottoms", "shoes", "socks"}) {
+    const std::string p(part);
+    const auto layer = [&](const char* l, int k) {
+      return work.raster(drawings_on(cls(child(part_class(p), p + l)->clip_class), k).at(0), 2);
+    };
+    const int styles = cls(child(part_class(p), p + "_color01")->clip_class).frame_count;
+    for (int k = 1; k <= styles; ++k) {
+      const auto c1 = layer("_color01", k), c2 = layer("_color02", k), lines = layer("_shades", k);
+      const auto cloth = [&](int x, int y) { return (c1.at(x, y) >> 24) >= 16 || (c2.at(x, y) >> 24) >= 16; };
+      const auto near_cloth = [&](int x, int y) {
+        for (int dy = -3; dy <= 3; ++dy)
+          for (int dx = -3; dx <= 3; ++dx)
+            if (cloth(x + dx, y + dy)) return true;
+        return false;
+      };
+      int off = 0;
+      for (int y = lines.top; y < lines.top + lines.h; ++y)
+        for (int x = lines.left; x < lines.left + lines.w; ++x)
+          off += (lines.at(x, y) >> 24) > 96 && !near_cloth(x, y);
+      EXPECT_LT(off, 12) << p << " style " << k << " draws " << off << " pixels of line work off its cloth";
+    }
+  }
+}
+
 // The arms hang in front of what is worn below the waist: no skirt, dress or trousers may
 // cover a bare hand (a glove is drawn over them all by the stacking alone). The hands are the
 // skin out past the hips below the longest sleeve's cuff, less a pixel round their edge, where
@@ -634,9 +664,10 @@ TEST_F(FigureArt, NoGarmentCoversABareHand) {
         layers.push_back(work.raster(drawings_on(cls(child(part_class(p), p + l)->clip_class), k).at(0), 1));
       size_t covered = 0;
       for (const auto& [x, y] : hands)
-        covered += std::any_of(layers.begin(), layers.end(), [&](const auto& px) { return (px.at(x, y) >> 24) > 128; });
-      EXPECT_LT(double(covered) / hands.size(), 0.01) << p << " style " << k << " covers " << covered << " of the hands' "
-                                                      << hands.size() << " pixels";
+        covered += std::any_of(layers.begin(), layers.end(),
+                               [&](const auto& px) { return (px.at(x, y) >> 24) > 128; });
+      EXPECT_LT(double(covered) / hands.size(), 0.01)
+          << p << " style " << k << " covers " << covered << " of the hands' " << hands.size() << " pixels";
     }
   }
 }

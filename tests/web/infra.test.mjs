@@ -28,7 +28,8 @@ let dir, site, server, browser;
 before(async () => {
   dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dressup-web-infra-'));
   site = path.join(dir, 'site');
-  for (const sub of ['icons', 'art', 'sub']) fs.mkdirSync(path.join(site, sub), { recursive: true });
+  for (const sub of ['icons', 'art', 'sub'])
+    fs.mkdirSync(path.join(site, sub), { recursive: true });
   fs.writeFileSync(path.join(site, 'index.html'), kPage);
   // The smallest valid module: the magic number and the version.
   fs.writeFileSync(path.join(site, 'tiny.wasm'), Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]));
@@ -38,10 +39,10 @@ before(async () => {
   fs.writeFileSync(path.join(site, 'compile_commands.json'), '["outside"]');
   fs.writeFileSync(path.join(site, 'sub', 'tiny.wasm'), 'outside');
   fs.writeFileSync(path.join(dir, 'secret.txt'), 'outside');
-  fs.writeFileSync(path.join(dir, 'secret.svg'), '<svg>outside</svg>');
+  fs.writeFileSync(path.join(dir, 'secret.dl'), 'outside');
   fs.writeFileSync(path.join(dir, 'secret.js'), '"outside"');
   // Named as the app's files are, but leading out of the folder.
-  fs.symlinkSync(path.join(dir, 'secret.svg'), path.join(site, 'art', 'out.svg'));
+  fs.symlinkSync(path.join(dir, 'secret.dl'), path.join(site, 'art', 'out.dl'));
   fs.symlinkSync('../secret.js', path.join(site, 'leak.js'));
   fs.symlinkSync(dir, path.join(site, 'include'));
   server = await serve(site);
@@ -60,24 +61,39 @@ const kAgent = new http.Agent({ keepAlive: true, maxSockets: 64 });
 // body is the text received, bytes the bytes as they came.
 function raw_get(url, rel, { method = 'GET', headers = {}, host } = {}) {
   return new Promise((resolve, reject) => {
-    const req = http.request({ host: '127.0.0.1', port: new URL(url).port, path: '/' + rel, method, headers,
-                               agent: kAgent, setHost: host === undefined },
+    const req = http.request(
+      {
+        host: '127.0.0.1',
+        port: new URL(url).port,
+        path: '/' + rel,
+        method,
+        headers,
+        agent: kAgent,
+        setHost: host === undefined,
+      },
       (res) => {
         const parts = [];
         res.on('data', (d) => parts.push(d));
         res.on('end', () => {
           const bytes = Buffer.concat(parts);
-          resolve({ status: res.statusCode, type: res.headers['content-type'], encoding: res.headers['content-encoding'],
-                    headers: res.headers, bytes, body: bytes.toString() });
+          resolve({
+            status: res.statusCode,
+            type: res.headers['content-type'],
+            encoding: res.headers['content-encoding'],
+            headers: res.headers,
+            bytes,
+            body: bytes.toString(),
+          });
         });
-      });
+      }
+    );
     if (host) req.setHeader('Host', host);
     req.on('error', reject);
     req.end();
   });
 }
 
-test('the server gives each of the app\'s files its type and nothing else of its folder or outside it', async () => {
+test("the server gives each of the app's files its type and nothing else of its folder or outside it", async () => {
   assert.match(server.url, /^http:\/\/127\.0\.0\.1:\d+\/$/);
   const cases = [
     ['', 200, 'text/html; charset=utf-8'],
@@ -92,7 +108,7 @@ test('the server gives each of the app\'s files its type and nothing else of its
     ['compile_commands.json', 404],
     ['sub/tiny.wasm', 404],
     // Links out of the folder, named as app files are or not.
-    ['art/out.svg', 404],
+    ['art/out.dl', 404],
     ['leak.js', 404],
     ['include/secret.txt', 404],
     // Ways up and out, and names that end early.
@@ -159,15 +175,25 @@ test('the server answers GET and HEAD alone, and only to a Host of its own', asy
 test('the server answers every one of a burst of 10,000 requests', async () => {
   const port = new URL(server.url).port;
   const burst = new http.Agent({ keepAlive: true, maxSockets: 64 });
-  const asked = Array.from({ length: 10000 }, (_, i) => ['tiny.wasm', 'index.html', `gone${i}.js`, '%00'][i % 4]);
+  const asked = Array.from(
+    { length: 10000 },
+    (_, i) => ['tiny.wasm', 'index.html', `gone${i}.js`, '%00'][i % 4]
+  );
   const from = server.log.length;
-  const answers = await Promise.all(asked.map((rel) => new Promise((resolve, reject) => {
-    http.get({ host: '127.0.0.1', port, path: '/' + rel, agent: burst }, (res) => {
-      let bytes = 0;
-      res.on('data', (d) => (bytes += d.length));
-      res.on('end', () => resolve({ status: res.statusCode, bytes }));
-    }).on('error', reject);
-  })));
+  const answers = await Promise.all(
+    asked.map(
+      (rel) =>
+        new Promise((resolve, reject) => {
+          http
+            .get({ host: '127.0.0.1', port, path: '/' + rel, agent: burst }, (res) => {
+              let bytes = 0;
+              res.on('data', (d) => (bytes += d.length));
+              res.on('end', () => resolve({ status: res.statusCode, bytes }));
+            })
+            .on('error', reject);
+        })
+    )
+  );
   burst.destroy();
   const sizes = { 'tiny.wasm': 8, 'index.html': Buffer.byteLength(kPage) };
   answers.forEach((a, i) => {
@@ -199,7 +225,10 @@ test('told to, the server compresses text and wasm as the browser asks and count
       assert.deepEqual(decode[want](res.bytes), file, label);
       // The page is long enough to come out smaller; the 8 bytes of wasm are not.
       if (rel === '' && want !== 'none')
-        assert.ok(res.bytes.length < file.length, `${label}: sent ${res.bytes.length} of ${file.length}`);
+        assert.ok(
+          res.bytes.length < file.length,
+          `${label}: sent ${res.bytes.length} of ${file.length}`
+        );
       assert.equal(packed.log.at(-1).bytes, res.bytes.length, label);
     }
     // Unless told, every file goes as it is.

@@ -54,14 +54,17 @@ function app_names(base) {
   let listed_at = -Infinity;
   let listing = null;
   const relist = () =>
-    (listing ??= app_file_list(base).then(({ files }) => {
-      names = new Set(files);
-      listed_at = Date.now();
-      listing = null;
-    }, (err) => {
-      listing = null;
-      throw err;
-    }));
+    (listing ??= app_file_list(base).then(
+      ({ files }) => {
+        names = new Set(files);
+        listed_at = Date.now();
+        listing = null;
+      },
+      (err) => {
+        listing = null;
+        throw err;
+      }
+    ));
   return {
     relist,
     async has(name) {
@@ -112,7 +115,9 @@ export async function serve(root, { port = 0, compress = false, hold = null } = 
         threshold: 0,
         filter: (req, res) => kCompressible.test(String(res.getHeader('Content-Type') ?? '')),
         level: 9,
-        brotli: { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: zlib.constants.BROTLI_MAX_QUALITY } },
+        brotli: {
+          params: { [zlib.constants.BROTLI_PARAM_QUALITY]: zlib.constants.BROTLI_MAX_QUALITY },
+        },
       })
     : null;
   const log = [];
@@ -123,9 +128,11 @@ export async function serve(root, { port = 0, compress = false, hold = null } = 
   };
 
   const respond = async (req, res, record) => {
-    if (req.method !== 'GET' && req.method !== 'HEAD') return answer(res, 405, { Allow: 'GET, HEAD' }, 'GET or HEAD');
+    if (req.method !== 'GET' && req.method !== 'HEAD')
+      return answer(res, 405, { Allow: 'GET, HEAD' }, 'GET or HEAD');
     // A page of another site that names this address (DNS rebinding) sends its own host name.
-    if (!hosts.includes(String(req.headers.host ?? '').toLowerCase())) return answer(res, 403, {}, 'wrong host');
+    if (!hosts.includes(String(req.headers.host ?? '').toLowerCase()))
+      return answer(res, 403, {}, 'wrong host');
     let url, name;
     try {
       url = new URL(req.url, 'http://127.0.0.1');
@@ -139,7 +146,10 @@ export async function serve(root, { port = 0, compress = false, hold = null } = 
     const file = await inside(base, name);
     if (!file) return answer(res, 404, {}, 'not found');
     if (hold) await hold(req, record);
-    res.setHeader('Content-Type', kTypes[path.extname(file).toLowerCase()] ?? 'application/octet-stream');
+    res.setHeader(
+      'Content-Type',
+      kTypes[path.extname(file).toLowerCase()] ?? 'application/octet-stream'
+    );
     res.setHeader('Cache-Control', 'no-cache');
     const go = () =>
       send(req, encodeURIComponent(path.basename(file)), {

@@ -21,18 +21,37 @@ def both(pts):
     return [wound(pts), wound(mirrored(pts))]
 
 
-def cloth(c1_outlines, c1, c2_frag, shade_id, extra_shade="", c2_outlines=None, over=None):
+def _shade(cid, outlines, lit):
+    """soft_shade of the outlines; an outline paired in lit with another is lit as that one
+    would be and outlined as itself."""
+    lit = [(o, l) for o, l in lit if any(o is x for x in outlines)]
+    plain = [o for o in outlines if not any(o is a for a, _ in lit)]
+    out = soft_shade(cid, plain) if plain else ""
+    for i, (o, l) in enumerate(lit):
+        out += _clip_all("%sl%d" % (cid, i), [o], soft_shade("%sm%d" % (cid, i), [l], rim=False))
+        out += line_ring(wound(o), 1.6, LINE)
+    return out
+
+
+def cloth(c1_outlines, c1, c2_frag, shade_id, extra_shade="", c2_outlines=None, over=None,
+          lit=(), on_top=None):
     """The three layers of a garment from its outlines: color01 the whole shape, color02 the
     given fragment, shades the soft shading of both plus extra lines.
 
     over: the outlines among c1_outlines that lie over the others (sleeves over the bodice):
-    the shading of the others stops at them, so that the cloth on top is opaque."""
+    the shading of the others stops at them, so that the cloth on top is opaque.
+    lit: (outline, outline it is shaded as) pairs: a neckline cut square into the bodice would
+    cast its shadow and light as hard-edged boxes, so the bodice is shaded as if uncut.
+    on_top: outlines of the second colour that lie over the first's edge (a bow on the
+    neckline): the first's line work stops at them."""
     if over:
         under = [o for o in c1_outlines if o not in over]
-        sh = outside("%so" % shade_id, over, soft_shade(shade_id, under)) + \
+        sh = outside("%so" % shade_id, over, _shade(shade_id, under, lit)) + \
             soft_shade(shade_id + "s", over)
     else:
-        sh = soft_shade(shade_id, c1_outlines)
+        sh = _shade(shade_id, c1_outlines, lit)
+    if on_top:
+        sh = outside("%st" % shade_id, on_top, sh)
     if c2_outlines:
         sh += soft_shade(shade_id + "b", c2_outlines, dx=3, dy=3, light=None, line_w=1.2)
     return shapes([wound(o) for o in c1_outlines], c1), c2_frag, sh + extra_shade
@@ -322,12 +341,17 @@ def top_deco(deco, hem, neck, sleeve, sl, c2, outl):
         straps = both([(26, 200), (30, 178, "c"), (35, 178, "c"), (31, 202)])
         return shapes([wound(a)] + straps, c2), [a]
     if deco == "jacket":
-        halfl = [(0, 206, "c"), (14, 168), (24, 170), (30, 198), (34, 238), (40, hem + 2, "c"),
-                 (6, hem + 2, "c")]
+        # A vest over the blouse: its fronts rise to points on the shoulders just inside the
+        # blouse's neckline and stop a little above the blouse's hem, so the blouse frames it
+        # all round (a vest outline standing past the blouse drew hollow tips in the hair).
+        halfl = [(0, 208, "c"), (13, 175), (17, 172.5, "c"), (27, 175, "c"), (31, 190), (33, 214),
+                 (tx(236) - 2, 236), (tx(hem - 3) - 2.5, hem - 3, "c"), (7, hem - 3, "c")]
         o = both(halfl)
         return _clip_all(cid, outl, shapes(o, c2)), o
     if deco == "jacket_open":
-        inner = [(-16, 168, "c"), (16, 168, "c"), (12, hem + 2, "c"), (-12, hem + 2, "c")]
+        # The shirt under the open jacket, up into the collar's V and no further.
+        inner = [(0, 185, "c"), (12.5, 168.5, "c"), (16, 170, "c"), (12, hem + 2, "c"),
+                 (-12, hem + 2, "c"), (-16, 170, "c"), (-12.5, 168.5, "c")]
         return _clip_all(cid, outl, shape(inner, c2)), [inner]
     if deco == "kimono":
         v = [(14, 168), (20, 170), (-6, 232, "c"), (-14, 232, "c")]
@@ -408,7 +432,9 @@ def _tops(style):
         if y1 > 230:
             folds += fold([(48, 236), (55, 244), (60, 246)]) + fold([(-48, 236), (-55, 244),
                                                                      (-60, 246)])
-    c1f, c2f, shf = cloth(outl, c1, frag2, "ts", folds, outs2, over=both(sl) if sl else None)
+    lit = [(body, top_outline("crew", sleeve, hem, flare))] if neck == "square" else []
+    c1f, c2f, shf = cloth(outl, c1, frag2, "ts", folds, outs2, over=both(sl) if sl else None,
+                          lit=lit, on_top=outs2 if deco == "bow" else None)
     return item("tops", c1f, c2f, shf)
 
 
@@ -609,7 +635,7 @@ def _skirt(style):
             extra += fold([(i * 5, waist + 6), (i * 12, hem - 16)], 2.0, LIGHT)
     elif kind == "slit":
         frag2 = _clip_all("sd", [o], shapes([box_pts(bx, waist - 2, bw, 12)], c2))
-        extra += shape([(22, hem + 1), (26, 330, "c"), (30, hem + 1)], DEEP)
+        extra += _clip_all("sl", [o], shape([(22, hem + 1), (26, 330, "c"), (30, hem + 1)], DEEP))
     else:
         tiers = []
         for y in (300, 340):

@@ -3,14 +3,21 @@
 // what the page loads.
 import fs from 'node:fs';
 import path from 'node:path';
-import {getManifest} from 'workbox-build';
+import { getManifest } from 'workbox-build';
 
 /// Workbox's glob options for the app's files in `dir`.
 export function app_files(dir) {
   return {
     globDirectory: dir,
-    globPatterns: ['index.html', '*.{js,wasm,css,webmanifest}', 'manifest.json', 'ink.json', 'art/*.dl',
-                   'sound/*', ...(fs.existsSync(path.join(dir, 'icons')) ? ['icons/*.png'] : [])],
+    globPatterns: [
+      'index.html',
+      '*.{js,wasm,css,webmanifest}',
+      'manifest.json',
+      'ink.json',
+      'art/*.dl',
+      'sound/*',
+      ...(fs.existsSync(path.join(dir, 'icons')) ? ['icons/*.png'] : []),
+    ],
     globIgnores: ['sw.js'],
     maximumFileSizeToCacheInBytes: 32 * 1024 * 1024,
   };
@@ -19,8 +26,8 @@ export function app_files(dir) {
 /// The app's files in `dir`, relative to it: the ones its service worker keeps, then the worker
 /// itself where there is one. `size` is their bytes without the worker.
 export async function app_file_list(dir) {
-  const {manifestEntries, size} = await getManifest(app_files(dir));
+  const { manifestEntries, size } = await getManifest(app_files(dir));
   const files = manifestEntries.map((e) => e.url);
   if (fs.existsSync(path.join(dir, 'sw.js'))) files.push('sw.js');
-  return {files, size};
+  return { files, size };
 }

@@ -1,11 +1,11 @@
 // Writes the service worker into a finished web build: it precaches every file of the folder
 // under the hash of its content, so one version is kept whole and the next replaces it whole.
 // Usage: node build-sw.mjs <build/web>
-import {generateSW} from 'workbox-build';
+import { generateSW } from 'workbox-build';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
-import {app_files} from './app-files.mjs';
+import { app_files } from './app-files.mjs';
 
 const dir = process.argv[2];
 if (!dir) {
@@ -20,12 +20,12 @@ if (!dir) {
 async function with_integrity(entries) {
   const manifest = entries.map((e) => {
     const hash = crypto.createHash('sha384').update(fs.readFileSync(path.join(dir, e.url)));
-    return {...e, integrity: 'sha384-' + hash.digest('base64')};
+    return { ...e, integrity: 'sha384-' + hash.digest('base64') };
   });
-  return {manifest, warnings: []};
+  return { manifest, warnings: [] };
 }
 
-const {count, size, warnings} = await generateSW({
+const { count, size, warnings } = await generateSW({
   ...app_files(dir),
   manifestTransforms: [with_integrity],
   swDest: path.join(dir, 'sw.js'),
