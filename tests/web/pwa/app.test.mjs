@@ -239,27 +239,27 @@ test('a version published while a first visit fills the offline copy leaves the 
   make_version(dir, 'first');
   make_version(second, 'second');
   // The worker's own fetch of the page's script is held while the second version goes up.
-  let asked, release;
-  const held = new Promise((ok) => (asked = ok));
+  let held = false;
+  let release;
   const go_on = new Promise((ok) => (release = ok));
   const srv = await serve(dir, {
     hold: (req, record) => {
       if (record.path !== '/phone.js' || req.headers['sec-fetch-dest'] !== 'empty')
         return undefined;
-      asked();
+      held = true;
       return go_on;
     },
   });
   const context = await open_profile(kDevices.phone390);
   try {
+    const versions = await watch_workers(await new_page(context));
     const page = await new_page(context);
-    const versions = await watch_workers(page);
     await page.goto(srv.url);
     assert.deepEqual(await versions_shown(page), ['first', 'first']);
-    await held;
+    await until(() => held);
     fs.cpSync(second, dir, { recursive: true });
     release();
-    // The first worker ends its install one way or the other.
+    // The first worker ends its install one way or the other, and later nothing waits.
     const settled = () =>
       versions.size > 0 &&
       [...versions.values()].every((v) => v.status === 'activated' || v.status === 'redundant');
