@@ -105,7 +105,7 @@ const kX86 = {
   },
 };
 
-/// The devices the tests play on: the game's own size on a desktop, and two phones.
+/// The devices the tests play on: the game's own size on a desktop, two phones and a tablet.
 export const kDevices = {
   desktop: { name: 'desktop', width: 540, height: 960, scale: 1, touch: false, identity: kX86 },
   desktop_arm: {
@@ -128,6 +128,14 @@ export const kDevices = {
     name: 'phone-360x800@2',
     width: 360,
     height: 800,
+    scale: 2,
+    touch: true,
+    identity: kArm,
+  },
+  tablet820: {
+    name: 'tablet-820x1180@2',
+    width: 820,
+    height: 1180,
     scale: 2,
     touch: true,
     identity: kArm,

@@ -413,6 +413,23 @@ export class Session {
     return { logo, title, ad, stage };
   }
 
+  /// The main thread's task time (ms) and the frames the game drew while `ms` pass.
+  async busy(ms) {
+    if (!this.metrics) {
+      await this.page.cdp.send('Performance.enable');
+      this.metrics = true;
+    }
+    const sample = async () => {
+      const { metrics } = await this.page.cdp.send('Performance.getMetrics');
+      const frames = await this.page.evaluate(() => window.dressup.frames);
+      return { task_ms: metrics.find((m) => m.name === 'TaskDuration').value * 1000, frames };
+    };
+    const a = await sample();
+    await this.page.waitForTimeout(ms);
+    const b = await sample();
+    return { task_ms: b.task_ms - a.task_ms, frames: b.frames - a.frames };
+  }
+
   /// The gains the page set on its sound so far.
   async volumes() {
     return this.page.evaluate(() => window.__volumes.slice());
