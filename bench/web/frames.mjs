@@ -3,15 +3,17 @@
 // does: the stage, the first press of every category page by page, 20 shuffles, 6 zoom toggles;
 // then three shuffles and two zoom toggles checked frame by frame, and 3 s of an unchanged screen.
 //   desktop-2x: 540x960 CSS at scale 2 (1080x1920 device pixels), mouse; its shuffle against
-//     the desktop build's BM_Session/2 run just before it (aim: within 2x);
-//   phone: 390x844 CSS at ratio 3, touch, reporting ARM; every frame of a shuffle, a category's
-//     first press and a zoom toggle (aim 33 ms, 16.7 ms wanted).
+//     the desktop build's BM_Session/2 run just before it (aim: within 1.2x);
+//   phone: 390x844 CSS at ratio 3, touch, reporting ARM; every press's first new frame (aim 33 ms,
+//     16.7 ms wanted), a shuffle's whole new outfit (aim 50 ms), a zoom's sharp figure (aim 100 ms);
+//   phone-4x: the same phone with Chromium's CPU slowed four times (as a phone's CPU is slower
+//     than this machine's): a shuffle's new outfit (aim 150 ms), a zoom's sharp figure (aim 300 ms).
 // A press is timed from its pointerdown (the event's own time stamp) to the end of the first
 // frame the game draws after the pointerup (the canvas painted; the browser shows it at its next
 // vsync), and to the last frame it caused: a shuffle's first frame is the new outfit, a zoom's
 // only its button, the zoomed figure coming with the last (the checks below say which). Frame gaps are the intervals of a requestAnimationFrame loop the script runs from the
 // press to the last frame the press caused; long tasks come from a PerformanceObserver.
-// Usage: node bench/web/frames.mjs [--runs N] [--only desktop-2x|phone] [build/web]
+// Usage: node bench/web/frames.mjs [--runs N] [--only desktop-2x|phone|phone-4x] [build/web]
 //   (needs build/rel/bench/bench_render for the desktop's figure; without it that is skipped)
 //   TRACE=file.json traces one more shuffle a device and prints where the main thread's time
 //   went; SHOTS=folder keeps the frames of one shuffle as PNGs.
@@ -51,6 +53,7 @@ const kArm = {
 const kDevices = [
   {name: 'desktop-2x', width: 540, height: 960, scale: 2, touch: false, identity: null},
   {name: 'phone', width: 390, height: 844, scale: 3, touch: true, identity: kArm},
+  {name: 'phone-4x', width: 390, height: 844, scale: 3, touch: true, identity: kArm, slowdown: 4},
 ];
 
 // Installed before the page's scripts: counts the page's requestAnimationFrame calls, stamps each
@@ -151,9 +154,10 @@ class Game {
       hasTouch: device.touch, isMobile: device.touch, userAgent: device.identity?.userAgent});
     await context.addInitScript(probe);
     g.page = await context.newPage();
-    if (device.identity) {
+    if (device.identity || device.slowdown) {
       const cdp = await context.newCDPSession(g.page);
-      await cdp.send('Emulation.setUserAgentOverride', device.identity);
+      if (device.identity) await cdp.send('Emulation.setUserAgentOverride', device.identity);
+      if (device.slowdown) await cdp.send('Emulation.setCPUThrottlingRate', {rate: device.slowdown});
     }
     await g.page.goto(url);
     await g.page.waitForFunction(() => window.dressup?.ready || window.dressup?.error, null, {timeout: 60000});
@@ -243,11 +247,12 @@ class Game {
     await this.page.waitForTimeout(50);
     await this.tap(point);
     // A zoom draws its button at once and the zoomed figure up to 700 ms later: a press ends only
-    // after a second without a frame.
-    await this.until('frame after the press', () => this.page.evaluate(() => {
+    // after a second without a frame (longer on a slowed CPU, where the figure comes later).
+    const slow = this.device.slowdown ?? 1;
+    await this.until('frame after the press', () => this.page.evaluate((quiet) => {
       const p = window.__probe, f = p.frames.slice(p.mark);
-      return p.up !== null && f.some((t) => t > p.up) && performance.now() - f[f.length - 1] > 1000;
-    }), 20000, 50);
+      return p.up !== null && f.some((t) => t > p.up) && performance.now() - f[f.length - 1] > quiet;
+    }, 1000 * slow), 20000 * slow, 50);
     return this.page.evaluate(() => {
       const p = window.__probe;
       p.running = false;
@@ -387,11 +392,12 @@ function moment(presses) {
           decode_worst: worst(presses.map((p) => p.decode_worst))};
 }
 
-function print_moment(title, m, aim) {
+// aim: of the first new frame; settled_aim: of the last frame the press caused.
+function print_moment(title, m, aim, settled_aim) {
   console.log(`  ${title} (${m.n} presses): press to new frame first ${ms(m.first)}, median ${ms(m.median)},` +
               ` worst ${ms(m.worst)} ms${aim ? ` (aim ${aim}; ${m.over33} over 33 ms)` : ''}`);
   console.log(`    to the last frame it caused (${m.frames} frames a press, median): median ${ms(m.settled_median)},` +
-              ` worst ${ms(m.settled_worst)} ms`);
+              ` worst ${ms(m.settled_worst)} ms${settled_aim ? ` (aim ${settled_aim})` : ''}`);
   console.log(`    frame gaps median ${ms(m.gap_median)}, worst ${ms(m.gap_worst)} ms; long tasks ${m.long_count},` +
               ` worst ${ms(m.long_worst)} ms; SVG decodes a press: median ${m.decodes}, median span` +
               ` ${ms(m.decode_span)} ms, longest one ${ms(m.decode_worst)} ms`);
@@ -419,16 +425,20 @@ async function main() {
         if (device.name === 'desktop-2x') {
           print_moment('shuffle', m.shuffles);
           if (desktop) {
-            console.log(`    against the desktop (aim within 2x): first ${(m.shuffles.first / desktop.first).toFixed(2)}x,` +
+            console.log(`    against the desktop (aim within 1.2x): first ${(m.shuffles.first / desktop.first).toFixed(2)}x,` +
                         ` median ${(m.shuffles.median / desktop.median).toFixed(2)}x,` +
                         ` worst ${(m.shuffles.worst / desktop.worst).toFixed(2)}x`);
           }
+        } else if (device.slowdown) {
+          // A shuffle's first frame is its new outfit; a zoom's sharp figure is its last frame.
+          print_moment(`shuffle, CPU ${device.slowdown}x slower`, m.shuffles, '150 ms for the new outfit');
+          print_moment(`zoom toggle, CPU ${device.slowdown}x slower`, m.zooms, null, '300 ms for the sharp figure');
         } else {
           const slow = r.categories.reduce((a, b) => (b.latency > a.latency ? b : a));
           print_moment('category first press', m.categories, '33 ms, 16.7 wanted');
           console.log(`    slowest category ${slow.name} ${ms(slow.latency)} ms`);
-          print_moment('shuffle', m.shuffles, '33 ms, 16.7 wanted');
-          print_moment('zoom toggle', m.zooms, '33 ms, 16.7 wanted');
+          print_moment('shuffle', m.shuffles, '33 ms and 50 ms for the whole new outfit');
+          print_moment('zoom toggle', m.zooms, '33 ms', '100 ms for the sharp figure');
         }
         if (r.trace) {
           console.log(`  a shuffle traced (${ms(r.traced.latency)} ms to its frame): main thread busy ${ms(r.trace.busy)} ms;` +

@@ -40,7 +40,7 @@ try {
   for (const id of ['first-contentful-paint', 'largest-contentful-paint', 'total-blocking-time',
                     'speed-index', 'interactive', 'total-byte-weight']) {
     const a = lhr.audits[id];
-    if (a) console.log(`  ${id}: ${a.displayValue}`);
+    if (a) console.log(`  ${id}: ${a.displayValue}${id === 'total-blocking-time' ? ' (aim under 300 ms)' : ''}`);
   }
   if (json_out) fs.writeFileSync(json_out, result.report);
 } finally {
