@@ -38,7 +38,8 @@ void CborDocument::fail(size_t at, const char* what) {
 
 uint64_t CborDocument::argument(size_t at, uint8_t info) {
   if (info < 24) return info;
-  if (info > 27) fail(at, info == 31 ? "an item of indefinite length" : "an item head that CBOR does not have");
+  if (info > 27)
+    fail(at, info == 31 ? "an item of indefinite length" : "an item head that CBOR does not have");
   const size_t length = size_t{1} << (info - 24);
   if (length > bytes_.size() - pos_) fail(at, "the data is cut short");
   uint64_t v = 0;
@@ -139,7 +140,9 @@ std::string_view CborDocument::text(uint32_t node) const {
   return {reinterpret_cast<const char*>(bytes_.data()) + n.offset, n.size};
 }
 
-bool CborValue::is_null() const { return doc_->nodes_[node_].kind == CborDocument::Kind::kNull; }
+bool CborValue::is_null() const {
+  return doc_->nodes_[node_].kind == CborDocument::Kind::kNull;
+}
 bool CborValue::is_boolean() const {
   const auto k = doc_->nodes_[node_].kind;
   return k == CborDocument::Kind::kTrue || k == CborDocument::Kind::kFalse;
@@ -148,12 +151,22 @@ bool CborValue::is_number() const {
   const auto k = doc_->nodes_[node_].kind;
   return k == CborDocument::Kind::kInteger || k == CborDocument::Kind::kFloat;
 }
-bool CborValue::is_integer() const { return doc_->nodes_[node_].kind == CborDocument::Kind::kInteger; }
-bool CborValue::is_string() const { return doc_->nodes_[node_].kind == CborDocument::Kind::kText; }
-bool CborValue::is_array() const { return doc_->nodes_[node_].kind == CborDocument::Kind::kArray; }
-bool CborValue::is_object() const { return doc_->nodes_[node_].kind == CborDocument::Kind::kObject; }
+bool CborValue::is_integer() const {
+  return doc_->nodes_[node_].kind == CborDocument::Kind::kInteger;
+}
+bool CborValue::is_string() const {
+  return doc_->nodes_[node_].kind == CborDocument::Kind::kText;
+}
+bool CborValue::is_array() const {
+  return doc_->nodes_[node_].kind == CborDocument::Kind::kArray;
+}
+bool CborValue::is_object() const {
+  return doc_->nodes_[node_].kind == CborDocument::Kind::kObject;
+}
 
-bool CborValue::boolean() const { return doc_->nodes_[node_].kind == CborDocument::Kind::kTrue; }
+bool CborValue::boolean() const {
+  return doc_->nodes_[node_].kind == CborDocument::Kind::kTrue;
+}
 
 double CborValue::number() const {
   const auto& n = doc_->nodes_[node_];
@@ -166,9 +179,13 @@ long long CborValue::integer() const {
   return n.kind == CborDocument::Kind::kInteger ? n.integer : 0;
 }
 
-std::string_view CborValue::text() const { return is_string() ? doc_->text(node_) : std::string_view{}; }
+std::string_view CborValue::text() const {
+  return is_string() ? doc_->text(node_) : std::string_view{};
+}
 
-size_t CborValue::size() const { return is_array() || is_object() ? doc_->nodes_[node_].size : 0; }
+size_t CborValue::size() const {
+  return is_array() || is_object() ? doc_->nodes_[node_].size : 0;
+}
 
 std::optional<CborValue> CborValue::find(std::string_view key) const {
   for (const Member& m : members())
@@ -183,7 +200,9 @@ CborValue::Cursor& CborValue::Cursor::operator++() {
   return *this;
 }
 
-CborValue CborValue::ElementCursor::operator*() const { return {doc_, at_}; }
+CborValue CborValue::ElementCursor::operator*() const {
+  return {doc_, at_};
+}
 
 CborValue::Member CborValue::MemberCursor::operator*() const {
   return {doc_->text(at_), CborValue{doc_, doc_->nodes_[at_].next}};

@@ -111,8 +111,7 @@
   }
 
   async function start() {
-    const files = Promise.all([dressupFetch('manifest.json', 'the manifest (manifest.json)'),
-                               dressupFetch('ink.json', 'the ink table (ink.json)')]);
+    const manifest = dressupFetch('manifest.cbor', 'the manifest (manifest.cbor)');
     const wasm = dressupFetch('dressup.wasm', "the game's code (dressup.wasm)");
     const arch = architecture();
     await loadScript('dressup.js');
@@ -128,10 +127,8 @@
       printErr: (text) => console.error(text),
       onAbort: (what) => window.dressupFault('The game stopped: ' + what),
     });
-    const [manifest, ink] = await files;
     module.FS.mkdir('/assets');
-    module.FS.writeFile('/assets/manifest.json', manifest);
-    module.FS.writeFile('/assets/ink.json', ink);
+    module.FS.writeFile('/assets/manifest.cbor', await manifest);
     module.callMain([await arch]);
   }
 

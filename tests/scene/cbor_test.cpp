@@ -24,7 +24,10 @@ TEST(Cbor, NumbersReadAsWritten) {
       {"two-byte whole number", {0x19, 0x02, 0x1c}, true, 540},
       {"negative", {0x38, 0x63}, true, -100},
       {"eight-byte negative", {0x3b, 0, 0, 0, 1, 0, 0, 0, 0}, true, -4294967297.0},
-      {"past 64 bits", {0x1b, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}, true, static_cast<double>(LLONG_MAX)},
+      {"past 64 bits",
+       {0x1b, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff},
+       true,
+       static_cast<double>(LLONG_MAX)},
       {"half float", {0xf9, 0x3c, 0x00}, false, 1.0},
       {"negative half float", {0xf9, 0xc4, 0x00}, false, -4.0},
       {"small half float", {0xf9, 0x00, 0x01}, false, 5.960464477539063e-8},
@@ -69,7 +72,7 @@ TEST(Cbor, ObjectsAndListsWalkInOrder) {
   EXPECT_FALSE(root.find("d")->boolean());
   EXPECT_FALSE(root.find("e"));
   EXPECT_FALSE(root.find("c")->find("x"));  // not an object
-  EXPECT_FALSE(b->find("x"));                // nor is a list
+  EXPECT_FALSE(b->find("x"));               // nor is a list
   EXPECT_EQ(root.find("c")->elements().begin() != root.find("c")->elements().end(), false);
 }
 
