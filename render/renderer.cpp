@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
@@ -244,14 +245,36 @@ InkSource& Renderer::ink() {
   return *impl_;
 }
 
+namespace {
+
+// Every drawing checked, through `with(file, fn)` that hands fn the library holding the file. A
+// file that cannot be read at all is one fault, however many drawings it was to hold.
+template <typename With>
+std::vector<std::string> drawing_faults(const scene::Catalog& catalog, With&& with) {
+  std::vector<std::string> faults;
+  std::set<std::string> unreadable;
+  // Not a structured binding: clang before 16 cannot capture one in a lambda.
+  for (const auto& entry : catalog.drawings()) {
+    const scene::Drawing& d = entry.second;
+    if (unreadable.count(d.file)) continue;
+    with(d.file, [&](SvgLibrary& l) {
+      if (auto fault = l.file_fault(d.file)) {
+        unreadable.insert(d.file);
+        faults.push_back(*fault);
+      } else if (auto msg = l.check(d.file, d.id)) {
+        faults.push_back(*msg);
+      }
+    });
+  }
+  return faults;
+}
+
+}  // namespace
+
 std::vector<std::string> Renderer::verify_drawings() {
   Impl& m = *impl_;
   if (m.workers) m.workers->wait_read();
-  std::vector<std::string> faults;
-  for (const auto& [id, d] : m.catalog->drawings())
-    if (auto msg = m.with_library(d.file, [&](SvgLibrary& l) { return l.check(d.file, d.id); }))
-      faults.push_back(*msg);
-  return faults;
+  return drawing_faults(*m.catalog, [&m](const std::string& file, auto&& fn) { m.with_library(file, fn); });
 }
 
 bool Renderer::art_read() const {
@@ -261,10 +284,7 @@ bool Renderer::art_read() const {
 std::vector<std::string> verify_drawings(const scene::Catalog& catalog,
                                          const std::filesystem::path& assets_dir) {
   SvgLibrary lib(assets_dir);
-  std::vector<std::string> faults;
-  for (const auto& [id, d] : catalog.drawings())
-    if (auto msg = lib.check(d.file, d.id)) faults.push_back(*msg);
-  return faults;
+  return drawing_faults(catalog, [&lib](const std::string&, auto&& fn) { fn(lib); });
 }
 
 size_t Renderer::cache_bytes() const {

@@ -149,6 +149,12 @@ std::optional<std::string> SvgLibrary::check(const std::string& file, const std:
   }
 }
 
+std::optional<std::string> SvgLibrary::file_fault(const std::string& file) {
+  const File& f = open(file);
+  if (f.error.empty()) return std::nullopt;
+  return f.error;
+}
+
 const Box& SvgLibrary::ink(const std::string& file, const std::string& id) {
   File& f = open(file);
   if (auto it = f.inks.find(id); it != f.inks.end()) return it->second;

@@ -70,6 +70,8 @@ class SvgLibrary {
   void adopt(SvgLibrary& other) { files_.merge(other.files_); }
   /// Whether the file can be read and holds the id; otherwise a message naming both.
   std::optional<std::string> check(const std::string& file, const std::string& id);
+  /// Why the file cannot be read at all, naming it; empty when it can.
+  std::optional<std::string> file_fault(const std::string& file);
 
  private:
   struct File {

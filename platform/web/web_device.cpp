@@ -295,6 +295,7 @@ void WebDevice::turn() {
     if (m.lifecycle.quit()) return;
     m.draw();
     if (m.picture) m.picture->resume();
+    m.painter->end_turn();
     m.schedule();
   } catch (const std::exception& e) {
     fail(e.what());

@@ -89,27 +89,32 @@ WebPainter::Entry* WebPainter::add(const std::string& key, Entry e) {
   return &(cache_[key] = e);
 }
 
-// Drops the least recently painted rasters until the cache fits its bound; what the list asked
-// for last uses, and what is still being made, stays.
-void WebPainter::trim() {
-  if (bytes_ <= bound_) return;
-  std::vector<std::pair<uint64_t, std::string>> old;
-  for (const auto& [key, e] : cache_)
-    if (e.ready && e.used + 1 < serial_) old.emplace_back(e.used, key);
-  std::sort(old.begin(), old.end());
-  for (const auto& [used, key] : old) {
-    if (bytes_ <= bound_) break;
-    auto it = cache_.find(key);
-    bytes_ -= it->second.bytes;
-    dressup_release(it->second.handle);
-    cache_.erase(it);
+// Drops the least recently painted rasters until the cache fits its bound. What this turn asked
+// for or painted stays, even beyond the bound: the screen and a picture wait for their rasters
+// side by side, and when the screen alone nearly fills the cache (the zoomed figure on a phone)
+// dropping the one's rasters for the other's made both ask again on every turn, for good. What
+// is still being made stays too.
+void WebPainter::end_turn() {
+  if (bytes_ > bound_) {
+    std::vector<std::pair<uint64_t, std::string>> old;
+    for (const auto& [key, e] : cache_)
+      if (e.ready && e.used < turn_) old.emplace_back(e.used, key);
+    std::sort(old.begin(), old.end());
+    for (const auto& [used, key] : old) {
+      if (bytes_ <= bound_) break;
+      auto it = cache_.find(key);
+      bytes_ -= it->second.bytes;
+      dressup_release(it->second.handle);
+      cache_.erase(it);
+    }
   }
+  ++turn_;
 }
 
 WebPainter::Entry* WebPainter::base(const render::DrawItem& item, bool ask) {
   const std::string key = raster_key(item);
   if (auto it = cache_.find(key); it != cache_.end()) {
-    it->second.used = serial_;
+    it->second.used = turn_;
     return &it->second;
   }
   if (!ask) return nullptr;
@@ -117,7 +122,7 @@ WebPainter::Entry* WebPainter::base(const render::DrawItem& item, bool ask) {
   e.rect = raster_rect(item, ink(*item.drawing));
   e.file = item.drawing->file;
   e.id = item.drawing->id;
-  e.used = serial_;
+  e.used = turn_;
   if (e.rect.empty()) {
     e.ready = true;  // nothing to draw
   } else {
@@ -136,7 +141,7 @@ WebPainter::Entry* WebPainter::coloured(const render::DrawItem& item, Entry& b) 
   const bool tint = item.path == render::ColorPath::kTint;
   const std::string key = colour_key(raster_key(item), item.color, tint);
   if (auto it = cache_.find(key); it != cache_.end()) {
-    it->second.used = serial_;
+    it->second.used = turn_;
     return &it->second;
   }
   Entry e = b;
@@ -155,13 +160,11 @@ WebPainter::Entry* WebPainter::coloured(const render::DrawItem& item, Entry& b) 
 }
 
 bool WebPainter::ready(const std::vector<render::DrawItem>& items) {
-  ++serial_;
   bool all = true;
   for (const auto& item : items) {
     const Entry* e = base(item, true);
     if (!e->ready) all = false;
   }
-  trim();
   return all;
 }
 
@@ -196,7 +199,6 @@ void WebPainter::paint(int target, const std::vector<render::DrawItem>& items, i
     }
   }
   if (!clip.empty()) dressup_unclip(target);
-  trim();
 }
 
 void WebPainter::raster_done(int handle, bool ok) {

@@ -19,7 +19,8 @@ namespace platform::web {
 /// The browser decodes its images in the background, so a raster is asked for and is at hand
 /// on a later turn; painting waits until every raster of a list is at hand (ready()), and
 /// then draws the list whole in one go. Rasters are cached under a byte bound, the least
-/// recently painted dropped first; a tint is the raster's alpha filled with the colour (cached
+/// recently painted dropped first at the end of each turn (end_turn()), but never one that the
+/// turn asked for or painted; a tint is the raster's alpha filled with the colour (cached
 /// per colour), other colour settings are applied to each pixel here.
 ///
 /// The bound is a phone's: with it the cache, the canvas (12 MB at 390x844 CSS pixels, ratio 3),
@@ -37,8 +38,12 @@ class WebPainter : public render::InkSource {
   /// Runs when a raster asked for is at hand (or failed, with its message).
   void set_listener(std::function<void()> ready, std::function<void(const std::string&)> failed);
 
-  /// Whether every raster of the items is at hand; asks for those that are not.
+  /// Whether every raster of the items is at hand; asks for those that are not. A list that
+  /// waits asks again on each turn, and what it holds stays cached meanwhile.
   bool ready(const std::vector<render::DrawItem>& items);
+  /// The page's turn is over: the cache drops what no list of it asked for or painted, as far
+  /// as it is beyond its bound.
+  void end_turn();
   /// Starts painting canvas `target` (0: the screen) at width x height device pixels.
   void begin(int target, int width, int height);
   /// Fills a rectangle of the target with an opaque colour (0xRRGGBB).
@@ -60,20 +65,19 @@ class WebPainter : public render::InkSource {
     int handle = 0;
     size_t bytes = 0;
     bool ready = false;
-    uint64_t used = 0;
+    uint64_t used = 0;       // the last turn that asked for it or painted it
     render::PixelRect rect;  // relative to the placement pixel
     std::string file, id;    // named, not pointed at: an ad's drawings go when the ad closes
   };
   Entry* base(const render::DrawItem& item, bool ask);
   Entry* coloured(const render::DrawItem& item, Entry& base);
   Entry* add(const std::string& key, Entry e);
-  void trim();
 
   std::map<std::string, render::Box> inks_;
   std::unordered_map<std::string, Entry> cache_;
   std::unordered_map<int, std::string> pending_;  // handle -> key, while being made
   size_t bound_, bytes_ = 0;
-  uint64_t serial_ = 0;
+  uint64_t turn_ = 0;  // counts end_turn()s
   int next_handle_ = 1;
   std::function<void()> on_ready_;
   std::function<void(const std::string&)> on_failed_;

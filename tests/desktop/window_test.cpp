@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,6 +151,23 @@ class Window : public ::testing::Test {
     }
   }
 
+  // Runs the player's steps one after another, each `gap_ms` after the one before it has run and
+  // the loop has taken its events off the queue: on a busy machine a slow first frame would
+  // otherwise let two steps' timers fall due in one turn, and the second step (an ad shown) would
+  // come before the first one's input reached the game.
+  static void steps(platform::Clock& clock, std::vector<std::function<void()>> all, int gap_ms = 50) {
+    auto queue = std::make_shared<std::vector<std::function<void()>>>(std::move(all));
+    auto next = std::make_shared<std::function<void(size_t)>>();
+    *next = [&clock, queue, next, gap_ms](size_t i) {
+      if (i >= queue->size()) return;
+      clock.post_after(gap_ms, [queue, next, i] {
+        (*queue)[i]();
+        (*next)(i + 1);
+      });
+    };
+    (*next)(0);
+  }
+
   fs::path dir;
 };
 
@@ -204,28 +222,28 @@ TEST_F(Window, InputReachesTheGameAndTheAdsWhereTheyStand) {
   banner->start();
 
   // The player's steps, on the loop's own clock.
-  p.clock.post_after(50, [&] {
-    touch(150, 150);        // a tap on the button
-    mouse(150, 150, true);  // a click beside the game
-    mouse(50, 930);         // the button under the banner's strip, before the banner
-  });
-  p.clock.post_after(100, [&] {
-    banner->show_banner("house/2");
-    inters->show_interstitial();
-  });
-  p.clock.post_after(150, [&] {
-    seen.push_back("ad shown");
-    mouse(150, 150);  // the interstitial covers the button
-    mouse(496, 44);   // its close button
-  });
-  p.clock.post_after(200, [&] {
-    mouse(150, 150);  // the button again
-    mouse(50, 930);   // the banner stands over the low button now
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
-    SDL_PushEvent(&e);
-  });
+  steps(p.clock, {[&] {
+                    touch(150, 150);        // a tap on the button
+                    mouse(150, 150, true);  // a click beside the game
+                    mouse(50, 930);         // the button under the banner's strip, before the banner
+                  },
+                  [&] {
+                    banner->show_banner("house/2");
+                    inters->show_interstitial();
+                  },
+                  [&] {
+                    seen.push_back("ad shown");
+                    mouse(150, 150);  // the interstitial covers the button
+                    mouse(496, 44);   // its close button
+                  },
+                  [&] {
+                    mouse(150, 150);  // the button again
+                    mouse(50, 930);   // the banner stands over the low button now
+                    SDL_Event e{};
+                    e.type = SDL_KEYDOWN;
+                    e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+                    SDL_PushEvent(&e);
+                  }});
   p.clock.post_after(5000, [&] { p.lifecycle.exit_app(); });  // only if the back key is lost
   run.run();
 
@@ -276,18 +294,18 @@ TEST_F(Window, TheInterstitialsOwnButtonClosesIt) {
   run.game.root().at("button").on(scene::Event::kClick, "click",
                                   [&](scene::Clip&) { seen.push_back("click"); });
   auto inters = run.interstitial(seen);
-  p.clock.post_after(50, [&] { inters->show_interstitial(); });
-  p.clock.post_after(100, [&] {
-    drag(270, 690, 270, 400);  // off the ad's button before the release
-    mouse(150, 150);           // the ad still covers the game's button
-  });
-  p.clock.post_after(150, [&] {
-    seen.push_back("still shown");
-    mouse(270, 690);  // the ad's button itself
-    // Queued behind it, taken off the queue in the same turn: the ad is gone by then.
-    mouse(150, 150);
-  });
-  p.clock.post_after(250, [&] { p.lifecycle.exit_app(); });
+  steps(p.clock, {[&] { inters->show_interstitial(); },
+                  [&] {
+                    drag(270, 690, 270, 400);  // off the ad's button before the release
+                    mouse(150, 150);           // the ad still covers the game's button
+                  },
+                  [&] {
+                    seen.push_back("still shown");
+                    mouse(270, 690);  // the ad's button itself
+                    // Queued behind it, taken off the queue in the same turn: the ad is gone by then.
+                    mouse(150, 150);
+                  },
+                  [] {}, [&] { p.lifecycle.exit_app(); }});
   run.run();
 
   // The network reports the close on a later turn, so the click may come before the report.
@@ -295,6 +313,77 @@ TEST_F(Window, TheInterstitialsOwnButtonClosesIt) {
   EXPECT_EQ(seen[0], "still shown");
   std::sort(seen.begin() + 1, seen.end());
   EXPECT_EQ(seen, (std::vector<std::string>{"still shown", "ad closed", "click"}));
+}
+
+// A save pressed in the very turn that closes the game (the clicks and the close arrive together)
+// is not lost without a word: with no dialog that could ask it goes into Pictures as any save
+// would, and where a dialog would have asked it is said not to be saved, with nothing written
+// and no dialog opened.
+TEST_F(Window, ASavePressedWithTheCloseIsSavedOrSaidNotToBe) {
+  for (const bool dialog : {false, true}) {
+    SCOPED_TRACE(dialog ? "a dialog would ask" : "no dialog could ask");
+    const fs::path home = dir / (dialog ? "with-dialog" : "without");
+    fs::create_directories(home / "bin");
+    // A zenity that notes it was started, were it ever.
+    std::ofstream(home / "bin" / "zenity")
+        << "#!/bin/sh\ntouch " << (home / "zenity-started").string() << "\n";
+    fs::permissions(home / "bin" / "zenity", fs::perms::owner_all);
+    Env h("HOME", home.c_str());
+    Env bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    Env runtime("XDG_RUNTIME_DIR", "/nonexistent-runtime-dir");
+    Env path("PATH", (home / "bin").c_str());
+    Env display("DISPLAY", dialog ? ":99" : nullptr);
+    Env wayland("WAYLAND_DISPLAY", nullptr);
+    ::testing::internal::CaptureStderr();
+    {
+      Running run(dir);
+      platform::Platform& p = run.p;
+      // The save button's steps: the storage permission, answered on a later turn, then the picture.
+      auto file = p.storage.documents_file("somefile.txt");
+      auto save = p.storage.make_save_dialog();
+      file->on_permission(
+          [&](platform::Permission) { save->save(std::vector<uint8_t>(1000, 7), "pic.jpg"); });
+      run.game.root().at("button").on(scene::Event::kPress, "save",
+                                      [&](scene::Clip&) { file->request_permission(); });
+      p.clock.post_after(50, [&] {
+        mouse(150, 150);
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+      });
+      p.clock.post_after(5000, [&] { p.lifecycle.exit_app(); });  // only if the close is lost
+      run.run();
+    }
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    const fs::path saved = home / "Pictures" / "pic.jpg";
+    if (dialog) {
+      EXPECT_NE(
+          log.find(
+              "picture not saved: the game closed before a place was chosen for it; nothing was written"),
+          std::string::npos)
+          << log;
+      EXPECT_FALSE(fs::exists(saved));
+      EXPECT_FALSE(fs::exists(home / "zenity-started"));
+    } else {
+      EXPECT_NE(log.find("picture saved: " + saved.string()), std::string::npos) << log;
+      EXPECT_TRUE(fs::exists(saved));
+    }
+  }
+}
+
+// Only a benchmark build logs its frames; the game a player runs reads nothing of its own from
+// the environment, whatever it holds.
+TEST_F(Window, OnlyABenchmarkBuildLogsItsFrames) {
+  Env home("HOME", dir.c_str());
+  Env asked("DRESSUP_FRAME_LOG", "1");
+  ::testing::internal::CaptureStderr();
+  {
+    Running run(dir);
+    run.p.clock.post_after(200, [&] { run.p.lifecycle.exit_app(); });
+    run.run();
+  }
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log.find("frame presented at ") != std::string::npos, platform::sdl::logs_frames()) << log;
 }
 
 // Without a display the game does not run unseen on a driver that draws nowhere: it stops at

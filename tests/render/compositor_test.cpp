@@ -261,25 +261,26 @@ TEST_F(Compositor, RastersHoldOnlyWhatTheyShow) {
   expect_near(pixel_at(moved, 29, 40), kArt, 0, "last column, moved");
 }
 
+// A file that cannot be read is said once, however many drawings it was to hold.
 TEST_F(Compositor, MissingArtIsReportedByName) {
   build({{"a", "square", 0, 0}});
   std::filesystem::create_directories(dir_ / "art" / "folder.svg");
-  for (auto [id, file] : {std::pair{"ghost", "art/shapes.svg"}, std::pair{"lost", "art/missing.svg"},
-                          std::pair{"nested", "art/folder.svg"}}) {
+  for (auto [id, file] :
+       {std::pair{"ghost", "art/shapes.svg"}, std::pair{"lost", "art/missing.svg"},
+        std::pair{"lost_too", "art/missing.svg"}, std::pair{"lost_three", "art/missing.svg"},
+        std::pair{"nested", "art/folder.svg"}, std::pair{"nested_too", "art/folder.svg"}}) {
     scene::Drawing d;
     d.id = id;
     d.file = file;
     catalog_.add_drawing(d);
   }
   const auto faults = renderer_->verify_drawings();
-  ASSERT_EQ(faults.size(), 3u);
+  ASSERT_EQ(faults.size(), 3u) << ::testing::PrintToString(faults);
   EXPECT_NE(faults[0].find("ghost"), std::string::npos) << faults[0];
   EXPECT_NE(faults[0].find("art/shapes.svg"), std::string::npos) << faults[0];
-  EXPECT_NE(faults[1].find("drawing 'lost': art file 'art/missing.svg' cannot be read"), std::string::npos)
-      << faults[1];
-  EXPECT_NE(faults[2].find("drawing 'nested': art file 'art/folder.svg' is a folder, not a file"),
-            std::string::npos)
-      << faults[2];
+  EXPECT_EQ(faults[1].rfind("art file 'art/missing.svg' cannot be read: ", 0), 0u) << faults[1];
+  EXPECT_EQ(faults[2], "art file 'art/folder.svg' is a folder, not a file");
+  EXPECT_EQ(render::verify_drawings(catalog_, dir_), faults) << "the check without a renderer says the same";
 
   // Drawing a clip whose art is missing throws rather than drawing a wrong picture.
   scene::ClipClass root = *catalog_.find_class("app_root");

@@ -1,0 +1,343 @@
+// Paints the game's drawings from their display lists (made from the art when the game is built,
+// see lists/format.mjs): nothing but fills of Path2D, the clip paths already worked into them.
+// The same code runs in the page's workers, which hand back ImageBitmaps, and on the page itself
+// where a browser has no canvas in its workers.
+'use strict';
+
+var dressupLists = (() => {
+  const kVerbs = ['M', 'L', 'Q', 'C', 'Z'];
+  const kPoints = [1, 1, 2, 3, 0];
+
+  class Reader {
+    constructor(bytes, at, end) {
+      this.b = bytes;
+      this.at = at;
+      this.end = end;
+    }
+    byte() {
+      if (this.at >= this.end) throw new Error('it ends too soon');
+      return this.b[this.at++];
+    }
+    varint() {
+      let v = 0,
+        scale = 1,
+        c;
+      do {
+        c = this.byte();
+        v += (c & 0x7f) * scale;
+        scale *= 128;
+      } while (c & 0x80);
+      return v;
+    }
+    zigzag() {
+      const v = this.varint();
+      return v % 2 ? -(v + 1) / 2 : v / 2;
+    }
+  }
+
+  const colour = (r, g, b, a) => `rgba(${r},${g},${b},${a / 255})`;
+
+  // One art file's lists: the index is read at once, a drawing when it is first painted.
+  class ListFile {
+    constructor(name, bytes) {
+      this.name = name;
+      this.bytes = bytes;
+      this.ranges = new Map(); // id -> [start, end] of its body
+      this.decoded = new Map(); // id -> its fills, once painted
+      const r = new Reader(bytes, 0, bytes.length);
+      if (
+        bytes.length < 4 ||
+        String.fromCharCode(r.byte(), r.byte(), r.byte(), r.byte()) !== 'DLS1'
+      )
+        throw new Error('it is not a display list');
+      this.steps = r.varint();
+      const count = r.varint(),
+        sizes = [];
+      const text = new TextDecoder();
+      for (let k = 0; k < count; k++) {
+        const n = r.varint();
+        if (r.at + n > bytes.length) throw new Error('it ends too soon');
+        const id = text.decode(bytes.subarray(r.at, r.at + n));
+        r.at += n;
+        sizes.push([id, r.varint()]);
+      }
+      let at = r.at;
+      for (const [id, size] of sizes) {
+        this.ranges.set(id, [at, at + size]);
+        at += size;
+      }
+      if (at !== bytes.length) throw new Error('its drawings do not add up to its size');
+    }
+    has(id) {
+      return this.ranges.has(id);
+    }
+    fills(id) {
+      let fills = this.decoded.get(id);
+      if (fills) return fills;
+      const range = this.ranges.get(id);
+      if (!range) throw new Error(`it has no drawing '${id}'`);
+      fills = decode(new Reader(this.bytes, range[0], range[1]), this.steps);
+      this.decoded.set(id, fills);
+      return fills;
+    }
+  }
+
+  function decode(r, steps) {
+    const fills = [];
+    let x = 0,
+      y = 0;
+    const point = () => {
+      x += r.zigzag();
+      y += r.zigzag();
+      return [x / steps, y / steps];
+    };
+    for (let n = r.varint(); n > 0; n--) {
+      const flags = r.byte(),
+        fill = { rule: flags & 1 ? 'evenodd' : 'nonzero' };
+      if (flags & 2) {
+        const ends = [r.zigzag(), r.zigzag(), r.zigzag(), r.zigzag()].map((v) => v / steps);
+        const stops = [];
+        for (let k = r.varint(); k > 0; k--)
+          stops.push([r.varint() / 65535, colour(r.byte(), r.byte(), r.byte(), r.byte())]);
+        fill.linear = { ends, stops };
+      } else fill.style = colour(r.byte(), r.byte(), r.byte(), r.byte());
+      const verbs = [];
+      for (let k = r.varint(); k > 0; k--) {
+        const v = r.byte();
+        if (v >= kVerbs.length) throw new Error('it holds a path verb it cannot have');
+        verbs.push(v);
+      }
+      const path = new Path2D();
+      for (const v of verbs) {
+        if (v === 4) {
+          path.closePath();
+          continue;
+        }
+        const p = [];
+        for (let k = 0; k < kPoints[v]; k++) p.push(...point());
+        if (v === 0) path.moveTo(p[0], p[1]);
+        else if (v === 1) path.lineTo(p[0], p[1]);
+        else if (v === 2) path.quadraticCurveTo(p[0], p[1], p[2], p[3]);
+        else path.bezierCurveTo(p[0], p[1], p[2], p[3], p[4], p[5]);
+      }
+      fill.path = path;
+      fills.push(fill);
+    }
+    if (r.at !== r.end) throw new Error('a drawing holds more than its fills');
+    return fills;
+  }
+
+  function canvasOf(w, h) {
+    if (typeof OffscreenCanvas !== 'undefined') return new OffscreenCanvas(w, h);
+    const c = document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    return c;
+  }
+
+  /// A w x h canvas with the drawing painted on it at scale (sx, sy), its origin at (tx, ty).
+  function paint(file, id, sx, sy, tx, ty, w, h) {
+    const fills = file.fills(id);
+    const canvas = canvasOf(w, h),
+      c = canvas.getContext('2d');
+    c.setTransform(sx, 0, 0, sy, tx, ty);
+    for (const f of fills) {
+      if (f.linear) {
+        const e = f.linear.ends,
+          g = c.createLinearGradient(e[0], e[1], e[2], e[3]);
+        for (const [offset, style] of f.linear.stops) g.addColorStop(offset, style);
+        c.fillStyle = g;
+      } else c.fillStyle = f.style;
+      c.fill(f.path, f.rule);
+    }
+    return canvas;
+  }
+
+  return { ListFile, paint, canvasOf };
+})();
+
+// On the page: rasters painted by a pool of workers, or on the page itself where workers have no
+// canvas. done(handle, image, error) gets each raster, or why it could not be made; every raster
+// asked for is answered. A worker that fails, or goes quiet for kQuietMs while it has work, is
+// replaced and its rasters are asked for again, a few times at most.
+dressupLists.Pool = class {
+  constructor(script, done, size) {
+    this.script = script;
+    this.done = done;
+    this.lists = new Map(); // list file -> its bytes
+    this.workers = [];
+    this.replaced = 0;
+    this.local = null; // the page's own painter, when the workers cannot paint
+    if (!dressupLists.Pool.workersPaint()) {
+      this.local = new Map(); // list file -> ListFile
+      return;
+    }
+    const cores = (typeof navigator !== 'undefined' && navigator.hardwareConcurrency) || 2;
+    const n = size || Math.min(4, Math.max(2, cores - 1)); // one core for the page and the game
+    for (let k = 0; k < n; k++) this.workers.push(this.start());
+  }
+
+  // Whether a worker can paint on a canvas of its own and hand it back as a bitmap.
+  static workersPaint() {
+    try {
+      return (
+        typeof Worker !== 'undefined' &&
+        typeof OffscreenCanvas !== 'undefined' &&
+        !!new OffscreenCanvas(1, 1).getContext('2d') &&
+        'transferToImageBitmap' in OffscreenCanvas.prototype
+      );
+    } catch (e) {
+      return false;
+    }
+  }
+
+  start() {
+    const w = { worker: new Worker(this.script), pending: new Map(), sent: new Set(), heard: 0 };
+    w.worker.onmessage = (e) => {
+      const m = e.data;
+      w.heard = performance.now();
+      const req = w.pending.get(m.handle);
+      if (!req) return;
+      w.pending.delete(m.handle);
+      if (m.error) this.done(m.handle, null, `${req.file}: drawing '${req.id}': ${m.error}`);
+      else this.done(m.handle, m.bitmap, null);
+    };
+    w.worker.onerror = (e) => {
+      if (e.preventDefault) e.preventDefault();
+      console.warn('a painter failed and is replaced:', e.message);
+      this.replace(w);
+    };
+    w.worker.onmessageerror = () => this.replace(w);
+    return w;
+  }
+
+  /// Gives the pool a list file (its bytes, and as read on the page), before any raster of it
+  /// is asked for.
+  add(file, bytes, parsed) {
+    if (this.local) this.local.set(file, parsed);
+    else this.lists.set(file, bytes);
+  }
+
+  raster(req) {
+    req.tries = (req.tries || 0) + 1;
+    if (this.local) {
+      // Later, as a worker's answer would come: the game asks for a whole list at once.
+      Promise.resolve().then(() => {
+        let image = null,
+          error = null;
+        try {
+          image = dressupLists.paint(
+            this.local.get(req.file),
+            req.id,
+            req.sx,
+            req.sy,
+            req.tx,
+            req.ty,
+            req.w,
+            req.h
+          );
+        } catch (e) {
+          error = `${req.file}: drawing '${req.id}': ${e.message}`;
+        }
+        this.done(req.handle, image, error);
+      });
+      return;
+    }
+    let w = this.workers[0];
+    for (const o of this.workers) if (o.pending.size < w.pending.size) w = o;
+    if (!w.sent.has(req.file)) {
+      w.worker.postMessage({ type: 'list', file: req.file, bytes: this.lists.get(req.file) });
+      w.sent.add(req.file);
+    }
+    if (w.pending.size === 0) w.heard = performance.now();
+    w.pending.set(req.handle, req);
+    w.worker.postMessage({
+      type: 'raster',
+      handle: req.handle,
+      file: req.file,
+      id: req.id,
+      sx: req.sx,
+      sy: req.sy,
+      tx: req.tx,
+      ty: req.ty,
+      w: req.w,
+      h: req.h,
+    });
+    this.watch();
+  }
+
+  replace(w) {
+    const at = this.workers.indexOf(w);
+    if (at < 0) return;
+    w.worker.terminate();
+    this.workers[at] = this.start();
+    this.replaced++;
+    for (const req of w.pending.values()) {
+      if (req.tries >= dressupLists.Pool.kTries)
+        this.done(
+          req.handle,
+          null,
+          `${req.file}: drawing '${req.id}': its painter was lost ${req.tries} times`
+        );
+      else this.raster(req);
+    }
+  }
+
+  // Looks for quiet workers while any has work, and not at all otherwise.
+  watch() {
+    if (this.timer) return;
+    this.timer = setInterval(() => {
+      const now = performance.now();
+      let busy = false;
+      for (const w of this.workers.slice()) {
+        if (w.pending.size === 0) continue;
+        if (now - w.heard > dressupLists.Pool.kQuietMs) {
+          console.warn('a painter went quiet and is replaced');
+          this.replace(w);
+        }
+        busy = true;
+      }
+      if (!busy) {
+        clearInterval(this.timer);
+        this.timer = null;
+      }
+    }, dressupLists.Pool.kQuietMs / 4);
+  }
+};
+// Far beyond one raster's time on a slow phone (a whole-screen one takes some 200 ms there).
+dressupLists.Pool.kQuietMs = 3000;
+dressupLists.Pool.kTries = 3;
+
+// In a worker: the page sends the list files it has fetched and asks for rasters, one at a time
+// and in order; each comes back as an ImageBitmap, or as the reason it could not be made.
+if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope) {
+  const files = new Map();
+  self.onmessage = (e) => {
+    const m = e.data;
+    switch (m.type) {
+      case 'list':
+        files.set(m.file, new dressupLists.ListFile(m.file, m.bytes));
+        break;
+      case 'raster': {
+        let bitmap = null,
+          error = null;
+        try {
+          const file = files.get(m.file);
+          if (!file) throw new Error('its display list was never sent');
+          bitmap = dressupLists
+            .paint(file, m.id, m.sx, m.sy, m.tx, m.ty, m.w, m.h)
+            .transferToImageBitmap();
+        } catch (err) {
+          error = String((err && err.message) || err);
+        }
+        self.postMessage(
+          { type: 'raster', handle: m.handle, bitmap, error },
+          bitmap ? [bitmap] : []
+        );
+        break;
+      }
+      default:
+        throw new Error(`a painter got a message it does not know: ${m.type}`);
+    }
+  };
+}
