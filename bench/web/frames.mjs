@@ -8,6 +8,9 @@
 //     16.7 ms wanted), a shuffle's whole new outfit (aim 50 ms), a zoom's sharp figure (aim 100 ms);
 //   phone-4x: the same phone with Chromium's CPU slowed four times (as a phone's CPU is slower
 //     than this machine's): a shuffle's new outfit (aim 150 ms), a zoom's sharp figure (aim 300 ms).
+//     Chromium slows only the page's own thread so: its workers, which paint the rasters, it
+//     refuses to slow ("Operation is only supported for pages, not workers"), so these figures
+//     leave out what a phone's slower cores cost the painting.
 // A press is timed from its pointerdown (the event's own time stamp) to the end of the first
 // frame the game draws after the pointerup (the canvas painted; the browser shows it at its next
 // vsync), and to the last frame it caused: a shuffle's first frame is the new outfit, a zoom's
