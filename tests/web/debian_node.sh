@@ -6,7 +6,7 @@
 # of its own in which that folder is the unpacked one.
 # Usage: tests/web/debian_node.sh CACHE WEB_BUILD   (exit 77: this machine cannot run the check)
 set -euo pipefail
-cache=$1
+cache=$(realpath -m "$1")
 site=$(realpath "$2")
 top=$(realpath "$(dirname "$0")/../..")
 skip() { echo "skipped: $*"; exit 77; }
@@ -35,10 +35,13 @@ if [ ! -x "$root/usr/bin/node" ]; then
 fi
 [ -x "$root/usr/bin/node" ] || { echo "apt-get download brought no node $version" >&2; exit 1; }
 
+# The unpacked libraries' folders, whatever the machine's architecture calls them.
+libs=$(find "$root" -name '*.so.*' -printf '%h\n' | sort -u | paste -sd:)
+
 # Runs a command with Debian's node first on PATH and its folder of builtins in place.
 in_debian_node() {
   local share=$root/usr/share/nodejs
-  local env=(env "PATH=$root/usr/bin:$PATH" "LD_LIBRARY_PATH=$root/usr/lib/x86_64-linux-gnu:$root/usr/lib")
+  local env=(env "PATH=$root/usr/bin:$PATH" "LD_LIBRARY_PATH=$libs")
   local user=()
   [ "$(id -u)" -ne 0 ] && user=(--map-root-user)
   unshare "${user[@]}" --mount -- sh -c 'mount --bind "$0" /usr/share/nodejs && shift && exec "$@"' \
