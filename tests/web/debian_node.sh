@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The web build's and the browser tests' node scripts on a fresh Debian 12's own node (18), which
-# is what `apt-get install nodejs` gives there, whatever node this machine has. Debian's packages
-# are fetched with apt-get download and unpacked into CACHE, beside the system's node, never over
-# it. Debian's node loads parts of itself from /usr/share/nodejs, so it runs in a mount namespace
-# of its own in which that folder is the unpacked one.
+# The web build's, the lint's and the browser tests' node scripts on a fresh Debian 12's own node
+# (18), which is what `apt-get install nodejs` gives there, whatever node this machine has.
+# Debian's packages are fetched with apt-get download and unpacked into CACHE, beside the
+# system's node, never over it. Debian's node loads parts of itself from /usr/share/nodejs, so it
+# runs in a mount namespace of its own in which that folder is the unpacked one.
 # Usage: tests/web/debian_node.sh CACHE WEB_BUILD   (exit 77: this machine cannot run the check)
 set -euo pipefail
 cache=$(realpath -m "$1")
@@ -65,5 +65,8 @@ art=$(ls assets/art/*.svg | head -n 1)
 name=$(basename "$art" .svg)
 in_debian_node node platform/web/lists/compile.mjs "$work/lists" "$art"
 cmp "$site/art/$name.dl" "$work/lists/$name.dl"
+# The JavaScript's lint and layout, which ./check runs first, on one file.
+in_debian_node node node_modules/eslint/bin/eslint.js tests/web/server.mjs
+in_debian_node node node_modules/prettier/bin/prettier.cjs --check tests/web/server.mjs
 # A browser test: the local server, playwright-core driving Chromium, and node's test runner.
 in_debian_node node --test tests/web/infra.test.mjs
