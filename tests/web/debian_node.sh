@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# The web build's and the browser tests' node scripts on a fresh Debian 12's own node (18), which
-# is what `apt-get install nodejs` gives there, whatever node this machine has. Debian's packages
-# are fetched with apt-get download and unpacked into CACHE, beside the system's node, never over
-# it. Debian's node loads parts of itself from /usr/share/nodejs, so it runs in a mount namespace
-# of its own in which that folder is the unpacked one.
+# The web build's, the lint's and the browser tests' node scripts on a fresh Debian 12's own node
+# (18), which is what `apt-get install nodejs` gives there, whatever node this machine has.
+# Debian's packages are fetched with apt-get download and unpacked into CACHE, beside the
+# system's node, never over it. Debian's node loads parts of itself from /usr/share/nodejs, so it
+# runs in a mount namespace of its own in which that folder is the unpacked one.
 # Usage: tests/web/debian_node.sh CACHE WEB_BUILD   (exit 77: this machine cannot run the check)
 set -euo pipefail
-cache=$1
+cache=$(realpath -m "$1")
 site=$(realpath "$2")
 top=$(realpath "$(dirname "$0")/../..")
 skip() { echo "skipped: $*"; exit 77; }
@@ -35,10 +35,13 @@ if [ ! -x "$root/usr/bin/node" ]; then
 fi
 [ -x "$root/usr/bin/node" ] || { echo "apt-get download brought no node $version" >&2; exit 1; }
 
+# The unpacked libraries' folders, whatever the machine's architecture calls them.
+libs=$(find "$root" -name '*.so.*' -printf '%h\n' | sort -u | paste -sd:)
+
 # Runs a command with Debian's node first on PATH and its folder of builtins in place.
 in_debian_node() {
   local share=$root/usr/share/nodejs
-  local env=(env "PATH=$root/usr/bin:$PATH" "LD_LIBRARY_PATH=$root/usr/lib/x86_64-linux-gnu:$root/usr/lib")
+  local env=(env "PATH=$root/usr/bin:$PATH" "LD_LIBRARY_PATH=$libs")
   local user=()
   [ "$(id -u)" -ne 0 ] && user=(--map-root-user)
   unshare "${user[@]}" --mount -- sh -c 'mount --bind "$0" /usr/share/nodejs && shift && exec "$@"' \
@@ -62,5 +65,8 @@ art=$(ls assets/art/*.svg | head -n 1)
 name=$(basename "$art" .svg)
 in_debian_node node platform/web/lists/compile.mjs "$work/lists" "$art"
 cmp "$site/art/$name.dl" "$work/lists/$name.dl"
+# The JavaScript's lint and layout, which ./check runs first, on one file.
+in_debian_node node node_modules/eslint/bin/eslint.js tests/web/server.mjs
+in_debian_node node node_modules/prettier/bin/prettier.cjs --check tests/web/server.mjs
 # A browser test: the local server, playwright-core driving Chromium, and node's test runner.
 in_debian_node node --test tests/web/infra.test.mjs
