@@ -7,7 +7,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { kDevices, launch, open_page } from './browser.mjs';
-import { kSite, serve_site, watch_page } from './game.mjs';
+import { kSite, serve_site, two_frames, watch_page } from './game.mjs';
 
 const half = (file) => {
   const bytes = fs.readFileSync(path.join(kSite, file));
@@ -53,6 +53,15 @@ for (const [file, how, served, says, plays_on] of kFaults)
                 body: typeof served === 'function' ? served(file) : served,
               })
       );
+      // The page's requests still out: an error of one answered after the fault shows is the page's too.
+      let out = 0;
+      let quiet = null;
+      page.on('request', () => ++out);
+      const done = () => {
+        if (--out === 0 && quiet) quiet();
+      };
+      page.on('requestfinished', done);
+      page.on('requestfailed', done);
       await page.goto(server.url);
       await page.waitForFunction(
         (wait_notice) => {
@@ -78,7 +87,10 @@ for (const [file, how, served, says, plays_on] of kFaults)
       } else {
         assert.match(seen.error ?? '', says);
       }
-      await page.waitForTimeout(300);
+      // Every error the page raised until its requests are in and two frames have followed has
+      // reached the log by then: the browser reports them in order, before the frames' answer.
+      if (out > 0) await new Promise((ok) => (quiet = ok));
+      await two_frames(page);
       // The browser's own report of a script it could not parse is not the page's.
       const uncaught = page.console_log.filter(
         (l) =>

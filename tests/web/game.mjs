@@ -146,6 +146,15 @@ export function category_pages(layout) {
   return pages;
 }
 
+/// Resolves once two animation frames of the page have followed the call. The game answers an
+/// event in its handler or at its next turn, on the next frame, so a check that an event did
+/// nothing is made after this, however slow the machine; a fixed wait would pass on one too slow.
+export function two_frames(page) {
+  return page.evaluate(
+    () => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(() => ok())))
+  );
+}
+
 /// A phone's first visit to the app at `url`, on a profile of its own (see open_profile), until
 /// the app's service worker is active.
 export async function first_visit(url, device = kDevices.phone390) {

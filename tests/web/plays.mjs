@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 
-import { kBefore, keep, Session } from './game.mjs';
+import { kBefore, keep, Session, two_frames } from './game.mjs';
 import { crop, decode_jpeg, rmse, stats } from './pixels.mjs';
 
 const kPicture = 'Plumvex_Quorvane.jpg';
@@ -212,7 +212,7 @@ export async function play_lifecycle(browser, server, device, arm) {
     const hide = async (h) => {
       const n = (await g.volumes()).length;
       await g.page.evaluate((v) => window.__set_hidden(v), h);
-      await g.page.waitForTimeout(300);
+      await two_frames(g.page);
       return (await g.volumes()).slice(n);
     };
     // On ARM the tune falls silent in the background and comes back; elsewhere nothing changes.
@@ -256,10 +256,9 @@ export async function play_first_entry_back(server, device) {
     for (const p of presses) await g.press(p);
     for (const hidden of [true, false]) {
       await g.page.evaluate((h) => window.__set_hidden(h), hidden);
-      await g.page.waitForTimeout(300);
     }
     await g.page.goBack().catch(() => {});
-    await g.page.waitForTimeout(500);
+    await two_frames(g.page);
     assert.deepEqual(
       await g.page.evaluate(() => [window.dressup.frames, window.__tune_starts]),
       before,

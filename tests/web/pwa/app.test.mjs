@@ -36,25 +36,70 @@ const kEyes = [
 let layout = null;
 const game = (page) => Session.of(page, (layout ??= new Layout(web_dir)), { name: 'app' });
 
-// Polls an async condition every 100 ms for up to 20 s.
+// How long one step may take on a loaded machine before the test names the step that never came.
+// The steps are awaited as they happen; this only ends a wait for one that will not.
+const kPatience = 120000;
+
+// Resolves with `promise`, or fails naming `what` once kPatience has passed (`why()` says more).
+async function within(what, promise, why = () => '') {
+  let timer;
+  const late = new Promise((_, fail) => {
+    timer = setTimeout(
+      () => fail(new Error(`waited ${kPatience / 1000} s for ${what}${why()}`)),
+      kPatience
+    );
+  });
+  try {
+    return await Promise.race([promise, late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+// Polls an async condition of the page every 100 ms until it holds.
 async function until(condition) {
-  for (let i = 0; i < 200; ++i) {
-    if (await condition()) return;
+  const deadline = Date.now() + kPatience;
+  while (!(await condition())) {
+    if (Date.now() > deadline) assert.fail(`waited ${kPatience / 1000} s for ${condition}`);
     await new Promise((ok) => setTimeout(ok, 100));
   }
-  assert.fail('waited 20 s for ' + condition);
 }
 
 // The service worker versions of a browser as DevTools reports them, by version id, kept up to
-// date ({scriptURL, status, ...}; status 'installed' is a waiting worker). DevTools speaks through
-// a page, but any page of the browser will do, one outside the game's scope too.
+// date ({versionId, scriptURL, status, ...}; status 'installed' is a waiting worker). DevTools
+// speaks through a page, but any page of the browser will do, one outside the game's scope too.
+// reach(what, condition) resolves once condition(versions) holds, checked as each change comes
+// in, so a step is seen the moment the browser takes it and none is missed between two looks.
 async function watch_workers(page) {
   const versions = new Map();
+  const waits = new Set();
+  const check = () => {
+    for (const w of waits) {
+      if (w.condition(versions)) {
+        waits.delete(w);
+        w.ok();
+      }
+    }
+  };
   page.cdp.on('ServiceWorker.workerVersionUpdated', ({ versions: updated }) => {
     for (const v of updated) versions.set(v.versionId, v);
+    check();
   });
   await page.cdp.send('ServiceWorker.enable');
-  return versions;
+  const statuses = () =>
+    ' (workers: ' +
+    ([...versions.values()].map((v) => `${v.versionId} ${v.status}`).join(', ') || 'none') +
+    ')';
+  const reach = (what, condition) =>
+    within(
+      what,
+      new Promise((ok) => {
+        waits.add({ condition, ok });
+        check();
+      }),
+      statuses
+    );
+  return { versions, reach };
 }
 
 // Resolves once the next `type` event has reached the page's window and two animation frames
@@ -193,43 +238,50 @@ test('after the first visit the service worker controls the page and the game st
 
 test('a new version waits for the next start and then replaces the old one whole', async () => {
   const dir = copy_build();
+  const second = copy_build();
+  make_version(dir, 'first');
+  make_version(second, 'second');
   const srv = await serve(dir);
   const { context, page } = await first_visit(srv.url);
-  const marker = () => page.evaluate(() => document.documentElement.dataset.version || 'first');
   try {
+    const workers = await watch_workers(await new_page(context));
     await page.reload();
-    assert.equal(await marker(), 'first');
-    // The next version: its page and the worker that precaches it.
-    const index = path.join(dir, 'index.html');
-    fs.writeFileSync(
-      index,
-      fs.readFileSync(index, 'utf8').replace('<html', '<html data-version="second"')
+    assert.deepEqual(await versions_shown(page), ['first', 'first'], 'the first start');
+    await workers.reach('the first version', (vs) =>
+      [...vs.values()].some((v) => v.status === 'activated')
     );
-    rebuild_worker(dir);
+    const first = [...workers.versions.keys()];
+    // The next version goes up and the running game's worker finds it.
+    fs.cpSync(second, dir, { recursive: true });
     await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-    await until(() =>
-      page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.waiting !== null))
+    await workers.reach('the second version to wait', (vs) =>
+      [...vs.values()].some((v) => !first.includes(v.versionId) && v.status === 'installed')
     );
+    const waiting = [...workers.versions.keys()].find((id) => !first.includes(id));
     // The running game goes on with its own version, reloads included.
     await page.reload();
-    assert.equal(await marker(), 'first');
+    assert.deepEqual(
+      await versions_shown(page),
+      ['first', 'first'],
+      'a reload of the running game'
+    );
+    assert.equal(workers.versions.get(waiting).status, 'installed', 'the second version took over');
     // Closed and started again: the new version, from the cache alone. The waiting worker takes
     // over once the game's last page has gone; a page opened before that would still get the old.
-    const watcher = await new_page(context);
-    const versions = await watch_workers(watcher);
-    await until(() => [...versions.values()].some((v) => v.status === 'installed'));
-    const waiting = [...versions.values()].find((v) => v.status === 'installed').versionId;
     await page.close();
-    await until(() => versions.get(waiting).status === 'activated');
+    await workers.reach(
+      'the second version to take over',
+      (vs) => vs.get(waiting).status === 'activated'
+    );
     const next = await new_page(context);
     await srv.close();
     await context.setOffline(true);
     await next.goto(srv.url);
-    assert.equal(await next.evaluate(() => document.documentElement.dataset.version), 'second');
+    assert.deepEqual(await versions_shown(next), ['second', 'second'], 'the next start');
   } finally {
     await context.close();
     await srv.close();
-    fs.rmSync(dir, { recursive: true, force: true });
+    for (const d of [dir, second]) fs.rmSync(d, { recursive: true, force: true });
   }
 });
 
@@ -239,46 +291,54 @@ test('a version published while a first visit fills the offline copy leaves the 
   make_version(dir, 'first');
   make_version(second, 'second');
   // The worker's own fetch of the page's script is held while the second version goes up.
-  let held = false;
+  let asked;
+  const held = new Promise((ok) => (asked = ok));
   let release;
   const go_on = new Promise((ok) => (release = ok));
   const srv = await serve(dir, {
     hold: (req, record) => {
       if (record.path !== '/phone.js' || req.headers['sec-fetch-dest'] !== 'empty')
         return undefined;
-      held = true;
+      asked();
       return go_on;
     },
   });
   const context = await open_profile(kDevices.phone390);
   try {
-    const versions = await watch_workers(await new_page(context));
+    const workers = await watch_workers(await new_page(context));
     const page = await new_page(context);
     await page.goto(srv.url);
     assert.deepEqual(await versions_shown(page), ['first', 'first']);
-    await until(() => held);
+    await within("the worker's fetch of the page's script", held);
     fs.cpSync(second, dir, { recursive: true });
     release();
     // The first worker ends its install one way or the other, and later nothing waits.
-    const settled = () =>
-      versions.size > 0 &&
-      [...versions.values()].every((v) => v.status === 'activated' || v.status === 'redundant');
-    await until(settled);
+    const settled = (vs) =>
+      vs.size > 0 &&
+      [...vs.values()].every((v) => v.status === 'activated' || v.status === 'redundant');
+    await workers.reach('the first worker to settle', settled);
     await page.close();
     // The next start, online, and the one after it with the network gone: one version each time,
     // the second one, and the second start from the cache alone.
     const next = await new_page(context);
     await next.goto(srv.url);
     assert.deepEqual(await versions_shown(next), ['second', 'second'], 'the next start');
-    await next.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
-    await until(settled);
+    const active = await next.evaluate(() =>
+      navigator.serviceWorker.ready.then((r) => r.active.scriptURL)
+    );
+    await workers.reach(
+      'the worker of the next start to settle',
+      (vs) =>
+        [...vs.values()].some((v) => v.scriptURL === active && v.status === 'activated') &&
+        settled(vs)
+    );
     await next.close();
     await srv.close();
     await context.setOffline(true);
     const offline = await new_page(context);
     await offline.goto(srv.url);
     assert.deepEqual(await versions_shown(offline), ['second', 'second'], 'the start offline');
-    await game(offline).started();
+    await game(offline).started(kPatience);
   } finally {
     await context.close();
     await srv.close();
@@ -527,15 +587,16 @@ test('each browser gets the tune in a format it plays: Ogg Vorbis, else the MP3 
       const from = srv.log.length;
       await page.goto(srv.url);
       await until(async () => srv.log.slice(from).some((r) => r.path.startsWith('/sound/')));
+      if (plays_ogg || has_mp3) {
+        await game(page).play_until_stage();
+        assert.equal(await page.evaluate(() => window.dressup.error), null);
+      }
+      // Counted once the game plays, by when a second format tried after the first would be in.
       const asked = srv.log
         .slice(from)
         .filter((r) => r.path.startsWith('/sound/'))
         .map((r) => r.path);
       assert.deepEqual(asked, [tune]);
-      if (plays_ogg || has_mp3) {
-        await game(page).play_until_stage();
-        assert.equal(await page.evaluate(() => window.dressup.error), null);
-      }
       await page.close();
     }
   } finally {
