@@ -584,18 +584,24 @@ test('each browser gets the tune in a format it plays: Ogg Vorbis, else the MP3 
           };
         });
       }
-      const from = srv.log.length;
+      // The page's own requests: the server also sees the worker fetch both formats for the
+      // offline copy, in its own time.
+      const asked = [];
+      const first_asked = new Promise((ok) =>
+        page.on('request', (r) => {
+          const at = new URL(r.url()).pathname;
+          if (!at.startsWith('/sound/')) return;
+          asked.push(at);
+          ok();
+        })
+      );
       await page.goto(srv.url);
-      await until(async () => srv.log.slice(from).some((r) => r.path.startsWith('/sound/')));
+      await within('the page to ask for the tune', first_asked);
       if (plays_ogg || has_mp3) {
         await game(page).play_until_stage();
         assert.equal(await page.evaluate(() => window.dressup.error), null);
       }
       // Counted once the game plays, by when a second format tried after the first would be in.
-      const asked = srv.log
-        .slice(from)
-        .filter((r) => r.path.startsWith('/sound/'))
-        .map((r) => r.path);
       assert.deepEqual(asked, [tune]);
       await page.close();
     }
