@@ -11,7 +11,9 @@
 // vsync), and to the last frame it caused: a shuffle's first frame is the new outfit, a zoom's
 // only its button, the zoomed figure coming with the last (the checks below say which). Frame gaps are the intervals of a requestAnimationFrame loop the script runs from the
 // press to the last frame the press caused; long tasks come from a PerformanceObserver.
-// Usage: node bench/web/frames.mjs [--runs N] [--only desktop-2x|phone] [build/web]
+// Usage: node bench/web/frames.mjs [--runs N] [--only desktop-2x|phone] [--throttle N] [build/web]
+//   --throttle N slows the page's CPU N times (DevTools' CPU throttling, as a phone's CPU would
+//   be); it slows the page's own thread and its painters' workers alike.
 //   (needs build/rel/bench/bench_render for the desktop's figure; without it that is skipped)
 //   TRACE=file.json traces one more shuffle a device and prints where the main thread's time
 //   went; SHOTS=folder keeps the frames of one shuffle as PNGs.
@@ -35,6 +37,7 @@ const option = (name, fallback) => {
 };
 const kRuns = Number(option('--runs', '1'));
 const kOnly = option('--only', null);
+const kThrottle = Number(option('--throttle', '1'));
 const site = path.resolve(args[0] || path.join(root, 'build/web'));
 const kDesktopBench = path.join(root, 'build/rel/bench/bench_render');
 
@@ -151,9 +154,19 @@ class Game {
       hasTouch: device.touch, isMobile: device.touch, userAgent: device.identity?.userAgent});
     await context.addInitScript(probe);
     g.page = await context.newPage();
-    if (device.identity) {
-      const cdp = await context.newCDPSession(g.page);
-      await cdp.send('Emulation.setUserAgentOverride', device.identity);
+    const cdp = await context.newCDPSession(g.page);
+    if (device.identity) await cdp.send('Emulation.setUserAgentOverride', device.identity);
+    if (kThrottle > 1) {
+      await cdp.send('Emulation.setCPUThrottlingRate', {rate: kThrottle});
+      // The page's workers are targets of their own, each slowed the same as it starts.
+      cdp.on('Target.attachedToTarget', ({sessionId, targetInfo}) => {
+        if (targetInfo.type !== 'worker') return;
+        const send = (method, params = {}) =>
+            cdp.send('Target.sendMessageToTarget', {sessionId, message: JSON.stringify({id: ++g.ids, method, params})});
+        send('Emulation.setCPUThrottlingRate', {rate: kThrottle}).then(() => send('Runtime.runIfWaitingForDebugger'));
+      });
+      g.ids = 0;
+      await cdp.send('Target.setAutoAttach', {autoAttach: true, waitForDebuggerOnStart: true, flatten: false});
     }
     await g.page.goto(url);
     await g.page.waitForFunction(() => window.dressup?.ready || window.dressup?.error, null, {timeout: 60000});
@@ -404,7 +417,8 @@ async function main() {
   const all = {};
   try {
     for (let run = 1; run <= kRuns; ++run) {
-      console.log(`run ${run} of ${kRuns}, load average ${os.loadavg().map((v) => v.toFixed(1)).join(' ')}`);
+      console.log(`run ${run} of ${kRuns}, load average ${os.loadavg().map((v) => v.toFixed(1)).join(' ')}` +
+                  (kThrottle > 1 ? `, CPU slowed ${kThrottle} times` : ''));
       const desktop = kOnly && kOnly !== 'desktop-2x' ? null : desktop_shuffle();
       if (desktop) {
         console.log(`  desktop BM_Session/2 (1080x1920) shuffle: first ${ms(desktop.first)}, median` +

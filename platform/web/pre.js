@@ -164,6 +164,7 @@ var dressupPage = {
         this.images.set(handle, image);
         Module._web_raster_done(handle, 1);
       });
+      if (window.dressup) window.dressup.painters = this.pool;
     }
     return this.pool;
   },
@@ -211,6 +212,14 @@ var dressupPage = {
     this.targets.set(target, this.canvasOf(w, h).getContext('2d'));
   },
   context(target) { return this.targets.get(target); },
+  // A raster at (x, y), or stretched over (x, y, w, h).
+  draw(target, handle, alpha, ...at) {
+    const c = this.targets.get(target), image = this.images.get(handle);
+    if (!image) return;
+    c.globalAlpha = alpha;
+    c.drawImage(image, ...at);
+    c.globalAlpha = 1;
+  },
   tint(handle, source, r, g, b) {
     const src = this.images.get(source), c = this.canvasOf(src.width, src.height), x = c.getContext('2d');
     x.drawImage(src, 0, 0);

@@ -131,11 +131,13 @@ export class Session {
     return s;
   }
 
-  /// A fresh page on the device with the game loaded and its first frame drawn.
-  static async open(browser, server, device, { name = device.name, out = kOut } = {}) {
+  /// A fresh page on the device with the game loaded and its first frame drawn; `init`, if
+  /// given, is one more init script of the page.
+  static async open(browser, server, device, { name = device.name, out = kOut, init = null } = {}) {
     const s = Session.of(await open_page(browser, device), new Layout(kSite), { name, out });
     s.server = server;
     await s.page.addInitScript(watch_page, { downloads_only: true });
+    if (init) await s.page.addInitScript(init);
     // No page beyond the test's own server is reached: the closed network would refuse it, and the
     // game's links are only to be seen asked for.
     s.outside = [];
