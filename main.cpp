@@ -8,6 +8,7 @@
 #include "app/game.h"
 #include "app/links.h"
 #include "platform/sdl/desktop.h"
+#include "platform/sdl/fault_box.h"
 #include "render/renderer.h"
 #include "scene/manifest.h"
 
@@ -45,10 +46,14 @@ int main() {
     desktop.run(game.scene(), renderer);
     if (!checked) faults = renderer.verify_drawings();
     for (const auto& f : faults) std::fprintf(stderr, "%s\n", f.c_str());
-    if (!faults.empty()) return 1;
+    if (!faults.empty()) {
+      platform::sdl::show_faults_in_a_box(faults);
+      return 1;
+    }
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "dressup: %s\n", e.what());
+    platform::sdl::show_faults_in_a_box({e.what()});
     return 1;
   }
 }

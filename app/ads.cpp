@@ -7,11 +7,17 @@ namespace {
 constexpr const char* kTickHandler = "adTick";
 constexpr int kCountdownStart = 2;
 
-void onInitEvent(Shell& shell) { shell._initOK = true; }
+void onInitEvent(Shell& shell) {
+  shell._initOK = true;
+}
 
-void onCacheEvent(Shell& shell) { shell._cacheOK = true; }
+void onCacheEvent(Shell& shell) {
+  shell._cacheOK = true;
+}
 
-void onCloseIntersEvent(Shell& shell) { shell._inters->cache_interstitial(shell._intersAdUID); }
+void onCloseIntersEvent(Shell& shell) {
+  shell._inters->cache_interstitial(shell._intersAdUID);
+}
 
 // Counts 2, 1, 0 on the timer's ticks and tries again on the tick after 0: three seconds after
 // the failed attempt.

@@ -29,4 +29,3 @@ namespace scene {
 /// The figure's start script and what the figure needs of the art.
 void install_figure(Catalog& catalog);
 }  // namespace scene
-

@@ -37,15 +37,21 @@ void handleActivate(Shell& shell) {
   if (shell.sndBtnTap) checkMute(shell);
 }
 
-void handleDeactivate(Shell& shell) { shell.myChannel->set_volume(0); }
+void handleDeactivate(Shell& shell) {
+  shell.myChannel->set_volume(0);
+}
 
 void handleKeys(Shell& shell, platform::Key key) {
   if (key == platform::Key::kBack) shell.platform.lifecycle.exit_app();
 }
 
-void fullbodybtn(Shell& shell) { shell.root().at("scenario.doll").set_scale(1, 1); }
+void fullbodybtn(Shell& shell) {
+  shell.root().at("scenario.doll").set_scale(1, 1);
+}
 
-void halfbodybtn(Shell& shell) { shell.root().at("scenario.doll").set_scale(2, 2); }
+void halfbodybtn(Shell& shell) {
+  shell.root().at("scenario.doll").set_scale(2, 2);
+}
 
 // Runs once a run: nothing moves the root off its game frame again.
 void start_game(Shell& shell, Clip& root) {
@@ -73,9 +79,10 @@ void playbtn(Shell& shell) {
 }  // namespace
 
 void install_shell(scene::Catalog& catalog, Shell& shell) {
-  catalog.require({catalog.root_class,
-                   2,
-                   {"logo_screen", "scenario", "scenario.doll", "intro_screen", "full_body_btn", "half_body_btn"}});
+  catalog.require(
+      {catalog.root_class,
+       2,
+       {"logo_screen", "scenario", "scenario.doll", "intro_screen", "full_body_btn", "half_body_btn"}});
   catalog.require({"logo_screen", kLogoHandOverFrame, {}});
   catalog.require({"intro_screen", 2, {"play_btn"}});
   const scene::ClipClass* root = catalog.find_class(catalog.root_class);
@@ -88,7 +95,8 @@ void install_shell(scene::Catalog& catalog, Shell& shell) {
 
   catalog.set_script(catalog.root_class, 1, [](Clip& r) { r.stop(); });
   catalog.set_script(catalog.root_class, 2, [&shell](Clip& r) { start_game(shell, r); });
-  catalog.set_script("logo_screen", kLogoHandOverFrame, [&shell](Clip&) { shell.root().show_frame(kGameScene); });
+  catalog.set_script("logo_screen", kLogoHandOverFrame,
+                     [&shell](Clip&) { shell.root().show_frame(kGameScene); });
   catalog.set_script("intro_screen", 1, [&shell](Clip& intro) {
     intro.stop();
     intro.at("play_btn").on(Event::kPress, "playbtn", [&shell](Clip&) { playbtn(shell); });

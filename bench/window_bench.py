@@ -2,8 +2,8 @@
 """The real game in a virtual X server: launch to the first frame presented, every frame's time
 from the event to its present, resident memory and CPU with nothing moving.
 
-For each window size it starts Xvfb and the game (dummy audio, DRESSUP_FRAME_LOG set, so the
-game logs each present), sizes the window, lets the logo play, then plays a session with
+For each window size it starts Xvfb and the game (dummy audio; a build configured with
+-DDRESSUP_FRAME_LOG=ON, which logs each present), sizes the window, lets the logo play, then plays a session with
 xdotool: the play button, the interstitial closed, every category of the bar page by page, a
 run of shuffles, zoom toggles, shuffles while zoomed; then it reads the CPU time the idle game
 takes over some seconds with the tune playing and again after muting it in the drawer.
@@ -93,7 +93,7 @@ class Game:
 
 def session(binary, layout, width, height):
     xvfb, display = start_xvfb(tempfile.gettempdir(), (width + 64, height + 64))
-    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", DRESSUP_FRAME_LOG="1")
+    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
     game = Game(binary, env)
     out = {}
     try:
@@ -101,7 +101,8 @@ def session(binary, layout, width, height):
         while not game.frames and time.time() < deadline:
             time.sleep(0.002)
         if not game.frames:
-            raise RuntimeError("no frame presented: %s" % "\n".join(game.lines))
+            raise RuntimeError("no frame presented (a game that logs its frames is built with "
+                               "-DDRESSUP_FRAME_LOG=ON): %s" % "\n".join(game.lines))
         out["launch_ms"] = (game.frames[0][0] - game.start) * 1000
         window = None
         while window is None and time.time() < deadline:

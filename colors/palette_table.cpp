@@ -54,9 +54,13 @@ const std::vector<PaletteRow> kPalettes = {
 
 }  // namespace
 
-std::span<const PaletteRow> palette_table() { return kPalettes; }
+std::span<const PaletteRow> palette_table() {
+  return kPalettes;
+}
 
-const ColorTableEntries& entries(ColorTable t) { return t == ColorTable::kSkin ? skin_colors : standard_colors; }
+const ColorTableEntries& entries(ColorTable t) {
+  return t == ColorTable::kSkin ? skin_colors : standard_colors;
+}
 
 std::string swatch_name(int k) {
   char buf[16];
@@ -64,6 +68,8 @@ std::string swatch_name(int k) {
   return buf;
 }
 
-std::string palette_path(const PaletteRow& row) { return "all_colors_menu." + row.holder + ".color_menu"; }
+std::string palette_path(const PaletteRow& row) {
+  return "all_colors_menu." + row.holder + ".color_menu";
+}
 
 }  // namespace colors

@@ -62,9 +62,11 @@ struct RasterKeyHash {
 /// Rasters of any painter kept by least recent use, bounded by the bytes of their pixels; a
 /// raster is handed to `drop` as it leaves.
 ///
-/// Once turns are counted (begin_turn), what was found or kept in the current turn is never
-/// dropped, though the bound is passed for it: a turn that paints a screen and a picture, or a
-/// screen from the rasters it has while it waits for new ones, keeps all that it uses.
+/// Once turns are counted (end_turn), what was found or kept in the current turn is never
+/// dropped, though the bound is passed for it: the screen and a picture that wait for their
+/// rasters side by side keep all they hold, where dropping the one's for the other's would make
+/// both ask again on every turn, for good. Only at the turn's end is the cache brought back
+/// within its bound, from what the turn did not use.
 template <class Value>
 class BasicRasterCache {
  public:
@@ -87,13 +89,16 @@ class BasicRasterCache {
     auto it = index_.find(key);
     return it == index_.end() ? nullptr : &it->second->value;
   }
-  /// Keeps a raster of `bytes`, dropping the least recently used ones beyond the bound. Returns
+  /// Keeps a raster of `bytes`, dropping the least recently used ones beyond the bound (at the
+  /// turn's end, when turns are counted). Returns
   /// the kept raster, or nullptr when it alone is larger than the bound (the caller still owns
   /// it then).
   Value* insert(const RasterKey& key, Value value, size_t bytes) {
     if (bytes > max_bytes_) return nullptr;
     erase(key);
-    while (droppable() && bytes_ + bytes > max_bytes_) drop_back();
+    // Counting turns, the cache is trimmed only at their ends: a raster kept early in a turn must
+    // not push out one that the same turn asks for later.
+    while (turn_ == 0 && droppable() && bytes_ + bytes > max_bytes_) drop_back();
     entries_.push_front(Entry{key, std::move(value), bytes, turn_});
     index_[key] = entries_.begin();
     bytes_ += bytes;
@@ -109,10 +114,10 @@ class BasicRasterCache {
     drop_(entry->key, entry->value);
     entries_.erase(entry);
   }
-  /// Starts a turn: what was used in the last one may go now, beyond the bound.
-  void begin_turn() {
-    ++turn_;
+  /// Ends a turn: what it did not use goes, as far as the cache is beyond its bound.
+  void end_turn() {
     while (droppable() && bytes_ > max_bytes_) drop_back();
+    ++turn_;
   }
   void clear() {
     while (!entries_.empty()) drop_back();

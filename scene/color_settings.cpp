@@ -22,7 +22,9 @@ std::optional<uint32_t> ColorSettings::tint() const {
   return (*r << 16) | (*g << 8) | *b;
 }
 
-bool ColorSettings::is_identity() const { return *this == ColorSettings{}; }
+bool ColorSettings::is_identity() const {
+  return *this == ColorSettings{};
+}
 
 ColorSettings ColorSettings::concat(const ColorSettings& c) const {
   ColorSettings out;

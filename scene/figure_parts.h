@@ -67,9 +67,9 @@ inline constexpr std::array<std::string_view, 47> kTintableLayers = {
 /// The 18 two-colour items: parts with the layers `<part>_color01`, `<part>_color02` and
 /// `<part>_shades`, always shown, hidden and put on a frame together.
 inline constexpr std::array<std::string_view, 18> kTwoColourItems = {
-    "tops",  "bottoms", "skirt",    "shoes",        "socks",  "gloves_front",  "gloves_back",
-    "glasses_front", "glasses_back", "hat", "ribbon", "masks", "wings",         "bag",
-    "gem",   "gem_nose", "gem_forehead", "weapon",
+    "tops",        "bottoms",       "skirt",        "shoes",    "socks",        "gloves_front",
+    "gloves_back", "glasses_front", "glasses_back", "hat",      "ribbon",       "masks",
+    "wings",       "bag",           "gem",          "gem_nose", "gem_forehead", "weapon",
 };
 
 /// The suffixes of a two-colour item's three layers, the leading colour layer first.

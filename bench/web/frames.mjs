@@ -20,11 +20,11 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import {execFileSync} from 'node:child_process';
-import {fileURLToPath} from 'node:url';
-import {chromium} from 'playwright-core';
-import {Layout} from '../../tests/web/layout.mjs';
-import {serve} from '../../tests/web/server.mjs';
+import { execFileSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { Layout } from '../../tests/web/layout.mjs';
+import { serve } from '../../tests/web/server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -41,19 +41,29 @@ const kThrottle = Number(option('--throttle', '1'));
 const site = path.resolve(args[0] || path.join(root, 'build/web'));
 const kDesktopBench = path.join(root, 'build/rel/bench/bench_render');
 
-const kShuffles = 20, kZoomToggles = 6, kIdleMs = 3000;
+const kShuffles = 20,
+  kZoomToggles = 6,
+  kIdleMs = 3000;
 const kStagePink = [255, 211, 226];
 
 const kArm = {
-  userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
-      'Chrome/156.0.0.0 Mobile Safari/537.36',
+  userAgent:
+    'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+    'Chrome/156.0.0.0 Mobile Safari/537.36',
   platform: 'Linux aarch64',
-  userAgentMetadata: {platform: 'Android', platformVersion: '14.0.0', architecture: 'arm', bitness: '64',
-                      model: 'Pixel 8', mobile: true, brands: [{brand: 'Chromium', version: '156'}]},
+  userAgentMetadata: {
+    platform: 'Android',
+    platformVersion: '14.0.0',
+    architecture: 'arm',
+    bitness: '64',
+    model: 'Pixel 8',
+    mobile: true,
+    brands: [{ brand: 'Chromium', version: '156' }],
+  },
 };
 const kDevices = [
-  {name: 'desktop-2x', width: 540, height: 960, scale: 2, touch: false, identity: null},
-  {name: 'phone', width: 390, height: 844, scale: 3, touch: true, identity: kArm},
+  { name: 'desktop-2x', width: 540, height: 960, scale: 2, touch: false, identity: null },
+  { name: 'phone', width: 390, height: 844, scale: 3, touch: true, identity: kArm },
 ];
 
 // Installed before the page's scripts: counts the page's requestAnimationFrame calls, stamps each
@@ -61,8 +71,19 @@ const kDevices = [
 // rasters' SVG decodes, and lets the script run a frame loop of its own.
 function probe() {
   const raf = window.requestAnimationFrame.bind(window);
-  const p = (window.__probe = {raf, asked: 0, frames: [], signs: [], long: [], decodes: [], ticks: [],
-                               running: false, sign: null, down: null, up: null});
+  const p = (window.__probe = {
+    raf,
+    asked: 0,
+    frames: [],
+    signs: [],
+    long: [],
+    decodes: [],
+    ticks: [],
+    running: false,
+    sign: null,
+    down: null,
+    up: null,
+  });
   window.requestAnimationFrame = (cb) => {
     ++p.asked;
     return raf(cb);
@@ -87,20 +108,34 @@ function probe() {
   });
   // A small copy of the figure's square, for telling frames apart (only while checking).
   p.signer = (box) => (canvas) => {
-    const c = (p.small ??= new OffscreenCanvas(32, 32)).getContext('2d', {willReadFrequently: true});
+    const c = (p.small ??= new OffscreenCanvas(32, 32)).getContext('2d', {
+      willReadFrequently: true,
+    });
     c.drawImage(canvas, box[0], box[1], box[2], box[3], 0, 0, 32, 32);
     return Array.from(c.getImageData(0, 0, 32, 32).data).join(',');
   };
   new PerformanceObserver((list) => {
     for (const e of list.getEntries()) p.long.push([e.startTime, e.duration]);
-  }).observe({type: 'longtask', buffered: true});
+  }).observe({ type: 'longtask', buffered: true });
   const decode = HTMLImageElement.prototype.decode;
   HTMLImageElement.prototype.decode = function () {
     const t0 = performance.now();
     return decode.call(this).finally(() => p.decodes.push([t0, performance.now()]));
   };
-  window.addEventListener('pointerdown', (e) => { p.down = e.timeStamp; }, true);
-  window.addEventListener('pointerup', (e) => { p.up = e.timeStamp; }, true);
+  window.addEventListener(
+    'pointerdown',
+    (e) => {
+      p.down = e.timeStamp;
+    },
+    true
+  );
+  window.addEventListener(
+    'pointerup',
+    (e) => {
+      p.up = e.timeStamp;
+    },
+    true
+  );
   // One loop at a time: a loop left from the press before ends at its next frame.
   let loops = 0;
   p.start = () => {
@@ -134,10 +169,13 @@ function find_chromium() {
 // The desktop's headless session at 1080x1920: its shuffle counters.
 function desktop_shuffle() {
   if (!fs.existsSync(kDesktopBench)) return null;
-  const out = execFileSync(kDesktopBench, ['--benchmark_filter=BM_Session/2/', '--benchmark_format=json'],
-                           {encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore']});
+  const out = execFileSync(
+    kDesktopBench,
+    ['--benchmark_filter=BM_Session/2/', '--benchmark_format=json'],
+    { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }
+  );
   const b = JSON.parse(out).benchmarks[0];
-  return {first: b.shuffle_first, median: b.shuffle_med, worst: b.shuffle_worst};
+  return { first: b.shuffle_first, median: b.shuffle_med, worst: b.shuffle_worst };
 }
 
 class Game {
@@ -145,31 +183,53 @@ class Game {
     const g = new Game();
     g.device = device;
     g.layout = layout;
-    const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                  '--disable-component-update', '--disable-sync', `--force-device-scale-factor=${device.scale}`];
+    const args = [
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      `--force-device-scale-factor=${device.scale}`,
+    ];
     if (process.getuid?.() === 0) args.push('--no-sandbox');
-    g.browser = await chromium.launch({executablePath: find_chromium(), headless: true, args});
+    g.browser = await chromium.launch({ executablePath: find_chromium(), headless: true, args });
     const context = await g.browser.newContext({
-      viewport: {width: device.width, height: device.height}, deviceScaleFactor: device.scale,
-      hasTouch: device.touch, isMobile: device.touch, userAgent: device.identity?.userAgent});
+      viewport: { width: device.width, height: device.height },
+      deviceScaleFactor: device.scale,
+      hasTouch: device.touch,
+      isMobile: device.touch,
+      userAgent: device.identity?.userAgent,
+    });
     await context.addInitScript(probe);
     g.page = await context.newPage();
     const cdp = await context.newCDPSession(g.page);
     if (device.identity) await cdp.send('Emulation.setUserAgentOverride', device.identity);
     if (kThrottle > 1) {
-      await cdp.send('Emulation.setCPUThrottlingRate', {rate: kThrottle});
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: kThrottle });
       // The page's workers are targets of their own, each slowed the same as it starts.
-      cdp.on('Target.attachedToTarget', ({sessionId, targetInfo}) => {
+      cdp.on('Target.attachedToTarget', ({ sessionId, targetInfo }) => {
         if (targetInfo.type !== 'worker') return;
         const send = (method, params = {}) =>
-            cdp.send('Target.sendMessageToTarget', {sessionId, message: JSON.stringify({id: ++g.ids, method, params})});
-        send('Emulation.setCPUThrottlingRate', {rate: kThrottle}).then(() => send('Runtime.runIfWaitingForDebugger'));
+          cdp.send('Target.sendMessageToTarget', {
+            sessionId,
+            message: JSON.stringify({ id: ++g.ids, method, params }),
+          });
+        send('Emulation.setCPUThrottlingRate', { rate: kThrottle }).then(() =>
+          send('Runtime.runIfWaitingForDebugger')
+        );
       });
       g.ids = 0;
-      await cdp.send('Target.setAutoAttach', {autoAttach: true, waitForDebuggerOnStart: true, flatten: false});
+      await cdp.send('Target.setAutoAttach', {
+        autoAttach: true,
+        waitForDebuggerOnStart: true,
+        flatten: false,
+      });
     }
     await g.page.goto(url);
-    await g.page.waitForFunction(() => window.dressup?.ready || window.dressup?.error, null, {timeout: 60000});
+    await g.page.waitForFunction(() => window.dressup?.ready || window.dressup?.error, null, {
+      timeout: 60000,
+    });
     const error = await g.page.evaluate(() => window.dressup.error);
     if (error) throw new Error(`the page shows a fault: ${error}`);
     return g;
@@ -182,7 +242,10 @@ class Game {
       return [b.left, b.top, b.width, b.height];
     });
     const s = Math.min(r[2] / this.layout.width, r[3] / this.layout.height);
-    return [r[0] + (r[2] - this.layout.width * s) / 2 + x * s, r[1] + (r[3] - this.layout.height * s) / 2 + y * s];
+    return [
+      r[0] + (r[2] - this.layout.width * s) / 2 + x * s,
+      r[1] + (r[3] - this.layout.height * s) / 2 + y * s,
+    ];
   }
 
   async tap(point) {
@@ -194,13 +257,26 @@ class Game {
   // The colour the canvas shows at a stage point.
   async pixel(point) {
     const [x, y] = await this.screen(point);
-    return this.page.evaluate(([px, py]) => {
-      const c = window.dressup.canvas, b = c.getBoundingClientRect();
-      const g = new OffscreenCanvas(1, 1).getContext('2d');
-      g.drawImage(c, Math.floor((px - b.left) * c.width / b.width), Math.floor((py - b.top) * c.height / b.height),
-                  1, 1, 0, 0, 1, 1);
-      return Array.from(g.getImageData(0, 0, 1, 1).data.slice(0, 3));
-    }, [x, y]);
+    return this.page.evaluate(
+      ([px, py]) => {
+        const c = window.dressup.canvas,
+          b = c.getBoundingClientRect();
+        const g = new OffscreenCanvas(1, 1).getContext('2d');
+        g.drawImage(
+          c,
+          Math.floor(((px - b.left) * c.width) / b.width),
+          Math.floor(((py - b.top) * c.height) / b.height),
+          1,
+          1,
+          0,
+          0,
+          1,
+          1
+        );
+        return Array.from(g.getImageData(0, 0, 1, 1).data.slice(0, 3));
+      },
+      [x, y]
+    );
   }
 
   async pink() {
@@ -218,15 +294,24 @@ class Game {
 
   // Until no frame has been drawn for quiet_ms.
   async settle(quiet_ms = 700, timeout = 30000) {
-    await this.until('still screen', () => this.page.evaluate((q) => {
-      const f = window.__probe.frames;
-      return !f.length || performance.now() - f[f.length - 1] > q;
-    }, quiet_ms), timeout, 100);
+    await this.until(
+      'still screen',
+      () =>
+        this.page.evaluate((q) => {
+          const f = window.__probe.frames;
+          return !f.length || performance.now() - f[f.length - 1] > q;
+        }, quiet_ms),
+      timeout,
+      100
+    );
   }
 
   async to_stage() {
-    await this.settle(1000, 60000);  // the logo has handed over to the title
-    const play = this.layout.centre([['intro_screen', 2], ['play_btn', 1]]);
+    await this.settle(1000, 60000); // the logo has handed over to the title
+    const play = this.layout.centre([
+      ['intro_screen', 2],
+      ['play_btn', 1],
+    ]);
     const title = String(await this.pixel([5, 5]));
     // Play brings the house interstitial over the stage at once.
     await this.until('the title left', async () => {
@@ -234,7 +319,7 @@ class Game {
       await this.page.waitForTimeout(400);
       return String(await this.pixel([5, 5])) !== title;
     });
-    const close = this.layout.centre([['close_btn', 1]], {from: 'house_interstitial'});
+    const close = this.layout.centre([['close_btn', 1]], { from: 'house_interstitial' });
     await this.until('interstitial closed', async () => {
       await this.tap(close);
       await this.page.waitForTimeout(500);
@@ -257,10 +342,19 @@ class Game {
     await this.tap(point);
     // A zoom draws its button at once and the zoomed figure up to 700 ms later: a press ends only
     // after a second without a frame.
-    await this.until('frame after the press', () => this.page.evaluate(() => {
-      const p = window.__probe, f = p.frames.slice(p.mark);
-      return p.up !== null && f.some((t) => t > p.up) && performance.now() - f[f.length - 1] > 1000;
-    }), 20000, 50);
+    await this.until(
+      'frame after the press',
+      () =>
+        this.page.evaluate(() => {
+          const p = window.__probe,
+            f = p.frames.slice(p.mark);
+          return (
+            p.up !== null && f.some((t) => t > p.up) && performance.now() - f[f.length - 1] > 1000
+          );
+        }),
+      20000,
+      50
+    );
     return this.page.evaluate(() => {
       const p = window.__probe;
       p.running = false;
@@ -272,10 +366,18 @@ class Game {
       const gaps = ticks.slice(1).map((t, i) => t - ticks[i]);
       const long = p.long.slice(p.long_mark).filter(([s, d]) => s + d >= p.down && s <= last);
       const decodes = p.decodes.slice(p.decode_mark).filter(([s]) => s >= p.down && s <= last);
-      return {latency: first - p.down, settled: last - p.down, frames: frames.length, gaps, long: long.map(([, d]) => d),
-              decodes: decodes.length, decode_span: decodes.length ?
-                  Math.max(...decodes.map((d) => d[1])) - Math.min(...decodes.map((d) => d[0])) : 0,
-              decode_worst: decodes.length ? Math.max(...decodes.map((d) => d[1] - d[0])) : 0};
+      return {
+        latency: first - p.down,
+        settled: last - p.down,
+        frames: frames.length,
+        gaps,
+        long: long.map(([, d]) => d),
+        decodes: decodes.length,
+        decode_span: decodes.length
+          ? Math.max(...decodes.map((d) => d[1])) - Math.min(...decodes.map((d) => d[0]))
+          : 0,
+        decode_worst: decodes.length ? Math.max(...decodes.map((d) => d[1] - d[0])) : 0,
+      };
     });
   }
 
@@ -287,16 +389,35 @@ class Game {
 // The category bar: each page's buttons and the button that turns to the next page.
 function category_pages(layout) {
   const names = [
-    ['hairs_bt', 'hairs_hl_bt', 'eyes_bt', 'eyebrows_bt'], ['lips_bt', 'skintone_bt', 'tops_bt', 'bottoms_bt'],
-    ['skirt_bt', 'shoes_bt', 'socks_bt', 'gloves_bt'], ['glasses_bt', 'hat_bt', 'hair_acc_bt', 'mask_bt'],
-    ['wings_bt', 'bag_bt', 'gem_bt', 'weapon_bt', 'bg_bt']];
+    ['hairs_bt', 'hairs_hl_bt', 'eyes_bt', 'eyebrows_bt'],
+    ['lips_bt', 'skintone_bt', 'tops_bt', 'bottoms_bt'],
+    ['skirt_bt', 'shoes_bt', 'socks_bt', 'gloves_bt'],
+    ['glasses_bt', 'hat_bt', 'hair_acc_bt', 'mask_bt'],
+    ['wings_bt', 'bag_bt', 'gem_bt', 'weapon_bt', 'bg_bt'],
+  ];
   const items = layout.classes.icons_menu.items.filter((i) => i.name);
   return names.map((page, n) => {
     const frame = n + 1;
     // Of the page's two arrows, the one on the right turns forward.
-    const arrows = items.filter((i) => /^icon_btn_/.test(i.name) && i.from <= frame && frame <= i.to)
-        .map((i) => layout.centre([['icons_menu', 2], [i.name, frame]])).sort((a, b) => a[0] - b[0]);
-    return {buttons: page.map((b) => [b, layout.centre([['icons_menu', 2], [b, frame]])]), forward: arrows.at(-1)};
+    const arrows = items
+      .filter((i) => /^icon_btn_/.test(i.name) && i.from <= frame && frame <= i.to)
+      .map((i) =>
+        layout.centre([
+          ['icons_menu', 2],
+          [i.name, frame],
+        ])
+      )
+      .sort((a, b) => a[0] - b[0]);
+    return {
+      buttons: page.map((b) => [
+        b,
+        layout.centre([
+          ['icons_menu', 2],
+          [b, frame],
+        ]),
+      ]),
+      forward: arrows.at(-1),
+    };
   });
 }
 
@@ -304,19 +425,25 @@ async function session(url, device, layout) {
   const g = await Game.open(url, device, layout);
   try {
     await g.to_stage();
-    const r = {categories: [], shuffles: [], zooms: []};
+    const r = { categories: [], shuffles: [], zooms: [] };
     const pages = category_pages(layout);
     for (const [n, page] of pages.entries()) {
-      for (const [name, at] of page.buttons) r.categories.push({name, ...(await g.press(at))});
+      for (const [name, at] of page.buttons) r.categories.push({ name, ...(await g.press(at)) });
       if (n + 1 < pages.length) await g.press(page.forward);
     }
-    const shuffle = layout.centre([['shuffle_btn_mc', 2], ['shuffle_btn', 1]]);
+    const shuffle = layout.centre([
+      ['shuffle_btn_mc', 2],
+      ['shuffle_btn', 1],
+    ]);
     for (let i = 0; i < kShuffles; ++i) r.shuffles.push(await g.press(shuffle));
     // With TRACE=file.json one more shuffle, not among the timed ones, is traced, and where its
     // main thread's time went printed.
     if (process.env.TRACE) {
       const trace = `${process.env.TRACE.replace(/\.json$/, '')}-${device.name}.json`;
-      await g.browser.startTracing(g.page, {path: trace, categories: ['devtools.timeline', 'blink', 'v8']});
+      await g.browser.startTracing(g.page, {
+        path: trace,
+        categories: ['devtools.timeline', 'blink', 'v8'],
+      });
       r.traced = await g.press(shuffle);
       await g.browser.stopTracing();
       r.trace = main_thread_time(trace);
@@ -326,37 +453,66 @@ async function session(url, device, layout) {
 
     // Does the first frame after a press show the figure the screen settles on? Three shuffles
     // and a zoom there and back, with each frame's figure kept small (the copies cost time: these are not among the timed ones).
-    const [cw, ch] = await g.page.evaluate(() => [window.dressup.canvas.width, window.dressup.canvas.height]);
+    const [cw, ch] = await g.page.evaluate(() => [
+      window.dressup.canvas.width,
+      window.dressup.canvas.height,
+    ]);
     const scale = Math.min(cw / layout.width, ch / layout.height);
     const [ox, oy] = [(cw - layout.width * scale) / 2, (ch - layout.height * scale) / 2];
     // The figure, inside the buttons along the stage's edges (the pressed button is drawn too).
     const box = [80 * scale + ox, 60 * scale + oy, 380 * scale, 480 * scale];
-    await g.page.evaluate((b) => { window.__probe.sign = window.__probe.signer(b); }, box);
+    await g.page.evaluate((b) => {
+      window.__probe.sign = window.__probe.signer(b);
+    }, box);
     r.checked = [];
     // With SHOTS=folder the frames of the first checked shuffle are kept there as PNGs.
-    if (process.env.SHOTS) await g.page.evaluate(() => { window.__probe.shots = []; });
-    const checks = [['shuffle', shuffle], ['shuffle', shuffle], ['shuffle', shuffle], ['zoom', zoom[0]], ['zoom', zoom[1]]];
+    if (process.env.SHOTS)
+      await g.page.evaluate(() => {
+        window.__probe.shots = [];
+      });
+    const checks = [
+      ['shuffle', shuffle],
+      ['shuffle', shuffle],
+      ['shuffle', shuffle],
+      ['zoom', zoom[0]],
+      ['zoom', zoom[1]],
+    ];
     for (const [i, [what, at]] of checks.entries()) {
       const before = await g.page.evaluate(() => window.__probe.sign(window.dressup.canvas));
       const mark = await g.page.evaluate(() => window.__probe.signs.length);
       await g.press(at);
       const signs = await g.page.evaluate((m) => window.__probe.signs.slice(m), mark);
       if (process.env.SHOTS && i === 0) {
-        const shots = await g.page.evaluate(() => { const s = window.__probe.shots; window.__probe.shots = null; return s; });
-        fs.mkdirSync(process.env.SHOTS, {recursive: true});
-        shots.forEach((d, n) => fs.writeFileSync(path.join(process.env.SHOTS, `${device.name}-shuffle-frame${n + 1}.png`),
-                                                 Buffer.from(d.split(',')[1], 'base64')));
+        const shots = await g.page.evaluate(() => {
+          const s = window.__probe.shots;
+          window.__probe.shots = null;
+          return s;
+        });
+        fs.mkdirSync(process.env.SHOTS, { recursive: true });
+        shots.forEach((d, n) =>
+          fs.writeFileSync(
+            path.join(process.env.SHOTS, `${device.name}-shuffle-frame${n + 1}.png`),
+            Buffer.from(d.split(',')[1], 'base64')
+          )
+        );
       }
-      r.checked.push({what, changed: signs[0] !== before, final: signs[0] === signs.at(-1), frames: signs.length});
+      r.checked.push({
+        what,
+        changed: signs[0] !== before,
+        final: signs[0] === signs.at(-1),
+        frames: signs.length,
+      });
     }
-    await g.page.evaluate(() => { window.__probe.sign = null; });
+    await g.page.evaluate(() => {
+      window.__probe.sign = null;
+    });
 
     // An unchanged screen: frames drawn and animation frames asked while nothing moves.
     await g.settle(1000);
     const idle0 = await g.page.evaluate(() => [window.dressup.frames, window.__probe.asked]);
     await g.page.waitForTimeout(kIdleMs);
     const idle1 = await g.page.evaluate(() => [window.dressup.frames, window.__probe.asked]);
-    r.idle = {frames: idle1[0] - idle0[0], asked: idle1[1] - idle0[1]};
+    r.idle = { frames: idle1[0] - idle0[0], asked: idle1[1] - idle0[1] };
     return r;
   } finally {
     await g.close();
@@ -370,8 +526,9 @@ function main_thread_time(file) {
   const events = json.traceEvents ?? json;
   const names = events.filter((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain');
   const main = new Set(names.map((e) => `${e.pid}:${e.tid}`));
-  const spans = events.filter((e) => e.ph === 'X' && main.has(`${e.pid}:${e.tid}`) && e.dur > 0)
-      .sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+  const spans = events
+    .filter((e) => e.ph === 'X' && main.has(`${e.pid}:${e.tid}`) && e.dur > 0)
+    .sort((a, b) => a.ts - b.ts || b.dur - a.dur);
   const own = new Map();
   const stack = [];
   let busy = 0;
@@ -382,8 +539,11 @@ function main_thread_time(file) {
     own.set(e.name, (own.get(e.name) ?? 0) + e.dur);
     stack.push(e);
   }
-  const top = [...own].sort((a, b) => b[1] - a[1]).slice(0, 8).map(([n, d]) => `${n} ${(d / 1000).toFixed(1)}`);
-  return {busy: busy / 1000, top};
+  const top = [...own]
+    .sort((a, b) => b[1] - a[1])
+    .slice(0, 8)
+    .map(([n, d]) => `${n} ${(d / 1000).toFixed(1)}`);
+  return { busy: busy / 1000, top };
 }
 
 // What one run measured for one moment (a list of presses).
@@ -392,22 +552,39 @@ function moment(presses) {
   const gaps = presses.flatMap((p) => p.gaps);
   const long = presses.flatMap((p) => p.long);
   const settled = presses.map((p) => p.settled);
-  return {first: lat[0], median: median(lat), worst: worst(lat), settled_median: median(settled),
-          settled_worst: worst(settled), frames: median(presses.map((p) => p.frames)), gap_median: median(gaps), gap_worst: worst(gaps),
-          long_worst: long.length ? worst(long) : 0, long_count: long.length,
-          over33: presses.filter((p) => p.latency > 33).length, n: presses.length,
-          decodes: median(presses.map((p) => p.decodes)), decode_span: median(presses.map((p) => p.decode_span)),
-          decode_worst: worst(presses.map((p) => p.decode_worst))};
+  return {
+    first: lat[0],
+    median: median(lat),
+    worst: worst(lat),
+    settled_median: median(settled),
+    settled_worst: worst(settled),
+    frames: median(presses.map((p) => p.frames)),
+    gap_median: median(gaps),
+    gap_worst: worst(gaps),
+    long_worst: long.length ? worst(long) : 0,
+    long_count: long.length,
+    over33: presses.filter((p) => p.latency > 33).length,
+    n: presses.length,
+    decodes: median(presses.map((p) => p.decodes)),
+    decode_span: median(presses.map((p) => p.decode_span)),
+    decode_worst: worst(presses.map((p) => p.decode_worst)),
+  };
 }
 
 function print_moment(title, m, aim) {
-  console.log(`  ${title} (${m.n} presses): press to new frame first ${ms(m.first)}, median ${ms(m.median)},` +
-              ` worst ${ms(m.worst)} ms${aim ? ` (aim ${aim}; ${m.over33} over 33 ms)` : ''}`);
-  console.log(`    to the last frame it caused (${m.frames} frames a press, median): median ${ms(m.settled_median)},` +
-              ` worst ${ms(m.settled_worst)} ms`);
-  console.log(`    frame gaps median ${ms(m.gap_median)}, worst ${ms(m.gap_worst)} ms; long tasks ${m.long_count},` +
-              ` worst ${ms(m.long_worst)} ms; SVG decodes a press: median ${m.decodes}, median span` +
-              ` ${ms(m.decode_span)} ms, longest one ${ms(m.decode_worst)} ms`);
+  console.log(
+    `  ${title} (${m.n} presses): press to new frame first ${ms(m.first)}, median ${ms(m.median)},` +
+      ` worst ${ms(m.worst)} ms${aim ? ` (aim ${aim}; ${m.over33} over 33 ms)` : ''}`
+  );
+  console.log(
+    `    to the last frame it caused (${m.frames} frames a press, median): median ${ms(m.settled_median)},` +
+      ` worst ${ms(m.settled_worst)} ms`
+  );
+  console.log(
+    `    frame gaps median ${ms(m.gap_median)}, worst ${ms(m.gap_worst)} ms; long tasks ${m.long_count},` +
+      ` worst ${ms(m.long_worst)} ms; SVG decodes a press: median ${m.decodes}, median span` +
+      ` ${ms(m.decode_span)} ms, longest one ${ms(m.decode_worst)} ms`
+  );
 }
 
 async function main() {
@@ -417,25 +594,39 @@ async function main() {
   const all = {};
   try {
     for (let run = 1; run <= kRuns; ++run) {
-      console.log(`run ${run} of ${kRuns}, load average ${os.loadavg().map((v) => v.toFixed(1)).join(' ')}` +
-                  (kThrottle > 1 ? `, CPU slowed ${kThrottle} times` : ''));
+      console.log(
+        `run ${run} of ${kRuns}, load average ${os
+          .loadavg()
+          .map((v) => v.toFixed(1))
+          .join(' ')}` + (kThrottle > 1 ? `, CPU slowed ${kThrottle} times` : '')
+      );
       const desktop = kOnly && kOnly !== 'desktop-2x' ? null : desktop_shuffle();
       if (desktop) {
-        console.log(`  desktop BM_Session/2 (1080x1920) shuffle: first ${ms(desktop.first)}, median` +
-                    ` ${ms(desktop.median)}, worst ${ms(desktop.worst)} ms`);
+        console.log(
+          `  desktop BM_Session/2 (1080x1920) shuffle: first ${ms(desktop.first)}, median` +
+            ` ${ms(desktop.median)}, worst ${ms(desktop.worst)} ms`
+        );
       }
       for (const device of kDevices) {
         if (kOnly && device.name !== kOnly) continue;
         const r = await session(url, device, layout);
-        const m = {categories: moment(r.categories), shuffles: moment(r.shuffles), zooms: moment(r.zooms)};
-        console.log(` ${device.name} ${device.width}x${device.height} at ${device.scale} (load average` +
-                    ` ${os.loadavg()[0].toFixed(1)}):`);
+        const m = {
+          categories: moment(r.categories),
+          shuffles: moment(r.shuffles),
+          zooms: moment(r.zooms),
+        };
+        console.log(
+          ` ${device.name} ${device.width}x${device.height} at ${device.scale} (load average` +
+            ` ${os.loadavg()[0].toFixed(1)}):`
+        );
         if (device.name === 'desktop-2x') {
           print_moment('shuffle', m.shuffles);
           if (desktop) {
-            console.log(`    against the desktop (aim within 2x): first ${(m.shuffles.first / desktop.first).toFixed(2)}x,` +
-                        ` median ${(m.shuffles.median / desktop.median).toFixed(2)}x,` +
-                        ` worst ${(m.shuffles.worst / desktop.worst).toFixed(2)}x`);
+            console.log(
+              `    against the desktop (aim within 2x): first ${(m.shuffles.first / desktop.first).toFixed(2)}x,` +
+                ` median ${(m.shuffles.median / desktop.median).toFixed(2)}x,` +
+                ` worst ${(m.shuffles.worst / desktop.worst).toFixed(2)}x`
+            );
           }
         } else {
           const slow = r.categories.reduce((a, b) => (b.latency > a.latency ? b : a));
@@ -445,20 +636,26 @@ async function main() {
           print_moment('zoom toggle', m.zooms, '33 ms, 16.7 wanted');
         }
         if (r.trace) {
-          console.log(`  a shuffle traced (${ms(r.traced.latency)} ms to its frame): main thread busy ${ms(r.trace.busy)} ms;` +
-                      ` own time (ms):` +
-                      ` ${r.trace.top.join(', ')}`);
+          console.log(
+            `  a shuffle traced (${ms(r.traced.latency)} ms to its frame): main thread busy ${ms(r.trace.busy)} ms;` +
+              ` own time (ms):` +
+              ` ${r.trace.top.join(', ')}`
+          );
         }
         for (const what of ['shuffle', 'zoom']) {
           const c = r.checked.filter((x) => x.what === what);
-          console.log(`  checked ${what} presses whose first frame after the press already shows the figure the` +
-                      ` screen settles on: ${c.filter((x) => x.changed && x.final).length} of ${c.length}` +
-                      ` (frames each: ${c.map((x) => x.frames).join(', ')}; first frame changed the figure:` +
-                      ` ${c.filter((x) => x.changed).length})`);
+          console.log(
+            `  checked ${what} presses whose first frame after the press already shows the figure the` +
+              ` screen settles on: ${c.filter((x) => x.changed && x.final).length} of ${c.length}` +
+              ` (frames each: ${c.map((x) => x.frames).join(', ')}; first frame changed the figure:` +
+              ` ${c.filter((x) => x.changed).length})`
+          );
         }
-        console.log(`  unchanged screen for ${kIdleMs / 1000} s: ${r.idle.frames} frames drawn,` +
-                    ` ${r.idle.asked} animation frames asked (aim none)`);
-        (all[device.name] ??= []).push({desktop, ...m, idle: r.idle});
+        console.log(
+          `  unchanged screen for ${kIdleMs / 1000} s: ${r.idle.frames} frames drawn,` +
+            ` ${r.idle.asked} animation frames asked (aim none)`
+        );
+        (all[device.name] ??= []).push({ desktop, ...m, idle: r.idle });
       }
     }
   } finally {

@@ -5,9 +5,9 @@ import lighthouse from 'lighthouse';
 import * as chromeLauncher from 'chrome-launcher';
 import fs from 'node:fs';
 import path from 'node:path';
-import {fileURLToPath} from 'node:url';
-import {find_chromium} from '../../tests/web/browser.mjs';
-import {serve} from '../../tests/web/server.mjs';
+import { fileURLToPath } from 'node:url';
+import { find_chromium } from '../../tests/web/browser.mjs';
+import { serve } from '../../tests/web/server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const args = process.argv.slice(2);
@@ -15,14 +15,16 @@ const json_at = args.indexOf('--json');
 const json_out = json_at >= 0 ? args.splice(json_at, 2)[1] : null;
 const dir = path.resolve(args[0] || path.join(here, '../../build/web'));
 
-const srv = await serve(dir, {compress: true});
+const srv = await serve(dir, { compress: true });
 const chrome = await chromeLauncher.launch({
   chromePath: find_chromium(),
   chromeFlags: ['--headless=new', '--no-sandbox', '--disable-gpu'],
 });
 try {
   const result = await lighthouse(srv.url, {
-    port: chrome.port, output: 'json', logLevel: 'error',
+    port: chrome.port,
+    output: 'json',
+    logLevel: 'error',
     onlyCategories: ['performance', 'accessibility', 'best-practices'],
   });
   const lhr = result.lhr;
@@ -37,8 +39,14 @@ try {
       }
     }
   }
-  for (const id of ['first-contentful-paint', 'largest-contentful-paint', 'total-blocking-time',
-                    'speed-index', 'interactive', 'total-byte-weight']) {
+  for (const id of [
+    'first-contentful-paint',
+    'largest-contentful-paint',
+    'total-blocking-time',
+    'speed-index',
+    'interactive',
+    'total-byte-weight',
+  ]) {
     const a = lhr.audits[id];
     if (a) console.log(`  ${id}: ${a.displayValue}`);
   }

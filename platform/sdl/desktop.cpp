@@ -68,9 +68,12 @@ fs::path home_dir() {
 
 // The environment, with the home folder found even where HOME is not set.
 const char* env(const char* name) {
-  static const std::string home = home_dir().string();
-  if (std::string_view(name) == "HOME") return home.c_str();
-  return std::getenv(name);
+  if (std::string_view(name) != "HOME") return std::getenv(name);
+  // Read afresh for each window made (tests make many, each with a home of its own); only the
+  // thread that makes the window asks.
+  static std::string home;
+  home = home_dir().string();
+  return home.c_str();
 }
 
 }  // namespace
@@ -131,9 +134,9 @@ struct Desktop::Impl {
   bool hand_shown = false;
   bool dirty = true;
   uint64_t drawn_key = ~0ull;
-  // With DRESSUP_FRAME_LOG set, every frame presented logs when it was shown (wall clock, for a
+  // In a benchmark build every frame presented logs when it was shown (wall clock, for a
   // benchmark that started the process) and how long it took from the event that caused it.
-  bool frame_log = std::getenv("DRESSUP_FRAME_LOG") != nullptr;
+  bool frame_log = logs_frames();
   std::chrono::steady_clock::time_point frame_began = std::chrono::steady_clock::now();
   bool freed_since_trim = false;
   std::vector<SDL_Event> batch;  // the events of one turn of the loop
@@ -144,8 +147,10 @@ struct Desktop::Impl {
 
 Desktop::Impl::Impl(DesktopOptions o)
     : options(std::move(o)),
-      chain(log, {{"portal", choose_with_portal}, {"zenity", choose_with_zenity}},
-            user_dir("XDG_PICTURES_DIR", "Pictures", env), file_ops),
+      chain(
+          log,
+          {{"portal", choose_with_portal, portal_unusable}, {"zenity", choose_with_zenity, zenity_unusable}},
+          user_dir("XDG_PICTURES_DIR", "Pictures", env), file_ops),
       worker(chain),
       storage(clock, user_dir("XDG_DOCUMENTS_DIR", "Documents", env), worker),
       overlays(browser, clock, options.ads.banner_url),
@@ -483,6 +488,11 @@ void Desktop::Impl::run(scene::Scene& scene, render::Renderer& r) {
     frame_began = std::chrono::steady_clock::now();
     drain(e, frame_ms);
   }
+  // A press handled in the turn that closed the game may have set work going for a later turn
+  // (a save asks for the storage permission first): it is finished now, so that a picture the
+  // player asked for is saved or said not to be. No save dialog opens any more from here on.
+  worker.closing();
+  clock.run_posted();
 }
 
 // Everything waiting is taken off the queue at once, so the queue never fills (a full queue drops
@@ -513,6 +523,14 @@ void Desktop::Impl::drain(const SDL_Event& first, double budget_ms) {
     // An ad closed by this event is gone before the next one, which reaches the game beneath.
     if (overlays.settle()) dirty = true;
   }
+}
+
+bool logs_frames() {
+#ifdef DRESSUP_FRAME_LOG
+  return true;
+#else
+  return false;
+#endif
 }
 
 Desktop::Desktop(DesktopOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}

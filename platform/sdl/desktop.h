@@ -2,8 +2,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/platform.h"
 #include "platform/house_ads.h"
+#include "platform/platform.h"
 
 namespace render {
 class Renderer;
@@ -23,6 +23,10 @@ struct DesktopOptions {
 /// window's real pixel size, mouse and touch, the title tune, house ads drawn over the game,
 /// files and the save chain, the browser. Everything the game sees happens on the thread that
 /// calls run().
+/// Whether every frame presented is logged: only in a benchmark build (-DDRESSUP_FRAME_LOG=ON),
+/// so that the game a player runs reads nothing of its own from the environment.
+bool logs_frames();
+
 class Desktop {
  public:
   /// Opens SDL, the window and the audio; throws std::runtime_error when there is no display.

@@ -122,31 +122,63 @@ void watch_responses(DBusConnection* bus, const std::string& path) {
 
 }  // namespace
 
-Choice choose_with_portal(const std::string& suggested, const fs::path& folder,
-                          const std::atomic<bool>& stop) {
+namespace {
+
+// A connection of our own to the session bus with the portal on it (running, or started by the
+// bus on the first call); empty, with why, when there is none.
+Bus portal_bus(std::string& why) {
   const std::string address = session_bus_address();
-  if (address.empty()) return unavailable("there is no session bus");
+  if (address.empty()) {
+    why = "there is no session bus";
+    return {};
+  }
   DBusError err;
   dbus_error_init(&err);
   // A connection of our own to the address as it is now (libdbus would keep the first one it saw).
   Bus bus(dbus_connection_open_private(address.c_str(), &err));
   if (bus && !dbus_bus_register(bus.get(), &err)) bus.reset();
   if (!bus) {
-    std::string why = std::string("cannot connect to the session bus: ") + (err.message ? err.message : "");
+    why = std::string("cannot connect to the session bus: ") + (err.message ? err.message : "");
     dbus_error_free(&err);
-    return unavailable(why);
+    return {};
   }
   dbus_connection_set_exit_on_disconnect(bus.get(), false);
-  if (!dbus_bus_name_has_owner(bus.get(), kPortalName, &err)) {
-    dbus_error_free(&err);
-    // Not running yet; the bus may still start it on the first call.
-    dbus_uint32_t started = 0;
-    if (!dbus_bus_start_service_by_name(bus.get(), kPortalName, 0, &started, &err)) {
-      std::string why = std::string("the desktop portal is not running: ") + (err.message ? err.message : "");
-      dbus_error_free(&err);
-      return unavailable(why);
-    }
+  if (dbus_bus_name_has_owner(bus.get(), kPortalName, &err)) return bus;
+  dbus_error_free(&err);
+  // Not running yet: the bus starts it on the first call when it knows how.
+  Message call(dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                            "org.freedesktop.DBus", "ListActivatableNames"));
+  Message reply(
+      dbus_connection_send_with_reply_and_block(bus.get(), call.get(), DBUS_TIMEOUT_USE_DEFAULT, &err));
+  char** names = nullptr;
+  int count = 0;
+  bool startable = false;
+  if (reply && dbus_message_get_args(reply.get(), &err, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING, &names, &count,
+                                     DBUS_TYPE_INVALID)) {
+    for (int i = 0; i < count; ++i) startable = startable || std::strcmp(names[i], kPortalName) == 0;
+    dbus_free_string_array(names);
   }
+  dbus_error_free(&err);
+  if (startable) return bus;
+  why = "the desktop portal is not running and cannot be started";
+  return {};
+}
+
+}  // namespace
+
+std::string portal_unusable() {
+  std::string why;
+  portal_bus(why);
+  return why;
+}
+
+Choice choose_with_portal(const std::string& suggested, const fs::path& folder,
+                          const std::atomic<bool>& stop) {
+  std::string why;
+  Bus bus = portal_bus(why);
+  if (!bus) return unavailable(why);
+  DBusError err;
+  dbus_error_init(&err);
 
   static std::atomic<int> saves{0};
   const std::string token = "dressup_save_" + std::to_string(::getpid()) + "_" + std::to_string(++saves);
@@ -169,7 +201,7 @@ Choice choose_with_portal(const std::string& suggested, const fs::path& folder,
   Message reply(
       dbus_connection_send_with_reply_and_block(bus.get(), call.get(), DBUS_TIMEOUT_USE_DEFAULT, &err));
   if (!reply) {
-    std::string why = std::string("the portal's file chooser failed: ") + (err.message ? err.message : "");
+    why = std::string("the portal's file chooser failed: ") + (err.message ? err.message : "");
     dbus_error_free(&err);
     return unavailable(why);
   }
@@ -222,14 +254,18 @@ std::string find_on_path(const std::string& program) {
 
 }  // namespace
 
-Choice choose_with_zenity(const std::string& suggested, const fs::path& folder,
-                          const std::atomic<bool>& stop) {
-  const std::string zenity = find_on_path("zenity");
-  if (zenity.empty()) return unavailable("zenity is not installed");
+std::string zenity_unusable() {
+  if (find_on_path("zenity").empty()) return "zenity is not installed";
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (!(display && *display) && !(wayland && *wayland))
-    return unavailable("there is no display to show it on");
+  if (!(display && *display) && !(wayland && *wayland)) return "there is no display to show it on";
+  return {};
+}
+
+Choice choose_with_zenity(const std::string& suggested, const fs::path& folder,
+                          const std::atomic<bool>& stop) {
+  if (std::string why = zenity_unusable(); !why.empty()) return unavailable(why);
+  const std::string zenity = find_on_path("zenity");
 
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) return unavailable(std::string("no pipe: ") + std::strerror(errno));

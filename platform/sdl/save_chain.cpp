@@ -142,7 +142,10 @@ WriteOutcome write_new_file(FileOps& ops, const fs::path& folder, const std::str
   WriteOutcome out;
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
-    out.message = "picture not saved: the folder " + folder.string() + " does not exist; nothing was written";
+    out.message =
+        fs::exists(folder, ec)
+            ? "picture not saved: " + folder.string() + " is a file, not a folder; nothing was written"
+            : "picture not saved: the folder " + folder.string() + " does not exist; nothing was written";
     return out;
   }
   std::string tmp = (folder / ("." + name + ".XXXXXX")).string();
@@ -222,22 +225,34 @@ WriteOutcome write_picture(FileOps& ops, const fs::path& folder, const std::stri
 SaveChain::SaveChain(Log& log, std::vector<NamedChooser> choosers, fs::path pictures, FileOps& ops)
     : log_(&log), choosers_(std::move(choosers)), pictures_(std::move(pictures)), ops_(&ops) {}
 
+bool SaveChain::a_dialog_would_ask(size_t from) {
+  for (size_t i = from; i < choosers_.size(); ++i) {
+    const std::string why = choosers_[i].unusable ? choosers_[i].unusable() : std::string();
+    if (why.empty()) return true;
+    log_->line("save dialog " + choosers_[i].name + " not used: " + why);
+  }
+  return false;
+}
+
 void SaveChain::save(const std::vector<uint8_t>& bytes, const std::string& suggested,
                      const std::atomic<bool>& stop, const std::atomic<bool>* abandon) {
-  if (stop && !choosers_.empty())
-    log_->line("the game is closing: the picture goes straight into " + pictures_.string() +
-               " without a save dialog");
-  for (const auto& chooser : choosers_) {
-    if (stop) break;
+  for (size_t i = 0; i < choosers_.size(); ++i) {
+    if (stop) {
+      if (!a_dialog_would_ask(i)) break;
+      log_->line("picture not saved: the game closed before a place was chosen for it; nothing was written");
+      return;
+    }
+    const NamedChooser& chooser = choosers_[i];
     const Choice c = chooser.choose(suggested, pictures_, stop);
     if (c.kind == Choice::kUnavailable) {
       log_->line("save dialog " + chooser.name + " not used: " + c.why);
       continue;
     }
     if (c.kind == Choice::kCancelled && stop) {
-      log_->line("the save dialog closed with the game: the picture goes straight into " +
-                 pictures_.string());
-      break;
+      log_->line(
+          "picture not saved: the save dialog closed with the game before a place was chosen; nothing "
+          "was written");
+      return;
     }
     if (c.kind == Choice::kCancelled) {
       log_->line("picture not saved: the save dialog was closed without a choice");
@@ -277,16 +292,23 @@ void SaveChain::save(const std::vector<uint8_t>& bytes, const std::string& sugge
 SaveWorker::SaveWorker(SaveChain& chain, int close_wait_ms)
     : chain_(&chain), close_wait_ms_(close_wait_ms), thread_([this] { run(); }) {}
 
+void SaveWorker::closing() {
+  std::lock_guard lock(mutex_);
+  stop_ = true;
+  cv_.notify_all();
+}
+
 SaveWorker::~SaveWorker() {
   std::unique_lock lock(mutex_);
   stop_ = true;
+  ending_ = true;
   cv_.notify_all();
   const size_t waiting = jobs_.size() + (busy_ ? 1 : 0);
   if (waiting) {
     char wait[32];
     std::snprintf(wait, sizeof wait, "%g s", close_wait_ms_ / 1000.0);
     chain_->log().line("closing: waiting up to " + std::string(wait) + " for " + std::to_string(waiting) +
-                       (waiting == 1 ? " picture" : " pictures") + " to be written");
+                       (waiting == 1 ? " picture" : " pictures") + " to be finished");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(close_wait_ms_);
     if (!cv_.wait_until(lock, deadline, [this] { return jobs_.empty() && !busy_; })) {
       // What is still queued is lost; the write in progress gives up within one piece.
@@ -316,8 +338,8 @@ void SaveWorker::drain() {
 void SaveWorker::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    cv_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-    if (jobs_.empty()) return;  // closing, and every picture is written
+    cv_.wait(lock, [this] { return ending_ || !jobs_.empty(); });
+    if (jobs_.empty()) return;  // ending, and every picture is finished
     auto job = std::move(jobs_.front());
     jobs_.pop_front();
     busy_ = true;

@@ -77,9 +77,13 @@ struct Choice {
 using Chooser = std::function<Choice(const std::string& suggested, const std::filesystem::path& folder,
                                      const std::atomic<bool>& stop)>;
 
+/// Why a save dialog could not be shown now, asking nothing of the player; empty when it could.
+using Unusable = std::function<std::string()>;
+
 struct NamedChooser {
   std::string name;
   Chooser choose;
+  Unusable unusable;  ///< none: taken to be usable
 };
 
 /// The desktop portal's file chooser over D-Bus; unavailable without a session bus or portal.
@@ -88,6 +92,11 @@ Choice choose_with_portal(const std::string& suggested, const std::filesystem::p
 /// zenity's file selection; unavailable when zenity is not installed or cannot open.
 Choice choose_with_zenity(const std::string& suggested, const std::filesystem::path& folder,
                           const std::atomic<bool>& stop);
+/// Why choose_with_portal() would be unavailable before it showed anything; empty when the
+/// portal is running or can be started.
+std::string portal_unusable();
+/// Why choose_with_zenity() would be unavailable before it started; empty when it could start.
+std::string zenity_unusable();
 
 /// The whole chain: the first dialog that can be used decides; when none can, the picture goes
 /// into the Pictures folder. Logs where the picture went, or why it did not.
@@ -95,13 +104,18 @@ class SaveChain {
  public:
   SaveChain(Log& log, std::vector<NamedChooser> choosers, std::filesystem::path pictures, FileOps& ops);
   /// Saves bytes under a suggested name; blocks while a dialog is open. Once `stop` is true (the
-  /// game is closing) no dialog is opened and one still open is closed: the picture goes straight
-  /// into the Pictures folder instead. `abandon` gives up a write in progress (see write_picture).
+  /// game is closing) no dialog is opened and one still open is closed; a picture goes only where
+  /// the player chose, so one whose place was not chosen yet is not saved (said in the log, and
+  /// nothing is written), unless no dialog could have asked: then the Pictures folder is where it
+  /// would have gone all the same. `abandon` gives up a write in progress (see write_picture).
   void save(const std::vector<uint8_t>& bytes, const std::string& suggested, const std::atomic<bool>& stop,
             const std::atomic<bool>* abandon = nullptr);
   [[nodiscard]] Log& log() const { return *log_; }
 
  private:
+  // Whether a dialog from the nth on could be shown, saying why each before it could not.
+  bool a_dialog_would_ask(size_t from);
+
   Log* log_;
   std::vector<NamedChooser> choosers_;
   std::filesystem::path pictures_;
@@ -112,15 +126,18 @@ class SaveChain {
 constexpr int kCloseWaitMs = 10000;
 
 /// Runs saves one after another on a thread of their own, so that an open dialog never holds up
-/// the event loop. Ending it finishes every picture handed to it (straight into the Pictures
-/// folder once the game is closing), waiting at most `close_wait_ms` and saying so in the log;
-/// a picture it could not finish in that time is said to be lost.
+/// the event loop. Ending it finishes every picture handed to it as the chain does once the game
+/// is closing, waiting at most `close_wait_ms` and saying so in the log; a picture it could not
+/// finish in that time is said to be lost.
 class SaveWorker {
  public:
   explicit SaveWorker(SaveChain& chain, int close_wait_ms = kCloseWaitMs);
   ~SaveWorker();
   SaveWorker(const SaveWorker&) = delete;
   SaveWorker& operator=(const SaveWorker&) = delete;
+  /// The game is closing: no dialog opens from now on, and one that is open gives up. Pictures
+  /// may still be handed over until the worker ends.
+  void closing();
   /// Queues one save.
   void enqueue(std::vector<uint8_t> bytes, std::string suggested);
   /// Waits until every queued save is done (for tests).
@@ -135,6 +152,7 @@ class SaveWorker {
   std::deque<std::pair<std::vector<uint8_t>, std::string>> jobs_;
   bool busy_ = false;
   std::atomic<bool> stop_{false};     // the game is closing
+  bool ending_ = false;               // the worker ends once its queue is empty
   std::atomic<bool> abandon_{false};  // closing waited long enough: a write in progress gives up
   std::thread thread_;
 };

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 namespace platform::sdl {
@@ -40,6 +42,32 @@ class MusicChannel : public Channel {
 
 }  // namespace
 
+std::optional<std::string> ogg_cut_short(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  // A page: "OggS", version, flags, granule (8), serial (4), sequence (4), checksum (4), the
+  // number of segments, their lengths, then the segments.
+  constexpr size_t kHeader = 27;
+  constexpr unsigned char kLastPage = 0x04;
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  size_t at = 0;
+  bool ended = false;
+  while (at < bytes.size() && bytes.compare(at, 4, "OggS") == 0) {
+    if (bytes.size() - at < kHeader) return "the file ends inside a page's header";
+    const size_t segments = byte(at + 26);
+    if (bytes.size() - at - kHeader < segments) return "the file ends inside a page's header";
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += byte(at + kHeader + i);
+    const size_t next = at + kHeader + segments + body;
+    if (next > bytes.size()) return "the file ends inside a page";
+    ended = (byte(at + 5) & kLastPage) != 0;
+    at = next;
+  }
+  if (at == 0) return std::nullopt;  // not an Ogg file: the decoder says what it makes of it
+  if (!ended) return "the file ends before the stream does";
+  return std::nullopt;
+}
+
 SdlAudio::SdlAudio(std::filesystem::path assets, Log& log) : assets_(std::move(assets)), log_(&log) {
   Mix_Init(MIX_INIT_OGG);
   if (open_mixer()) {
@@ -69,17 +97,15 @@ bool SdlAudio::open_device() {
 void SdlAudio::close_device() {
   if (!open_) return;
   Mix_HaltMusic();
-  if (tune_ && tune_->music) {
-    Mix_FreeMusic(tune_->music);
-    tune_->music = nullptr;
-  }
+  // The decoder belongs to the device's mixer: it goes before the device does.
+  if (tune_) tune_->music.reset();
   Mix_CloseAudio();
   open_ = false;
 }
 
 bool SdlAudio::start_tune() {
   Tune& t = *tune_;
-  if (!t.music) t.music = Mix_LoadMUS(t.file.c_str());
+  if (!t.music) t.music.reset(Mix_LoadMUS(t.file.c_str()));
   if (!t.music) {
     log_->line("cannot play " + t.file.string() + ": " + Mix_GetError());
     return false;
@@ -87,13 +113,13 @@ bool SdlAudio::start_tune() {
   double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - t.began).count();
   int plays = t.loops;
   // SDL_mixer plays a tune `loops` times (0 and 1 alike once, -1 without end).
-  if (const double length = Mix_MusicDuration(t.music); length > 0 && t.loops >= 0) {
+  if (const double length = Mix_MusicDuration(t.music.get()); length > 0 && t.loops >= 0) {
     const double done = std::floor(at / length);
     if (done >= std::max(t.loops, 1)) return false;  // it would have ended by now
     plays = std::max(t.loops, 1) - static_cast<int>(done);
     at -= done * length;
   }
-  if (Mix_FadeInMusicPos(t.music, plays, 0, at) != 0) {
+  if (Mix_FadeInMusicPos(t.music.get(), plays, 0, at) != 0) {
     log_->line("cannot play " + t.file.string() + ": " + Mix_GetError());
     return false;
   }
@@ -110,14 +136,18 @@ std::shared_ptr<Channel> SdlAudio::play_music(const std::string& asset, int star
   }
   if (tune_) {  // whatever played before is over
     if (open_) Mix_HaltMusic();
-    if (tune_->music) Mix_FreeMusic(tune_->music);
     tune_.reset();
   }
-  tune_ = std::make_unique<Tune>(Tune{
-      assets_ / file->second, loops, std::chrono::steady_clock::now() - std::chrono::milliseconds(start_ms)});
+  tune_ = std::make_unique<Tune>(Tune{assets_ / file->second,
+                                      loops,
+                                      std::chrono::steady_clock::now() - std::chrono::milliseconds(start_ms),
+                                      {}});
+  // A cut-off file loads and plays as far as it goes, then the tune ends early without a word.
+  if (auto why = ogg_cut_short(tune_->file))
+    log_->line("the tune " + tune_->file.string() + " is cut short: " + *why);
   if (!open_device() || !start_tune()) {
-    tune_.reset();
     close_device();
+    tune_.reset();
     return silent;
   }
   auto channel = std::make_shared<MusicChannel>(this, alive_);

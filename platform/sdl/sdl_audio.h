@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/audio.h"
@@ -17,6 +18,10 @@ namespace platform::sdl {
 /// While the tune is at volume 0 the audio device is closed, so that no thread wakes to mix
 /// silence; at a volume again it is opened and the tune goes on where it would stand had it
 /// played on unheard, with the plays of its loops that are left.
+/// Why an Ogg file is cut short (its last page is cut off, or the stream never ends); empty when
+/// it is whole or not an Ogg file at all.
+std::optional<std::string> ogg_cut_short(const std::filesystem::path& file);
+
 class SdlAudio : public Audio {
  public:
   SdlAudio(std::filesystem::path assets, Log& log);
@@ -31,12 +36,15 @@ class SdlAudio : public Audio {
   [[nodiscard]] bool device_open() const { return open_; }
 
  private:
+  struct FreeMusic {
+    void operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
+  };
   // The tune that plays, and when it would have been at its start had it never been paused.
   struct Tune {
     std::filesystem::path file;
     int loops = 0;
     std::chrono::steady_clock::time_point began;
-    Mix_Music* music = nullptr;
+    std::unique_ptr<Mix_Music, FreeMusic> music;
   };
   bool open_device();
   void close_device();

@@ -9,10 +9,10 @@
 // else in it changes the game.
 (() => {
   const canvas = document.getElementById('game');
-  const hook = (window.dressup = {ready: false, frames: 0, error: null, canvas});
+  const hook = (window.dressup = { ready: false, frames: 0, error: null, canvas });
 
   window.dressupFault = (message) => {
-    if (hook.error) return;  // the first fault says what went wrong; what follows is its echo
+    if (hook.error) return; // the first fault says what went wrong; what follows is its echo
     hook.error = message;
     console.error(message);
     const box = document.getElementById('fault');
@@ -28,7 +28,8 @@
     } catch (e) {
       throw new Error('The game could not load ' + what + ': no answer from the server.');
     }
-    if (!response.ok) throw new Error('The game could not load ' + what + ' (HTTP ' + response.status + ').');
+    if (!response.ok)
+      throw new Error('The game could not load ' + what + ' (HTTP ' + response.status + ').');
     let bytes;
     try {
       bytes = new Uint8Array(await response.arrayBuffer());
@@ -36,9 +37,20 @@
       throw new Error('The game could not load ' + what + ': the download broke off.');
     }
     const length = response.headers.get('Content-Length');
-    if (length !== null && !response.headers.get('Content-Encoding') && Number(length) !== bytes.length)
-      throw new Error('The game could not load ' + what + ': only ' + bytes.length + ' of ' + length +
-                      ' bytes arrived.');
+    if (
+      length !== null &&
+      !response.headers.get('Content-Encoding') &&
+      Number(length) !== bytes.length
+    )
+      throw new Error(
+        'The game could not load ' +
+          what +
+          ': only ' +
+          bytes.length +
+          ' of ' +
+          length +
+          ' bytes arrived.'
+      );
     return bytes;
   };
 
@@ -49,10 +61,10 @@
   // falls through to the next. Nothing is awaited by the game, which plays on whatever happens;
   // the promise tells the way taken ('shared', 'saved', 'cancelled', 'downloaded', 'refused').
   window.dressupSave = async (bytes, name) => {
-    const file = new File([bytes], name, {type: 'image/jpeg'});
-    if (navigator.canShare && navigator.share && navigator.canShare({files: [file]})) {
+    const file = new File([bytes], name, { type: 'image/jpeg' });
+    if (navigator.canShare && navigator.share && navigator.canShare({ files: [file] })) {
       try {
-        await navigator.share({files: [file]});
+        await navigator.share({ files: [file] });
         return 'shared';
       } catch (e) {
         if (e && e.name === 'AbortError') return 'cancelled';
@@ -61,7 +73,9 @@
     if (window.showSaveFilePicker) {
       try {
         const handle = await window.showSaveFilePicker({
-          suggestedName: name, types: [{description: 'JPEG picture', accept: {'image/jpeg': ['.jpg', '.jpeg']}}]});
+          suggestedName: name,
+          types: [{ description: 'JPEG picture', accept: { 'image/jpeg': ['.jpg', '.jpeg'] } }],
+        });
         const out = await handle.createWritable();
         await out.write(file);
         await out.close();
@@ -100,7 +114,7 @@
     if (/Android/i.test(told) && !/x86|i686|x64/i.test(told)) return 'ARM';
     if (arch) return arch;
     const m = /x86_64|x86-64|amd64|x64|i[3-6]86|x86|riscv\w*|mips\w*|ppc\w*/i.exec(told);
-    return m ? m[0] : (navigator.platform || 'unknown');
+    return m ? m[0] : navigator.platform || 'unknown';
   }
 
   function loadScript(src) {
@@ -108,24 +122,33 @@
       const s = document.createElement('script');
       s.src = src;
       s.onload = ok;
-      s.onerror = () => fail(new Error("The game could not load its code (" + src + ")."));
+      s.onerror = () => fail(new Error('The game could not load its code (' + src + ').'));
       document.head.appendChild(s);
     });
   }
 
   async function start() {
-    const files = Promise.all([dressupFetch('manifest.json', 'the manifest (manifest.json)'),
-                               dressupFetch('ink.json', 'the ink table (ink.json)')]);
-    const wasm = dressupFetch('dressup.wasm', "the game's code (dressup.wasm)");
+    const files = Promise.all([
+      window.dressupFetch('manifest.json', 'the manifest (manifest.json)'),
+      window.dressupFetch('ink.json', 'the ink table (ink.json)'),
+    ]);
+    const wasm = window.dressupFetch('dressup.wasm', "the game's code (dressup.wasm)");
     const arch = architecture();
     await loadScript('painter.js');
     await loadScript('dressup.js');
     const module = await createDressup({
       instantiateWasm(imports, done) {
-        wasm.then((bytes) => WebAssembly.instantiate(bytes, imports))
-            .then((r) => done(r.instance),
-                  (e) => window.dressupFault(e.message.startsWith('The game') ? e.message
-                                             : "The game's code (dressup.wasm) cannot run: " + e.message));
+        wasm
+          .then((bytes) => WebAssembly.instantiate(bytes, imports))
+          .then(
+            (r) => done(r.instance),
+            (e) =>
+              window.dressupFault(
+                e.message.startsWith('The game')
+                  ? e.message
+                  : "The game's code (dressup.wasm) cannot run: " + e.message
+              )
+          );
         return {};
       },
       print: (text) => console.log(text),

@@ -19,7 +19,9 @@ var dressupLists = (() => {
       return this.b[this.at++];
     }
     varint() {
-      let v = 0, scale = 1, c;
+      let v = 0,
+        scale = 1,
+        c;
       do {
         c = this.byte();
         v += (c & 0x7f) * scale;
@@ -40,13 +42,17 @@ var dressupLists = (() => {
     constructor(name, bytes) {
       this.name = name;
       this.bytes = bytes;
-      this.ranges = new Map();  // id -> [start, end] of its body
-      this.decoded = new Map();  // id -> its fills, once painted
+      this.ranges = new Map(); // id -> [start, end] of its body
+      this.decoded = new Map(); // id -> its fills, once painted
       const r = new Reader(bytes, 0, bytes.length);
-      if (bytes.length < 4 || String.fromCharCode(r.byte(), r.byte(), r.byte(), r.byte()) !== 'DLS1')
+      if (
+        bytes.length < 4 ||
+        String.fromCharCode(r.byte(), r.byte(), r.byte(), r.byte()) !== 'DLS1'
+      )
         throw new Error('it is not a display list');
       this.steps = r.varint();
-      const count = r.varint(), sizes = [];
+      const count = r.varint(),
+        sizes = [];
       const text = new TextDecoder();
       for (let k = 0; k < count; k++) {
         const n = r.varint();
@@ -62,7 +68,9 @@ var dressupLists = (() => {
       }
       if (at !== bytes.length) throw new Error('its drawings do not add up to its size');
     }
-    has(id) { return this.ranges.has(id); }
+    has(id) {
+      return this.ranges.has(id);
+    }
     fills(id) {
       let fills = this.decoded.get(id);
       if (fills) return fills;
@@ -76,19 +84,22 @@ var dressupLists = (() => {
 
   function decode(r, steps) {
     const fills = [];
-    let x = 0, y = 0;
+    let x = 0,
+      y = 0;
     const point = () => {
       x += r.zigzag();
       y += r.zigzag();
       return [x / steps, y / steps];
     };
     for (let n = r.varint(); n > 0; n--) {
-      const flags = r.byte(), fill = {rule: flags & 1 ? 'evenodd' : 'nonzero'};
+      const flags = r.byte(),
+        fill = { rule: flags & 1 ? 'evenodd' : 'nonzero' };
       if (flags & 2) {
         const ends = [r.zigzag(), r.zigzag(), r.zigzag(), r.zigzag()].map((v) => v / steps);
         const stops = [];
-        for (let k = r.varint(); k > 0; k--) stops.push([r.varint() / 65535, colour(r.byte(), r.byte(), r.byte(), r.byte())]);
-        fill.linear = {ends, stops};
+        for (let k = r.varint(); k > 0; k--)
+          stops.push([r.varint() / 65535, colour(r.byte(), r.byte(), r.byte(), r.byte())]);
+        fill.linear = { ends, stops };
       } else fill.style = colour(r.byte(), r.byte(), r.byte(), r.byte());
       const verbs = [];
       for (let k = r.varint(); k > 0; k--) {
@@ -127,11 +138,13 @@ var dressupLists = (() => {
   /// A w x h canvas with the drawing painted on it at scale (sx, sy), its origin at (tx, ty).
   function paint(file, id, sx, sy, tx, ty, w, h) {
     const fills = file.fills(id);
-    const canvas = canvasOf(w, h), c = canvas.getContext('2d');
+    const canvas = canvasOf(w, h),
+      c = canvas.getContext('2d');
     c.setTransform(sx, 0, 0, sy, tx, ty);
     for (const f of fills) {
       if (f.linear) {
-        const e = f.linear.ends, g = c.createLinearGradient(e[0], e[1], e[2], e[3]);
+        const e = f.linear.ends,
+          g = c.createLinearGradient(e[0], e[1], e[2], e[3]);
         for (const [offset, style] of f.linear.stops) g.addColorStop(offset, style);
         c.fillStyle = g;
       } else c.fillStyle = f.style;
@@ -140,7 +153,7 @@ var dressupLists = (() => {
     return canvas;
   }
 
-  return {ListFile, paint, canvasOf};
+  return { ListFile, paint, canvasOf };
 })();
 
 // On the page: rasters painted by a pool of workers, or on the page itself where workers have no
@@ -151,31 +164,35 @@ dressupLists.Pool = class {
   constructor(script, done, size) {
     this.script = script;
     this.done = done;
-    this.lists = new Map();  // list file -> its bytes
+    this.lists = new Map(); // list file -> its bytes
     this.workers = [];
     this.replaced = 0;
-    this.local = null;  // the page's own painter, when the workers cannot paint
+    this.local = null; // the page's own painter, when the workers cannot paint
     if (!dressupLists.Pool.workersPaint()) {
-      this.local = new Map();  // list file -> ListFile
+      this.local = new Map(); // list file -> ListFile
       return;
     }
     const cores = (typeof navigator !== 'undefined' && navigator.hardwareConcurrency) || 2;
-    const n = size || Math.min(4, Math.max(2, cores - 1));  // one core for the page and the game
+    const n = size || Math.min(4, Math.max(2, cores - 1)); // one core for the page and the game
     for (let k = 0; k < n; k++) this.workers.push(this.start());
   }
 
   // Whether a worker can paint on a canvas of its own and hand it back as a bitmap.
   static workersPaint() {
     try {
-      return typeof Worker !== 'undefined' && typeof OffscreenCanvas !== 'undefined' &&
-          !!new OffscreenCanvas(1, 1).getContext('2d') && 'transferToImageBitmap' in OffscreenCanvas.prototype;
+      return (
+        typeof Worker !== 'undefined' &&
+        typeof OffscreenCanvas !== 'undefined' &&
+        !!new OffscreenCanvas(1, 1).getContext('2d') &&
+        'transferToImageBitmap' in OffscreenCanvas.prototype
+      );
     } catch (e) {
       return false;
     }
   }
 
   start() {
-    const w = {worker: new Worker(this.script), pending: new Map(), sent: new Set(), heard: 0};
+    const w = { worker: new Worker(this.script), pending: new Map(), sent: new Set(), heard: 0 };
     w.worker.onmessage = (e) => {
       const m = e.data;
       w.heard = performance.now();
@@ -206,9 +223,19 @@ dressupLists.Pool = class {
     if (this.local) {
       // Later, as a worker's answer would come: the game asks for a whole list at once.
       Promise.resolve().then(() => {
-        let image = null, error = null;
+        let image = null,
+          error = null;
         try {
-          image = dressupLists.paint(this.local.get(req.file), req.id, req.sx, req.sy, req.tx, req.ty, req.w, req.h);
+          image = dressupLists.paint(
+            this.local.get(req.file),
+            req.id,
+            req.sx,
+            req.sy,
+            req.tx,
+            req.ty,
+            req.w,
+            req.h
+          );
         } catch (e) {
           error = `${req.file}: drawing '${req.id}': ${e.message}`;
         }
@@ -219,13 +246,23 @@ dressupLists.Pool = class {
     let w = this.workers[0];
     for (const o of this.workers) if (o.pending.size < w.pending.size) w = o;
     if (!w.sent.has(req.file)) {
-      w.worker.postMessage({type: 'list', file: req.file, bytes: this.lists.get(req.file)});
+      w.worker.postMessage({ type: 'list', file: req.file, bytes: this.lists.get(req.file) });
       w.sent.add(req.file);
     }
     if (w.pending.size === 0) w.heard = performance.now();
     w.pending.set(req.handle, req);
-    w.worker.postMessage({type: 'raster', handle: req.handle, file: req.file, id: req.id, sx: req.sx, sy: req.sy,
-                          tx: req.tx, ty: req.ty, w: req.w, h: req.h});
+    w.worker.postMessage({
+      type: 'raster',
+      handle: req.handle,
+      file: req.file,
+      id: req.id,
+      sx: req.sx,
+      sy: req.sy,
+      tx: req.tx,
+      ty: req.ty,
+      w: req.w,
+      h: req.h,
+    });
     this.watch();
   }
 
@@ -237,7 +274,11 @@ dressupLists.Pool = class {
     this.replaced++;
     for (const req of w.pending.values()) {
       if (req.tries >= dressupLists.Pool.kTries)
-        this.done(req.handle, null, `${req.file}: drawing '${req.id}': its painter was lost ${req.tries} times`);
+        this.done(
+          req.handle,
+          null,
+          `${req.file}: drawing '${req.id}': its painter was lost ${req.tries} times`
+        );
       else this.raster(req);
     }
   }
@@ -278,15 +319,21 @@ if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScop
         files.set(m.file, new dressupLists.ListFile(m.file, m.bytes));
         break;
       case 'raster': {
-        let bitmap = null, error = null;
+        let bitmap = null,
+          error = null;
         try {
           const file = files.get(m.file);
           if (!file) throw new Error('its display list was never sent');
-          bitmap = dressupLists.paint(file, m.id, m.sx, m.sy, m.tx, m.ty, m.w, m.h).transferToImageBitmap();
+          bitmap = dressupLists
+            .paint(file, m.id, m.sx, m.sy, m.tx, m.ty, m.w, m.h)
+            .transferToImageBitmap();
         } catch (err) {
-          error = String(err && err.message || err);
+          error = String((err && err.message) || err);
         }
-        self.postMessage({type: 'raster', handle: m.handle, bitmap, error}, bitmap ? [bitmap] : []);
+        self.postMessage(
+          { type: 'raster', handle: m.handle, bitmap, error },
+          bitmap ? [bitmap] : []
+        );
         break;
       }
       default:

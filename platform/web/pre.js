@@ -1,14 +1,20 @@
 // The page's glue for the game: the canvas, the art and its rasters, the tune, the page's events.
 // Only what needs the browser's APIs is here; the game, its loop and its painting are C++.
+// library.js reaches it by this one global name.
+/* exported dressupPage */
 var dressupPage = {
   canvas: document.getElementById('game'),
-  targets: new Map(),  // 0: the screen; others: pictures being made
-  images: new Map(),   // rasters and their tinted copies, by handle
-  lists: new Map(),    // art file -> promise of its display lists
-  pool: null,          // the painters
-  timer: null, timerAt: Infinity, raf: 0,
+  targets: new Map(), // 0: the screen; others: pictures being made
+  images: new Map(), // rasters and their tinted copies, by handle
+  lists: new Map(), // art file -> promise of its display lists
+  pool: null, // the painters
+  timer: null,
+  timerAt: Infinity,
+  raf: 0,
 
-  fail(message) { window.dressupFault(message); },
+  fail(message) {
+    window.dressupFault(message);
+  },
 
   // ---- The loop ----
   wake(ms) {
@@ -16,10 +22,18 @@ var dressupPage = {
     if (this.timer !== null && this.timerAt <= at) return;
     clearTimeout(this.timer);
     this.timerAt = at;
-    this.timer = setTimeout(() => { this.timer = null; this.timerAt = Infinity; Module._web_turn(); }, ms);
+    this.timer = setTimeout(() => {
+      this.timer = null;
+      this.timerAt = Infinity;
+      Module._web_turn();
+    }, ms);
   },
   frame() {
-    if (!this.raf) this.raf = requestAnimationFrame(() => { this.raf = 0; Module._web_turn(); });
+    if (!this.raf)
+      this.raf = requestAnimationFrame(() => {
+        this.raf = 0;
+        Module._web_turn();
+      });
   },
 
   // ---- Lifecycle ----
@@ -29,7 +43,7 @@ var dressupPage = {
   },
   armBack() {
     if (history.state && history.state.dressup) return;
-    history.pushState({dressup: true}, '');
+    history.pushState({ dressup: true }, '');
   },
   exit() {
     this.ended = true;
@@ -47,18 +61,23 @@ var dressupPage = {
     let active = null;
     const at = (e) => {
       const r = canvas.getBoundingClientRect();
-      return [(e.clientX - r.left) * this.width / r.width, (e.clientY - r.top) * this.height / r.height];
+      return [
+        ((e.clientX - r.left) * this.width) / r.width,
+        ((e.clientY - r.top) * this.height) / r.height,
+      ];
     };
     canvas.addEventListener('pointerdown', (e) => {
       e.preventDefault();
       this.unlockSound();
       if (active !== null || !e.isPrimary || (e.pointerType === 'mouse' && e.button !== 0)) return;
       active = e.pointerId;
-      try { canvas.setPointerCapture(e.pointerId); } catch (err) {}
+      try {
+        canvas.setPointerCapture(e.pointerId);
+      } catch (err) {}
       Module._web_pointer(1, ...at(e));
     });
     const end = (kind) => (e) => {
-      this.unlockSound();  // a touch lets sound start only as it ends
+      this.unlockSound(); // a touch lets sound start only as it ends
       if (e.pointerId !== active) return;
       active = null;
       Module._web_pointer(kind, ...at(e));
@@ -68,10 +87,19 @@ var dressupPage = {
     canvas.addEventListener('pointermove', (e) => {
       if (e.pointerType === 'mouse' && active === null) Module._web_pointer(0, ...at(e));
     });
-    for (const type of ['contextmenu', 'selectstart', 'dragstart', 'touchstart', 'touchmove', 'gesturestart'])
-      canvas.addEventListener(type, (e) => e.preventDefault(), {passive: false});
+    for (const type of [
+      'contextmenu',
+      'selectstart',
+      'dragstart',
+      'touchstart',
+      'touchmove',
+      'gesturestart',
+    ])
+      canvas.addEventListener(type, (e) => e.preventDefault(), { passive: false });
     window.addEventListener('keydown', () => this.unlockSound());
-    document.addEventListener('visibilitychange', () => Module._web_visible(document.hidden ? 0 : 1));
+    document.addEventListener('visibilitychange', () =>
+      Module._web_visible(document.hidden ? 0 : 1)
+    );
     window.addEventListener('popstate', () => {
       if (!(history.state && history.state.dressup) && !this.ended) Module._web_back();
     });
@@ -79,15 +107,23 @@ var dressupPage = {
     // them and they agree with the pixel ratio (emulated touch devices report CSS pixels there).
     const snap = (css, told) => {
       const guess = css * devicePixelRatio;
-      return Math.max(1, Math.round(told !== undefined && Math.abs(told - guess) <= 1 ? told : guess));
+      return Math.max(
+        1,
+        Math.round(told !== undefined && Math.abs(told - guess) <= 1 ? told : guess)
+      );
     };
     const observer = new ResizeObserver((entries) => {
-      const e = entries[0], box = e.devicePixelContentBoxSize && e.devicePixelContentBoxSize[0];
+      const e = entries[0],
+        box = e.devicePixelContentBoxSize && e.devicePixelContentBoxSize[0];
       this.width = snap(e.contentRect.width, box && box.inlineSize);
       this.height = snap(e.contentRect.height, box && box.blockSize);
       Module._web_resize(this.width, this.height);
     });
-    try { observer.observe(canvas, {box: 'device-pixel-content-box'}); } catch (err) { observer.observe(canvas); }
+    try {
+      observer.observe(canvas, { box: 'device-pixel-content-box' });
+    } catch (err) {
+      observer.observe(canvas);
+    }
     if (document.hidden) Module._web_visible(0);
   },
 
@@ -95,15 +131,26 @@ var dressupPage = {
   loadMusic(file) {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
-    this.audio = this.audio || {ctx: new Context(), buffers: new Map(), channels: new Map()};
+    this.audio = this.audio || { ctx: new Context(), buffers: new Map(), channels: new Map() };
     const a = this.audio;
     if (a.buffers.has(file)) return;
     const source = this.playable(file);
-    a.buffers.set(file, window.dressupFetch(source, 'the tune (' + source + ')')
-      .then((bytes) => a.ctx.decodeAudioData(bytes.buffer).catch(() => {
-        throw new Error('The game could not load the tune (' + source + '): it cannot be decoded.');
-      }))
-      .catch((e) => { this.fail(e.message); throw e; }));
+    a.buffers.set(
+      file,
+      window
+        .dressupFetch(source, 'the tune (' + source + ')')
+        .then((bytes) =>
+          a.ctx.decodeAudioData(bytes.buffer).catch(() => {
+            throw new Error(
+              'The game could not load the tune (' + source + '): it cannot be decoded.'
+            );
+          })
+        )
+        .catch((e) => {
+          this.fail(e.message);
+          throw e;
+        })
+    );
     a.ctx.addEventListener('statechange', () => this.startSound());
   },
   // The tune in the first of its formats that this browser plays: Safari on the iPhone plays no
@@ -112,19 +159,24 @@ var dressupPage = {
     const probe = document.createElement('audio');
     const base = file.replace(/\.[^./]*$/, '');
     // No destructuring here: this emscripten's minifier garbles it in a for-of head.
-    const kinds = [['.ogg', 'audio/ogg; codecs="vorbis"'], ['.mp3', 'audio/mpeg']];
+    const kinds = [
+      ['.ogg', 'audio/ogg; codecs="vorbis"'],
+      ['.mp3', 'audio/mpeg'],
+    ];
     for (let i = 0; i < kinds.length; i++)
       if (probe.canPlayType(kinds[i][1])) return base + kinds[i][0];
     return file;
   },
   unlockSound() {
-    if (this.audio && this.audio.ctx.state !== 'running') this.audio.ctx.resume().then(() => this.startSound());
+    if (this.audio && this.audio.ctx.state !== 'running')
+      this.audio.ctx.resume().then(() => this.startSound());
   },
   playMusic(id, file, startMs, loops) {
     if (!this.audio) return;
-    const a = this.audio, gain = a.ctx.createGain();
+    const a = this.audio,
+      gain = a.ctx.createGain();
     gain.connect(a.ctx.destination);
-    a.channels.set(id, {gain, file, startMs, loops, source: null});
+    a.channels.set(id, { gain, file, startMs, loops, source: null });
     this.startSound();
   },
   setVolume(id, volume) {
@@ -137,22 +189,27 @@ var dressupPage = {
     for (const ch of a.channels.values()) {
       if (ch.source) continue;
       ch.source = 'starting';
-      a.buffers.get(ch.file).then((buffer) => {
-        const src = a.ctx.createBufferSource();
-        src.buffer = buffer;
-        src.loop = true;
-        src.connect(ch.gain);
-        const offset = Math.min(ch.startMs / 1000, buffer.duration);
-        src.start(0, offset);
-        if (ch.loops > 0) src.stop(a.ctx.currentTime + ch.loops * buffer.duration - offset);
-        ch.source = src;
-      }, () => {});
+      a.buffers.get(ch.file).then(
+        (buffer) => {
+          const src = a.ctx.createBufferSource();
+          src.buffer = buffer;
+          src.loop = true;
+          src.connect(ch.gain);
+          const offset = Math.min(ch.startMs / 1000, buffer.duration);
+          src.start(0, offset);
+          if (ch.loops > 0) src.stop(a.ctx.currentTime + ch.loops * buffer.duration - offset);
+          ch.source = src;
+        },
+        () => {}
+      );
     }
   },
 
   // ---- Art: each file's display lists fetched once, its rasters painted by the painters ----
   // The one place that names an art file's lists.
-  listOf(file) { return file.replace(/\.svg$/, '.dl'); },
+  listOf(file) {
+    return file.replace(/\.svg$/, '.dl');
+  },
   painters() {
     if (!this.pool) {
       this.pool = new dressupLists.Pool('painter.js', (handle, image, error) => {
@@ -171,26 +228,44 @@ var dressupPage = {
   list(file) {
     if (!this.lists.has(file)) {
       const name = this.listOf(file);
-      this.lists.set(file, window.dressupFetch(name, 'the display list ' + name).then((bytes) => {
-        let parsed;
-        try {
-          parsed = new dressupLists.ListFile(name, bytes);
-        } catch (e) {
-          throw new Error("The game could not read the display list " + name + ": " + e.message + ".");
-        }
-        this.painters().add(name, bytes, parsed);
-        return parsed;
-      }).catch((e) => { this.fail(e.message); throw e; }));
+      this.lists.set(
+        file,
+        window
+          .dressupFetch(name, 'the display list ' + name)
+          .then((bytes) => {
+            let parsed;
+            try {
+              parsed = new dressupLists.ListFile(name, bytes);
+            } catch (e) {
+              throw new Error(
+                'The game could not read the display list ' + name + ': ' + e.message + '.'
+              );
+            }
+            this.painters().add(name, bytes, parsed);
+            return parsed;
+          })
+          .catch((e) => {
+            this.fail(e.message);
+            throw e;
+          })
+      );
     }
     return this.lists.get(file);
   },
   raster(handle, file, id, sx, sy, tx, ty, w, h) {
-    this.list(file).then((list) => this.painters().raster({handle, file: list.name, id, sx, sy, tx, ty, w, h}),
-                         () => Module._web_raster_done(handle, 0));
+    this.list(file).then(
+      (list) => this.painters().raster({ handle, file: list.name, id, sx, sy, tx, ty, w, h }),
+      () => Module._web_raster_done(handle, 0)
+    );
   },
   checkArt(files) {
-    Promise.allSettled(files.map((f) => this.list(f).then((list) => { this.loaded.set(f, list); })))
-      .then(() => Module._web_art_checked());
+    Promise.allSettled(
+      files.map((f) =>
+        this.list(f).then((list) => {
+          this.loaded.set(f, list);
+        })
+      )
+    ).then(() => Module._web_art_checked());
   },
   loaded: new Map(),
   hasDrawing(file, id) {
@@ -199,29 +274,36 @@ var dressupPage = {
   },
 
   // ---- Canvases ----
-  canvasOf(w, h) { return dressupLists.canvasOf(w, h); },
+  canvasOf(w, h) {
+    return dressupLists.canvasOf(w, h);
+  },
   begin(target, w, h) {
     if (target === 0) {
       if (this.canvas.width !== w || this.canvas.height !== h) {
         this.canvas.width = w;
         this.canvas.height = h;
       }
-      if (!this.targets.has(0)) this.targets.set(0, this.canvas.getContext('2d', {alpha: false}));
+      if (!this.targets.has(0)) this.targets.set(0, this.canvas.getContext('2d', { alpha: false }));
       return;
     }
     this.targets.set(target, this.canvasOf(w, h).getContext('2d'));
   },
-  context(target) { return this.targets.get(target); },
+  context(target) {
+    return this.targets.get(target);
+  },
   // A raster at (x, y), or stretched over (x, y, w, h).
   draw(target, handle, alpha, ...at) {
-    const c = this.targets.get(target), image = this.images.get(handle);
+    const c = this.targets.get(target),
+      image = this.images.get(handle);
     if (!image) return;
     c.globalAlpha = alpha;
     c.drawImage(image, ...at);
     c.globalAlpha = 1;
   },
   tint(handle, source, r, g, b) {
-    const src = this.images.get(source), c = this.canvasOf(src.width, src.height), x = c.getContext('2d');
+    const src = this.images.get(source),
+      c = this.canvasOf(src.width, src.height),
+      x = c.getContext('2d');
     x.drawImage(src, 0, 0);
     x.globalCompositeOperation = 'source-in';
     x.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
@@ -229,28 +311,40 @@ var dressupPage = {
     this.images.set(handle, c);
   },
   readPixels(source, rgba) {
-    const src = this.images.get(source), c = this.canvasOf(src.width, src.height);
-    const x = c.getContext('2d', {willReadFrequently: true});
+    const src = this.images.get(source),
+      c = this.canvasOf(src.width, src.height);
+    const x = c.getContext('2d', { willReadFrequently: true });
     x.drawImage(src, 0, 0);
     HEAPU8.set(x.getImageData(0, 0, src.width, src.height).data, rgba);
   },
   fromPixels(handle, rgba, w, h) {
     const c = this.canvasOf(w, h);
-    c.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + w * h * 4).buffer), w, h), 0, 0);
+    c.getContext('2d').putImageData(
+      new ImageData(new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + w * h * 4).buffer), w, h),
+      0,
+      0
+    );
     this.images.set(handle, c);
   },
   encode(target, quality, id) {
     const canvas = this.targets.get(target).canvas;
     this.targets.delete(target);
-    const blob = canvas.convertToBlob ? canvas.convertToBlob({type: 'image/jpeg', quality: quality / 100})
-                                      : new Promise((ok) => canvas.toBlob(ok, 'image/jpeg', quality / 100));
-    blob.then((b) => b.arrayBuffer()).then((buffer) => {
-      const bytes = new Uint8Array(buffer), p = Module._malloc(bytes.length);
-      HEAPU8.set(bytes, p);
-      Module._web_encoded(id, p, bytes.length);
-    }, (e) => {
-      console.error('the picture could not be encoded', e);
-      Module._web_encoded(id, 0, 0);
-    });
+    const blob = canvas.convertToBlob
+      ? canvas.convertToBlob({ type: 'image/jpeg', quality: quality / 100 })
+      : new Promise((ok) => canvas.toBlob(ok, 'image/jpeg', quality / 100));
+    blob
+      .then((b) => b.arrayBuffer())
+      .then(
+        (buffer) => {
+          const bytes = new Uint8Array(buffer),
+            p = Module._malloc(bytes.length);
+          HEAPU8.set(bytes, p);
+          Module._web_encoded(id, p, bytes.length);
+        },
+        (e) => {
+          console.error('the picture could not be encoded', e);
+          Module._web_encoded(id, 0, 0);
+        }
+      );
   },
 };

@@ -291,7 +291,6 @@ void WebDevice::turn() {
   Impl& m = *impl_;
   if (m.failed || m.lifecycle.quit() || !m.game) return;
   try {
-    m.painter->begin_turn();
     m.clock.run_due();
     // A frame held back may show the ad that has just closed, whose drawings are gone with it.
     if (m.overlays.settle()) m.held_back.reset();
@@ -309,6 +308,7 @@ void WebDevice::turn() {
     if (m.lifecycle.quit()) return;
     m.draw();
     if (m.picture) m.picture->resume();
+    m.painter->end_turn();
     m.schedule();
   } catch (const std::exception& e) {
     fail(e.what());

@@ -64,7 +64,7 @@ WebPainter::WebPainter(const scene::Catalog& catalog, const std::string& ink_tab
     inks_[id] = render::Box{(*it)[0].get<double>(), (*it)[1].get<double>(), (*it)[2].get<double>(),
                             (*it)[3].get<double>()};
   }
-  cache_.begin_turn();
+  cache_.end_turn();  // turns are counted from the first
 }
 
 WebPainter::~WebPainter() {

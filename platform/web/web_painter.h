@@ -21,7 +21,8 @@ namespace platform::web {
 /// later turn (ready()). Meanwhile a drawing may be painted from a raster of it at another scale
 /// or phase, stretched to where the new one goes (presentable()): a zoomed figure shows at once
 /// and sharpens as its rasters come. Rasters are cached under a byte bound, the least recently
-/// painted dropped first and none that the current turn uses; a tint is the raster's alpha
+/// painted dropped first at the end of each turn (end_turn()) and never one that the turn asked
+/// for or painted; a tint is the raster's alpha
 /// filled with the colour (cached per colour), other colour settings are applied to each pixel
 /// here.
 ///
@@ -39,8 +40,9 @@ class WebPainter : public render::InkSource {
   /// Runs when a raster asked for is at hand (or failed, with its message).
   void set_listener(std::function<void()> ready, std::function<void(const std::string&)> failed);
 
-  /// Starts a turn of the game: the rasters of the last one may leave the cache now.
-  void begin_turn() { cache_.begin_turn(); }
+  /// The page's turn is over: the cache drops what no list of it asked for or painted, as far
+  /// as it is beyond its bound.
+  void end_turn() { cache_.end_turn(); }
   /// Whether every raster of the items is at hand; asks for those that are not, first those of
   /// drawings that have no raster at any other scale.
   bool ready(const std::vector<render::DrawItem>& items);

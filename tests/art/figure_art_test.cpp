@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -235,7 +236,8 @@ TEST_F(FigureArt, StackingReadsRight) {
       {"head", "bangs"},         {"eyes", "bangs"},          {"eyebrows", "bangs"},
       {"glasses_back", "bangs"}, {"bangs", "glasses_front"}, {"bangs", "hat"},
       {"bra", "tops"},           {"panties", "bottoms"},     {"socks", "shoes"},
-      {"bottoms", "skirt"},      {"weapon", "gloves_front"},
+      {"bottoms", "skirt"},      {"weapon", "gloves_front"}, {"skirt", "gloves_front"},
+      {"tops", "gloves_front"},
   };
   for (const auto& [lo, hi] : below) EXPECT_LT(at.at(lo), at.at(hi)) << lo << " must stand below " << hi;
 }
@@ -386,13 +388,15 @@ struct LineWork {
   static double luma(double r, double g, double b) { return 0.2126 * r + 0.7152 * g + 0.0722 * b; }
 
   // The lowest contrast over any of the dyes, and the dye that gives it.
+  // Rows from y0 to y1 only (screen pixels), where given.
   std::pair<double, uint32_t> contrast(const std::string& dyed, const std::string& lines,
-                                       const std::vector<uint32_t>& dyes, bool edge_only) {
+                                       const std::vector<uint32_t>& dyes, bool edge_only, int y0 = INT_MIN,
+                                       int y1 = INT_MAX) {
     const Pixels c = raster(dyed), l = raster(lines);
     const auto inside = [&](int x, int y) { return (c.at(x, y) >> 24) > 230; };
     const auto outside = [&](int x, int y) { return (c.at(x, y) >> 24) < 128; };
     std::vector<uint32_t> over;  // the line drawing's pixels over the chosen pixels of the dye
-    for (int y = c.top; y < c.top + c.h; ++y)
+    for (int y = std::max(c.top, y0); y < std::min(c.top + c.h, y1); ++y)
       for (int x = c.left; x < c.left + c.w; ++x) {
         if (!inside(x, y)) continue;
         bool edge = !edge_only;
@@ -446,19 +450,111 @@ TEST_F(FigureArt, OutlinesReadOverEveryColourOfTheirTable) {
   }
 }
 
-// The brows take the hair's colour, which may be the skin's own: their line work alone must
-// then show them, over every skin tone.
-TEST_F(FigureArt, EveryBrowShowsWhenDyedTheSkinsOwnColour) {
+// A long lock keeps its outline all the way down, not only near the head where it starts: a
+// plait whose line stopped at the shoulders read as a blob in black hair. Measured as above, a
+// band of rows at a time, from the shoulders down, on every hairstyle that reaches so far.
+TEST_F(FigureArt, LongHairIsOutlinedAllTheWayDown) {
+  render::SvgLibrary svg(testing_support::assets_dir());
+  LineWork work{svg, cat()};
+  const std::vector<uint32_t> dyes(colors::standard_colors.begin(), colors::standard_colors.end());
+  const auto& body = svg.ink(cat().find_drawing("body_color_01")->file, "body_color_01");
+  const int shoulders = int(body.y * LineWork::kScale) + 20, band = 40;
+  std::set<int> long_ones;
+  for (int k = 1; k <= 27; ++k) {
+    char dyed[32], lines[32];
+    std::snprintf(dyed, sizeof dyed, "hair_color_%02d", k);
+    std::snprintf(lines, sizeof lines, "hair_shades_%02d", k);
+    const auto hair = work.raster(dyed);
+    for (int y = shoulders; y + band <= hair.top + hair.h; y += band) {
+      long_ones.insert(k);
+      const auto [c, dye] = work.contrast(dyed, lines, dyes, true, y, y + band);
+      EXPECT_GT(c, 12) << "hair " << k << " rows " << y << "-" << y + band << " over #" << std::hex << dye
+                       << ": its outline is lost (" << c << ")";
+    }
+  }
+  EXPECT_TRUE(long_ones.count(10) && long_ones.count(24)) << "the plaits no longer reach below the shoulders";
+}
+
+// The brows take the hair's colour over any skin tone, the skin's own included: they show over
+// every skin tone in every hair colour (their mean distance in colour from the bare skin over
+// the brow, 0 to 255), and the hair's dye shows over most of each brow rather than under its
+// shading.
+TEST_F(FigureArt, EveryBrowShowsInItsHairColourOverEverySkinTone) {
   render::SvgLibrary svg(testing_support::assets_dir());
   LineWork work{svg, cat()};
   const auto& brows = cls(child(part_class("eyebrows"), "eyebrows_color")->clip_class);
   const auto& shades = cls(child(part_class("eyebrows"), "eyebrows_shades")->clip_class);
   std::vector<uint32_t> skins(colors::skin_colors.begin(), colors::skin_colors.end());
   skins.push_back(0xF7D3BC);  // the skin the figure starts with
+  std::vector<uint32_t> hairs(colors::standard_colors.begin(), colors::standard_colors.end());
+  hairs.push_back(0x8B5A3C);  // the hair the figure starts with
   for (int k = 1; k <= brows.frame_count; ++k) {
-    const auto [c, skin] =
-        work.contrast(drawings_on(brows, k).at(0), drawings_on(shades, k).at(0), skins, false);
-    EXPECT_GT(c, 18) << "eyebrows " << k << " vanish over #" << std::hex << skin << " (" << c << ")";
+    SCOPED_TRACE("eyebrows " + std::to_string(k));
+    const auto dye = work.raster(drawings_on(brows, k).at(0));
+    const auto lines = work.raster(drawings_on(shades, k).at(0));
+    struct Px {
+      double a;        // the brow's own cover
+      uint32_t lines;  // the shading over it
+    };
+    std::vector<Px> brow;
+    int bare = 0;  // pixels of the brow where its dye shows through its shading
+    for (int y = dye.top; y < dye.top + dye.h; ++y)
+      for (int x = dye.left; x < dye.left + dye.w; ++x) {
+        const uint32_t c = dye.at(x, y);
+        if ((c >> 24) < 128) continue;
+        brow.push_back({(c >> 24) / 255.0, lines.at(x, y)});
+        bare += (c >> 24) > 230 && (lines.at(x, y) >> 24) < 80;
+      }
+    ASSERT_FALSE(brow.empty());
+    EXPECT_GT(double(bare) / brow.size(), 0.4) << "the shading hides the hair's colour";
+    double worst = 1e9;
+    uint32_t worst_skin = 0, worst_hair = 0;
+    for (uint32_t skin : skins)
+      for (uint32_t hair : hairs) {
+        double sum = 0;
+        for (const auto& p : brow) {
+          const double la = (p.lines >> 24) / 255.0;
+          double d2 = 0;
+          for (int sh = 0; sh <= 16; sh += 8) {
+            const double under = (hair >> sh & 255) * p.a + (skin >> sh & 255) * (1 - p.a);
+            const double seen = (p.lines >> sh & 255) + (1 - la) * under;  // premultiplied shading
+            d2 += (seen - (skin >> sh & 255)) * (seen - (skin >> sh & 255));
+          }
+          sum += std::sqrt(d2 / 3);
+        }
+        const double mean = sum / brow.size();
+        if (mean < worst) worst = mean, worst_skin = skin, worst_hair = hair;
+      }
+    EXPECT_GT(worst, 18) << "vanishes in hair #" << std::hex << worst_hair << " over skin #" << worst_skin
+                         << " (" << worst << ")";
+  }
+}
+
+// The brows stand under the bangs, so each fringe keeps clear of them: every brow shows whole
+// under every hairstyle, measured by the brow's pixels that the fringe's hair or outline covers.
+TEST_F(FigureArt, EveryBrowShowsWholeUnderEveryFringe) {
+  render::SvgLibrary svg(testing_support::assets_dir());
+  LineWork work{svg, cat()};
+  const auto& brows = cls(child(part_class("eyebrows"), "eyebrows_color")->clip_class);
+  const auto& hair = cls(child(part_class("bangs"), "bang_color")->clip_class);
+  const auto& rims = cls(child(part_class("bangs"), "bang_shades")->clip_class);
+  std::vector<LineWork::Pixels> brow;
+  for (int b = 1; b <= brows.frame_count; ++b) brow.push_back(work.raster(drawings_on(brows, b).at(0)));
+  for (int k = 1; k <= hair.frame_count; ++k) {
+    const auto fringe = work.raster(drawings_on(hair, k).at(0));
+    const auto rim = work.raster(drawings_on(rims, k).at(0));
+    for (int b = 1; b <= brows.frame_count; ++b) {
+      const auto& p = brow[b - 1];
+      int all = 0, hidden = 0;
+      for (int y = p.top; y < p.top + p.h; ++y)
+        for (int x = p.left; x < p.left + p.w; ++x) {
+          if ((p.at(x, y) >> 24) < 128) continue;
+          ++all;
+          hidden += (fringe.at(x, y) >> 24) > 64 || (rim.at(x, y) >> 24) > 128;
+        }
+      EXPECT_LT(double(hidden) / all, 0.03)
+          << "hairstyle " << k << " hides " << hidden << " of the " << all << " pixels of eyebrows " << b;
+    }
   }
 }
 // A weapon is held: its grip runs through the closed hand, so that it comes out of the fist
@@ -510,6 +606,69 @@ TEST_F(FigureArt, EveryWeaponsGripRunsThroughTheFist) {
     EXPECT_GT(above, 4) << "the weapon does not come out of the top of the fist";
     EXPECT_GT(below, 4) << "the weapon does not come out of the bottom of the fist";
     EXPECT_LT(beside, 10) << "the weapon shows beside the fist, not in it";
+  }
+}
+// A garment's line work lies on its cloth: an outline with no cloth under it draws a hollow
+// shape, the hair or the skin showing inside it. Counts the shading's pixels farther from
+// either colour layer than an outline reaches past the cloth's edge.
+TEST_F(FigureArt, GarmentLineWorkStaysOnTheCloth) {
+  render::SvgLibrary svg(testing_support::assets_dir());
+  LineWork work{svg, cat()};
+  for (const char* part : {"tops", "skirt", "bottoms", "shoes", "socks"}) {
+    const std::string p(part);
+    const auto layer = [&](const char* l, int k) {
+      return work.raster(drawings_on(cls(child(part_class(p), p + l)->clip_class), k).at(0), 2);
+    };
+    const int styles = cls(child(part_class(p), p + "_color01")->clip_class).frame_count;
+    for (int k = 1; k <= styles; ++k) {
+      const auto c1 = layer("_color01", k), c2 = layer("_color02", k), lines = layer("_shades", k);
+      const auto cloth = [&](int x, int y) { return (c1.at(x, y) >> 24) >= 16 || (c2.at(x, y) >> 24) >= 16; };
+      const auto near_cloth = [&](int x, int y) {
+        for (int dy = -3; dy <= 3; ++dy)
+          for (int dx = -3; dx <= 3; ++dx)
+            if (cloth(x + dx, y + dy)) return true;
+        return false;
+      };
+      int off = 0;
+      for (int y = lines.top; y < lines.top + lines.h; ++y)
+        for (int x = lines.left; x < lines.left + lines.w; ++x)
+          off += (lines.at(x, y) >> 24) > 96 && !near_cloth(x, y);
+      EXPECT_LT(off, 12) << p << " style " << k << " draws " << off << " pixels of line work off its cloth";
+    }
+  }
+}
+
+// The arms hang in front of what is worn below the waist: no skirt, dress or trousers may
+// cover a bare hand (a glove is drawn over them all by the stacking alone). The hands are the
+// skin out past the hips below the longest sleeve's cuff, less a pixel round their edge, where
+// a garment cut round them may overlap the skin's edge.
+TEST_F(FigureArt, NoGarmentCoversABareHand) {
+  render::SvgLibrary svg(testing_support::assets_dir());
+  LineWork work{svg, cat()};
+  const auto body = work.raster("body_color_01", 1);
+  const auto& b = svg.ink(cat().find_drawing("body_color_01")->file, "body_color_01");
+  const int below_cuffs = int(b.y + b.h * 0.5);
+  const auto skin = [&](int x, int y) { return std::abs(x) > 48 && (body.at(x, y) >> 24) > 128; };
+  std::vector<std::pair<int, int>> hands;
+  for (int y = below_cuffs; y < body.top + body.h; ++y)
+    for (int x = body.left; x < body.left + body.w; ++x)
+      if (skin(x, y) && skin(x - 1, y) && skin(x + 1, y) && skin(x, y - 1) && skin(x, y + 1))
+        hands.emplace_back(x, y);
+  ASSERT_GT(hands.size(), 600u) << "no hands found below y " << below_cuffs;
+  for (const char* part : {"skirt", "tops", "bottoms"}) {
+    const std::string p(part);
+    const int styles = cls(child(part_class(p), p + "_color01")->clip_class).frame_count;
+    for (int k = 1; k <= styles; ++k) {
+      std::vector<LineWork::Pixels> layers;
+      for (const char* l : {"_color01", "_color02", "_shades"})
+        layers.push_back(work.raster(drawings_on(cls(child(part_class(p), p + l)->clip_class), k).at(0), 1));
+      size_t covered = 0;
+      for (const auto& [x, y] : hands)
+        covered += std::any_of(layers.begin(), layers.end(),
+                               [&](const auto& px) { return (px.at(x, y) >> 24) > 128; });
+      EXPECT_LT(double(covered) / hands.size(), 0.01)
+          << p << " style " << k << " covers " << covered << " of the hands' " << hands.size() << " pixels";
+    }
   }
 }
 // Every style of a part is told apart from every other at a glance, as the option row and the

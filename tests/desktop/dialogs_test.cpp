@@ -165,6 +165,7 @@ TEST(Portal, WithoutASessionBusItIsNotTried) {
   const Choice c = platform::sdl::choose_with_portal("a.jpg", "/tmp", stop);
   EXPECT_EQ(c.kind, Choice::kUnavailable);
   EXPECT_EQ(c.why, "there is no session bus");
+  EXPECT_EQ(platform::sdl::portal_unusable(), "there is no session bus");
 }
 
 struct PortalCase {
@@ -189,6 +190,9 @@ TEST_P(PortalAnswers, BecomeChoices) {
   EnvVar a("DBUS_SESSION_BUS_ADDRESS", bus.address.c_str());
   std::optional<FakePortal> portal;
   if (c.serve) portal.emplace(bus.address, c.answer);
+  // Asked before anything is shown: usable exactly when the portal is on the bus.
+  EXPECT_EQ(platform::sdl::portal_unusable(),
+            c.serve ? "" : "the desktop portal is not running and cannot be started");
   std::atomic<bool> stop{false};
   const Choice got = platform::sdl::choose_with_portal("Plumvex_Quorvane.jpg", "/home/ann/Pictures", stop);
   EXPECT_EQ(got.kind, c.want) << got.why;
@@ -265,12 +269,16 @@ TEST(Zenity, NotInstalledOrNoDisplayIsNotTried) {
   EnvVar path("PATH", "/nonexistent-bin");
   std::atomic<bool> stop{false};
   EXPECT_EQ(platform::sdl::choose_with_zenity("a.jpg", "/tmp", stop).why, "zenity is not installed");
+  EXPECT_EQ(platform::sdl::zenity_unusable(), "zenity is not installed");
   FakeZenity zenity("exit 0");
   EnvVar path2("PATH", zenity.dir.c_str());
   EnvVar display("DISPLAY", nullptr);
   EnvVar wayland("WAYLAND_DISPLAY", nullptr);
   EXPECT_EQ(platform::sdl::choose_with_zenity("a.jpg", "/tmp", stop).why,
             "there is no display to show it on");
+  EXPECT_EQ(platform::sdl::zenity_unusable(), "there is no display to show it on");
+  EnvVar display2("DISPLAY", ":99");
+  EXPECT_EQ(platform::sdl::zenity_unusable(), "");
 }
 
 TEST(Zenity, AnOpenDialogGivesUpWhenTheAppEnds) {

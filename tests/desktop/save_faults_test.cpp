@@ -364,6 +364,20 @@ TEST(Chain, AMissingPicturesFolderIsMadeOnlyInsideAnExistingHome) {
       << log.lines.back();
 }
 
+TEST(Chain, APicturesFolderThatIsAFileIsSaidToBeOne) {
+  TempDir home;
+  CaptureLog log;
+  FileOps ops;
+  std::atomic<bool> stop{false};
+  write_file(home.path / "Pictures", "notes");
+  SaveChain chain(log, {}, home.path / "Pictures", ops);
+  chain.save(picture_bytes(), kName, stop);
+  EXPECT_EQ(log.lines.back(), "picture not saved: " + (home.path / "Pictures").string() +
+                                  " is a file, not a folder; nothing was written");
+  EXPECT_EQ(read_file(home.path / "Pictures"), "notes");
+  EXPECT_EQ(listing(home.path), std::set<std::string>{"Pictures"});
+}
+
 TEST(Worker, SavesOffTheCallersThreadInOrder) {
   TempDir home;
   CaptureLog log;
@@ -398,33 +412,77 @@ bool logged(CaptureLog& log, const std::string& piece, size_t times = 1) {
   return n == times;
 }
 
-// Closing the game while pictures are still being written: it waits for every one handed to it,
-// says so, and sends one whose save dialog is still open straight into Pictures.
-TEST(Worker, ClosingWaitsForThePicturesHandedToIt) {
+// Closing the game while pictures are on their way: a picture goes only where the player chose.
+// One whose place was chosen is written whole before the game ends; one whose dialog is still
+// open, or that waits behind it, is said not to be saved and nothing is written for it; where no
+// dialog could ask, the Pictures folder is where every picture goes, closing or not.
+struct Closing {
+  const char* name;
+  enum Dialog { kChoosesAtOnce, kLeftOpen, kNoneUsable } dialog;
+  std::vector<std::pair<std::string, uintmax_t>> files;  // what the home holds afterwards
+  std::vector<std::pair<std::string, size_t>> said;      // log lines, and how many of each
+};
+
+void PrintTo(const Closing& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ClosingWorker : public ::testing::TestWithParam<Closing> {};
+
+TEST_P(ClosingWorker, FinishesOnlyThePicturesWhosePlaceWasChosen) {
+  const Closing& c = GetParam();
   TempDir home;
   CaptureLog log;
-  SlowOps ops(std::chrono::milliseconds(40));
+  // Slow enough that the chosen picture is still being written when the game closes.
+  SlowOps ops(std::chrono::milliseconds(c.dialog == Closing::kChoosesAtOnce ? 150 : 10));
   std::atomic<int> asked{0};
-  // A dialog the player leaves open: it gives up only when the game closes.
-  auto open_until_closed = [&](const std::string&, const fs::path&, const std::atomic<bool>& stop) {
+  auto dialog = [&](const std::string&, const fs::path&, const std::atomic<bool>& stop) {
     ++asked;
-    while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (c.dialog == Closing::kChoosesAtOnce) return Choice{Choice::kChosen, home.path / "chosen.jpg", {}};
+    if (c.dialog == Closing::kNoneUsable) return Choice{Choice::kUnavailable, {}, "there is no session bus"};
+    while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the player never answers
     return Choice{Choice::kCancelled, {}, {}};
   };
-  SaveChain chain(log, {{"open", open_until_closed}}, home.path, ops);
+  auto unusable = [&] { return c.dialog == Closing::kNoneUsable ? "there is no session bus" : ""; };
+  SaveChain chain(log, {{"portal", dialog, unusable}}, home.path, ops);
   {
     platform::sdl::SaveWorker worker(chain);
     for (size_t size : {100000, 150000, 200000}) worker.enqueue(picture_bytes(size), kName);
     while (asked == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }  // the game closes
-  EXPECT_EQ(asked, 1) << "no dialog opens once the game is closing";
-  EXPECT_EQ(fs::file_size(home.path / kName), 100000u);
-  EXPECT_EQ(fs::file_size(home.path / "Plumvex_Quorvane-2.jpg"), 150000u);
-  EXPECT_EQ(fs::file_size(home.path / "Plumvex_Quorvane-3.jpg"), 200000u);
-  EXPECT_TRUE(logged(log, "closing: waiting up to 10 s for 3 pictures to be written"));
-  EXPECT_TRUE(logged(log, "the save dialog closed with the game: the picture goes straight into"));
-  EXPECT_TRUE(logged(log, "picture saved: ", 3));
+  if (c.dialog != Closing::kNoneUsable) {
+    EXPECT_EQ(asked, 1) << "no dialog opens once the game is closing";
+  }
+  std::vector<std::pair<std::string, uintmax_t>> files;
+  for (const auto& name : listing(home.path)) files.emplace_back(name, fs::file_size(home.path / name));
+  EXPECT_EQ(files, c.files);
+  EXPECT_TRUE(logged(log, "closing: waiting up to 10 s for "));
+  for (const auto& [line, times] : c.said) EXPECT_TRUE(logged(log, line, times)) << line << " x" << times;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, ClosingWorker,
+    ::testing::Values(
+        Closing{"ChosenBeforeTheClose",
+                Closing::kChoosesAtOnce,
+                {{"chosen.jpg", 100000}},
+                {{"picture saved: ", 1},
+                 {"picture not saved: the game closed before a place was chosen for it", 2}}},
+        Closing{
+            "DialogOpenAtTheClose",
+            Closing::kLeftOpen,
+            {},
+            {{"picture saved: ", 0},
+             {"picture not saved: the save dialog closed with the game before a place was chosen; nothing "
+              "was written",
+              1},
+             {"picture not saved: the game closed before a place was chosen for it; nothing was written",
+              2}}},
+        Closing{"NoDialogCouldAsk",
+                Closing::kNoneUsable,
+                {{"Plumvex_Quorvane-2.jpg", 150000}, {"Plumvex_Quorvane-3.jpg", 200000}, {kName, 100000}},
+                {{"picture saved: ", 3}, {"picture not saved", 0}}}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // A disk too slow for the wait: what cannot be finished is said to be lost, and no partial file
 // is left behind.
@@ -437,7 +495,7 @@ TEST(Worker, APictureThatCannotBeFinishedIsSaidToBeLost) {
     platform::sdl::SaveWorker worker(chain, 200);
     for (int i = 0; i < 3; ++i) worker.enqueue(picture_bytes(400000), kName);  // seven pieces each
   }
-  EXPECT_TRUE(logged(log, "closing: waiting up to 0.2 s for 3 pictures to be written"));
+  EXPECT_TRUE(logged(log, "closing: waiting up to 0.2 s for 3 pictures to be finished"));
   EXPECT_TRUE(logged(log, "picture lost: the game closed before it could be written", 2));
   EXPECT_TRUE(logged(log, " was written; the partial file was removed and nothing else was changed"));
   EXPECT_TRUE(listing(home.path).empty()) << *listing(home.path).begin();

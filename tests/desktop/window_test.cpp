@@ -315,6 +315,77 @@ TEST_F(Window, TheInterstitialsOwnButtonClosesIt) {
   EXPECT_EQ(seen, (std::vector<std::string>{"still shown", "ad closed", "click"}));
 }
 
+// A save pressed in the very turn that closes the game (the clicks and the close arrive together)
+// is not lost without a word: with no dialog that could ask it goes into Pictures as any save
+// would, and where a dialog would have asked it is said not to be saved, with nothing written
+// and no dialog opened.
+TEST_F(Window, ASavePressedWithTheCloseIsSavedOrSaidNotToBe) {
+  for (const bool dialog : {false, true}) {
+    SCOPED_TRACE(dialog ? "a dialog would ask" : "no dialog could ask");
+    const fs::path home = dir / (dialog ? "with-dialog" : "without");
+    fs::create_directories(home / "bin");
+    // A zenity that notes it was started, were it ever.
+    std::ofstream(home / "bin" / "zenity")
+        << "#!/bin/sh\ntouch " << (home / "zenity-started").string() << "\n";
+    fs::permissions(home / "bin" / "zenity", fs::perms::owner_all);
+    Env h("HOME", home.c_str());
+    Env bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    Env runtime("XDG_RUNTIME_DIR", "/nonexistent-runtime-dir");
+    Env path("PATH", (home / "bin").c_str());
+    Env display("DISPLAY", dialog ? ":99" : nullptr);
+    Env wayland("WAYLAND_DISPLAY", nullptr);
+    ::testing::internal::CaptureStderr();
+    {
+      Running run(dir);
+      platform::Platform& p = run.p;
+      // The save button's steps: the storage permission, answered on a later turn, then the picture.
+      auto file = p.storage.documents_file("somefile.txt");
+      auto save = p.storage.make_save_dialog();
+      file->on_permission(
+          [&](platform::Permission) { save->save(std::vector<uint8_t>(1000, 7), "pic.jpg"); });
+      run.game.root().at("button").on(scene::Event::kPress, "save",
+                                      [&](scene::Clip&) { file->request_permission(); });
+      p.clock.post_after(50, [&] {
+        mouse(150, 150);
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+      });
+      p.clock.post_after(5000, [&] { p.lifecycle.exit_app(); });  // only if the close is lost
+      run.run();
+    }
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    const fs::path saved = home / "Pictures" / "pic.jpg";
+    if (dialog) {
+      EXPECT_NE(
+          log.find(
+              "picture not saved: the game closed before a place was chosen for it; nothing was written"),
+          std::string::npos)
+          << log;
+      EXPECT_FALSE(fs::exists(saved));
+      EXPECT_FALSE(fs::exists(home / "zenity-started"));
+    } else {
+      EXPECT_NE(log.find("picture saved: " + saved.string()), std::string::npos) << log;
+      EXPECT_TRUE(fs::exists(saved));
+    }
+  }
+}
+
+// Only a benchmark build logs its frames; the game a player runs reads nothing of its own from
+// the environment, whatever it holds.
+TEST_F(Window, OnlyABenchmarkBuildLogsItsFrames) {
+  Env home("HOME", dir.c_str());
+  Env asked("DRESSUP_FRAME_LOG", "1");
+  ::testing::internal::CaptureStderr();
+  {
+    Running run(dir);
+    run.p.clock.post_after(200, [&] { run.p.lifecycle.exit_app(); });
+    run.run();
+  }
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log.find("frame presented at ") != std::string::npos, platform::sdl::logs_frames()) << log;
+}
+
 // Without a display the game does not run unseen on a driver that draws nowhere: it stops at
 // once and says whether no display is set or the one that is set cannot be reached.
 TEST_F(Window, NoDisplayStopsTheGameWithAMessageThatSaysWhich) {

@@ -51,14 +51,9 @@ std::set<std::string> linked_libraries() {
 
 // How the credits call each library.
 const std::map<std::string, std::string> kCredited = {
-    {"sdl2", "SDL2"},
-    {"SDL2_mixer", "SDL2_mixer"},
-    {"cairo", "cairo"},
-    {"librsvg-2.0", "librsvg"},
-    {"libxml-2.0", "libxml2"},
-    {"libturbojpeg", "libjpeg-turbo"},
-    {"dbus-1", "libdbus"},
-    {"nlohmann_json", "nlohmann/json"},
+    {"sdl2", "SDL2"},           {"SDL2_mixer", "SDL2_mixer"},       {"cairo", "cairo"},
+    {"librsvg-2.0", "librsvg"}, {"libxml-2.0", "libxml2"},          {"libturbojpeg", "libjpeg-turbo"},
+    {"dbus-1", "libdbus"},      {"nlohmann_json", "nlohmann/json"},
 };
 
 TEST(Credits, NameEveryLinkedLibraryWithItsLicence) {

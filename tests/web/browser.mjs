@@ -32,7 +32,9 @@ export function find_chromium() {
       } catch {}
     }
   }
-  throw new Error(`no Chromium on PATH (${kBrowserNames.join(', ')}); tools/install-deps test installs it`);
+  throw new Error(
+    `no Chromium on PATH (${kBrowserNames.join(', ')}); tools/install-deps test installs it`
+  );
 }
 
 // This machine's network is closed: without these Chromium keeps trying to reach its services.
@@ -61,7 +63,11 @@ function browser_args(scale) {
 /// (playwright makes and removes them). For a device of another pixel ratio than 1, launch one
 /// browser per ratio (see browser_args).
 export async function launch({ scale = 1 } = {}) {
-  return chromium.launch({ executablePath: find_chromium(), headless: true, args: browser_args(scale) });
+  return chromium.launch({
+    executablePath: find_chromium(),
+    headless: true,
+    args: browser_args(scale),
+  });
 }
 
 const kArmUserAgent =
@@ -99,12 +105,41 @@ const kX86 = {
   },
 };
 
-/// The devices the tests play on: the game's own size on a desktop, and two phones.
+/// The devices the tests play on: the game's own size on a desktop, two phones and a tablet.
 export const kDevices = {
   desktop: { name: 'desktop', width: 540, height: 960, scale: 1, touch: false, identity: kX86 },
-  desktop_arm: { name: 'desktop-arm', width: 540, height: 960, scale: 1, touch: false, identity: kArm },
-  phone390: { name: 'phone-390x844@3', width: 390, height: 844, scale: 3, touch: true, identity: kArm },
-  phone360: { name: 'phone-360x800@2', width: 360, height: 800, scale: 2, touch: true, identity: kArm },
+  desktop_arm: {
+    name: 'desktop-arm',
+    width: 540,
+    height: 960,
+    scale: 1,
+    touch: false,
+    identity: kArm,
+  },
+  phone390: {
+    name: 'phone-390x844@3',
+    width: 390,
+    height: 844,
+    scale: 3,
+    touch: true,
+    identity: kArm,
+  },
+  phone360: {
+    name: 'phone-360x800@2',
+    width: 360,
+    height: 800,
+    scale: 2,
+    touch: true,
+    identity: kArm,
+  },
+  tablet820: {
+    name: 'tablet-820x1180@2',
+    width: 820,
+    height: 1180,
+    scale: 2,
+    touch: true,
+    identity: kArm,
+  },
 };
 
 /// The devices the phone tests play on.

@@ -35,9 +35,19 @@ export const kBefore = 'http://before.test/';
 
 /// The controls the sessions press, as Layout.centre finds them.
 export const kControls = {
-  play: [[['intro_screen', 2], ['play_btn', 1]]],
+  play: [
+    [
+      ['intro_screen', 2],
+      ['play_btn', 1],
+    ],
+  ],
   interstitial_close: [[['close_btn', 1]], { from: 'house_interstitial' }],
-  save: [[['save_btn_mc', 2], ['save_bt', 1]]],
+  save: [
+    [
+      ['save_btn_mc', 2],
+      ['save_bt', 1],
+    ],
+  ],
 };
 
 /// An init script of what the tests watch in the page, installed before the page's own scripts
@@ -57,8 +67,13 @@ export function watch_page({ downloads_only = false } = {}) {
   window.__volumes = [];
   Object.defineProperty(AudioParam.prototype, 'value', {
     configurable: true,
-    get() { return volume.get.call(this); },
-    set(v) { window.__volumes.push(v); volume.set.call(this, v); },
+    get() {
+      return volume.get.call(this);
+    },
+    set(v) {
+      window.__volumes.push(v);
+      volume.set.call(this, v);
+    },
   });
   const start = AudioBufferSourceNode.prototype.start;
   window.__tune_starts = 0;
@@ -101,8 +116,19 @@ export function category_pages(layout) {
   for (let frame = 1; frame <= layout.classes.icons_menu.frames; ++frame) {
     const names = layout.names('icons_menu', frame);
     const points = (which) =>
-      names.filter(which).map((n) => layout.centre([['icons_menu', 2], [n, frame]])).sort((a, b) => a[0] - b[0]);
-    pages.push({ buttons: points((n) => n.endsWith('_bt')), forward: points((n) => !n.endsWith('_bt')).at(-1) });
+      names
+        .filter(which)
+        .map((n) =>
+          layout.centre([
+            ['icons_menu', 2],
+            [n, frame],
+          ])
+        )
+        .sort((a, b) => a[0] - b[0]);
+    pages.push({
+      buttons: points((n) => n.endsWith('_bt')),
+      forward: points((n) => !n.endsWith('_bt')).at(-1),
+    });
   }
   return pages;
 }
@@ -146,7 +172,7 @@ export class Session {
       (route) => {
         s.outside.push(route.request().url());
         route.fulfill({ status: 200, contentType: 'text/html', body: '<title>outside</title>' });
-      },
+      }
     );
     // A history entry before the game's, where the back key leaves to.
     await s.page.goto(kBefore);
@@ -159,8 +185,9 @@ export class Session {
 
   /// Waits for the game's first frame on the canvas; fails on the page's fault message.
   async started(timeout_ms = 20000) {
-    await this.page.waitForFunction(() => window.dressup?.ready || window.dressup?.error, null,
-                                    { timeout: timeout_ms });
+    await this.page.waitForFunction(() => window.dressup?.ready || window.dressup?.error, null, {
+      timeout: timeout_ms,
+    });
     const error = await this.page.evaluate(() => window.dressup.error);
     assert.equal(error, null, `the page shows a fault: ${error}`);
   }
@@ -219,17 +246,20 @@ export class Session {
   /// than a screenshot.
   async probe(point) {
     const [x, y] = await this.to_screen(point);
-    return this.page.evaluate(([px, py]) => {
-      const c = window.dressup.canvas;
-      const b = c.getBoundingClientRect();
-      const one = document.createElement('canvas');
-      one.width = one.height = 1;
-      const g = one.getContext('2d');
-      const sx = Math.floor(((px - b.left) * c.width) / b.width);
-      const sy = Math.floor(((py - b.top) * c.height) / b.height);
-      g.drawImage(c, sx, sy, 1, 1, 0, 0, 1, 1);
-      return [...g.getImageData(0, 0, 1, 1).data.slice(0, 3)];
-    }, [x, y]);
+    return this.page.evaluate(
+      ([px, py]) => {
+        const c = window.dressup.canvas;
+        const b = c.getBoundingClientRect();
+        const one = document.createElement('canvas');
+        one.width = one.height = 1;
+        const g = one.getContext('2d');
+        const sx = Math.floor(((px - b.left) * c.width) / b.width);
+        const sy = Math.floor(((py - b.top) * c.height) / b.height);
+        g.drawImage(c, sx, sy, 1, 1, 0, 0, 1, 1);
+        return [...g.getImageData(0, 0, 1, 1).data.slice(0, 3)];
+      },
+      [x, y]
+    );
   }
 
   // Whether the stage shows undimmed in its own colours.
@@ -304,12 +334,17 @@ export class Session {
   /// A screenshot of the stage once it has stopped moving (two in a row alike).
   async still(name, timeout_ms = 15000, accept = () => true) {
     let last = await this.shot(name);
-    return this.wait_for(`still ${name}`, async () => {
-      const next = await this.shot(name);
-      const ok = rmse(next, last) < 0.002 && accept(next);
-      last = next;
-      return ok ? next : null;
-    }, timeout_ms, 250);
+    return this.wait_for(
+      `still ${name}`,
+      async () => {
+        const next = await this.shot(name);
+        const ok = rmse(next, last) < 0.002 && accept(next);
+        last = next;
+        return ok ? next : null;
+      },
+      timeout_ms,
+      250
+    );
   }
 
   /// A still stage whose box differs from the reference's (by an RMSE over `by`).
@@ -321,7 +356,10 @@ export class Session {
   async changed_only(name, reference, box, within = box, timeout_ms = 15000) {
     const img = await this.changed(name, reference, box, timeout_ms);
     const rest = rmse_outside(img, reference, within);
-    assert.ok(rest < 0.01, `${name}: more than ${within} changed (RMSE ${rest.toFixed(4)} outside): ${img.file}`);
+    assert.ok(
+      rest < 0.01,
+      `${name}: more than ${within} changed (RMSE ${rest.toFixed(4)} outside): ${img.file}`
+    );
     return img;
   }
 
@@ -334,15 +372,23 @@ export class Session {
   /// play button; play brings the house interstitial, whose close button leads to the stage.
   async to_stage() {
     const L = this.layout;
-    const logo = await this.wait_for('logo on screen', async () => {
-      const img = await this.shot('logo');
-      const s = stats(img);
-      return s.sd > 0.02 && s.colours > 8 ? img : null;
-    }, 10000, 50);
+    const logo = await this.wait_for(
+      'logo on screen',
+      async () => {
+        const img = await this.shot('logo');
+        const s = stats(img);
+        return s.sd > 0.02 && s.colours > 8 ? img : null;
+      },
+      10000,
+      50
+    );
     const play = this.control('play');
     const button = [play[0] - 40, play[1] - 20, 80, 40];
     const title = await this.still('title', 30000, (img) => stats(img, button).sd > 0.02);
-    assert.ok(rmse(title, logo) > 0.02, `the logo animation was never seen before the title: ${logo.file}`);
+    assert.ok(
+      rmse(title, logo) > 0.02,
+      `the logo animation was never seen before the title: ${logo.file}`
+    );
 
     await this.press(play);
     const close = this.control('interstitial_close');
@@ -354,12 +400,36 @@ export class Session {
     await this.press(close);
     const stage = await this.still('stage', 15000, (img) => !near(pixel(img, ...face), kAdFace));
     const figure = stats(stage, [0, 0, L.width, L.width]);
-    assert.ok(figure.sd > 0.05 && figure.colours > 64,
-              `the stage shows no figure (deviation ${figure.sd}, ${figure.colours} colours): ${stage.file}`);
-    assert.ok(rmse(stage, title, [play[0] - 60, play[1] - 30, 120, 60]) > 0.02,
-              `the title is still shown: ${stage.file}`);
-    assert.ok(near(pixel(stage, L.width / 2, L.height - 8), kBanner), `no banner at the foot: ${stage.file}`);
+    assert.ok(
+      figure.sd > 0.05 && figure.colours > 64,
+      `the stage shows no figure (deviation ${figure.sd}, ${figure.colours} colours): ${stage.file}`
+    );
+    assert.ok(
+      rmse(stage, title, [play[0] - 60, play[1] - 30, 120, 60]) > 0.02,
+      `the title is still shown: ${stage.file}`
+    );
+    assert.ok(
+      near(pixel(stage, L.width / 2, L.height - 8), kBanner),
+      `no banner at the foot: ${stage.file}`
+    );
     return { logo, title, ad, stage };
+  }
+
+  /// The main thread's task time (ms) and the frames the game drew while `ms` pass.
+  async busy(ms) {
+    if (!this.metrics) {
+      await this.page.cdp.send('Performance.enable');
+      this.metrics = true;
+    }
+    const sample = async () => {
+      const { metrics } = await this.page.cdp.send('Performance.getMetrics');
+      const frames = await this.page.evaluate(() => window.dressup.frames);
+      return { task_ms: metrics.find((m) => m.name === 'TaskDuration').value * 1000, frames };
+    };
+    const a = await sample();
+    await this.page.waitForTimeout(ms);
+    const b = await sample();
+    return { task_ms: b.task_ms - a.task_ms, frames: b.frames - a.frames };
   }
 
   /// The gains the page set on its sound so far.

@@ -14,7 +14,10 @@ let server, browser, s;
 const memo = {};
 
 before(async () => {
-  assert.ok(kSite && fs.existsSync(`${kSite}/index.html`), `DRESSUP_WEB_SITE=${kSite} holds no built page`);
+  assert.ok(
+    kSite && fs.existsSync(`${kSite}/index.html`),
+    `DRESSUP_WEB_SITE=${kSite} holds no built page`
+  );
   server = await serve(kSite);
   browser = await launch();
   s = await Session.open(browser, server, kDevices.desktop);
@@ -27,6 +30,9 @@ after(async () => {
 
 for (const [title, play] of kPlays) test(title, () => play(s, memo));
 
-for (const [device, arm] of [[kDevices.desktop_arm, true], [kDevices.desktop, false]])
+for (const [device, arm] of [
+  [kDevices.desktop_arm, true],
+  [kDevices.desktop, false],
+])
   test(`hidden and shown, then back, on ${arm ? 'an ARM' : 'a non-ARM'} device`, () =>
     play_lifecycle(browser, server, device, arm));

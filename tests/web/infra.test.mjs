@@ -28,7 +28,10 @@ before(async () => {
   fs.mkdirSync(path.join(dir, 'site', 'sub'), { recursive: true });
   fs.writeFileSync(path.join(dir, 'site', 'index.html'), kPage);
   // The smallest valid module: the magic number and the version.
-  fs.writeFileSync(path.join(dir, 'site', 'sub', 'tiny.wasm'), Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]));
+  fs.writeFileSync(
+    path.join(dir, 'site', 'sub', 'tiny.wasm'),
+    Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0])
+  );
   // A picture: compressed already, so sent as it is.
   fs.writeFileSync(path.join(dir, 'site', 'sub', 'dot.png'), Buffer.alloc(300, 7));
   fs.writeFileSync(path.join(dir, 'secret.txt'), 'outside');
@@ -46,15 +49,23 @@ after(async () => {
 // body is the text received, bytes the bytes as they came.
 function raw_get(url, rel, headers = {}) {
   return new Promise((resolve, reject) => {
-    const req = http.get({ host: '127.0.0.1', port: new URL(url).port, path: '/' + rel, headers }, (res) => {
-      const parts = [];
-      res.on('data', (d) => parts.push(d));
-      res.on('end', () => {
-        const bytes = Buffer.concat(parts);
-        resolve({ status: res.statusCode, type: res.headers['content-type'], encoding: res.headers['content-encoding'],
-                  bytes, body: bytes.toString() });
-      });
-    });
+    const req = http.get(
+      { host: '127.0.0.1', port: new URL(url).port, path: '/' + rel, headers },
+      (res) => {
+        const parts = [];
+        res.on('data', (d) => parts.push(d));
+        res.on('end', () => {
+          const bytes = Buffer.concat(parts);
+          resolve({
+            status: res.statusCode,
+            type: res.headers['content-type'],
+            encoding: res.headers['content-encoding'],
+            bytes,
+            body: bytes.toString(),
+          });
+        });
+      }
+    );
     req.on('error', reject);
   });
 }
@@ -100,7 +111,10 @@ test('told to, the server compresses text and wasm as the browser asks and count
       assert.deepEqual(decode[want](res.bytes), file, label);
       // The page is long enough to come out smaller; the 8 bytes of wasm are not.
       if (rel === '' && want !== 'none')
-        assert.ok(res.bytes.length < file.length, `${label}: sent ${res.bytes.length} of ${file.length}`);
+        assert.ok(
+          res.bytes.length < file.length,
+          `${label}: sent ${res.bytes.length} of ${file.length}`
+        );
       assert.equal(packed.log.at(-1).bytes, res.bytes.length, label);
     }
     // Unless told, every file goes as it is.

@@ -28,14 +28,18 @@ export class Layout {
   }
 
   item(cls, name, frame) {
-    const found = (this.classes[cls].items ?? []).find((i) => i.name === name && i.from <= frame && frame <= i.to);
+    const found = (this.classes[cls].items ?? []).find(
+      (i) => i.name === name && i.from <= frame && frame <= i.to
+    );
     if (!found) throw new Error(`the manifest has no ${name} on frame ${frame} of ${cls}`);
     return found;
   }
 
   /// The names of the named instances a class shows on a frame, in the manifest's order.
   names(cls, frame) {
-    const shown = (this.classes[cls].items ?? []).filter((i) => i.name && i.from <= frame && frame <= i.to);
+    const shown = (this.classes[cls].items ?? []).filter(
+      (i) => i.name && i.from <= frame && frame <= i.to
+    );
     return shown.map((i) => i.name);
   }
 
@@ -50,7 +54,12 @@ export class Layout {
     for (const child of [...items].reverse()) {
       if (!(child.from <= frame && frame <= child.to) || child.visible === false) continue;
       const [x, y, sx, sy] = Layout.pose(child, frame);
-      const found = this.hit_centre(child, [t[0] + x * t[2], t[1] + y * t[3], t[2] * sx, t[3] * sy]);
+      const found = this.hit_centre(child, [
+        t[0] + x * t[2],
+        t[1] + y * t[3],
+        t[2] * sx,
+        t[3] * sy,
+      ]);
       if (found) return found;
     }
     return null;
@@ -71,7 +80,8 @@ export class Layout {
       cls = item.class;
     }
     const c = this.hit_centre(item, t, frame);
-    if (!c) throw new Error(`${steps.map((s) => s[0]).join('.')} has nothing to press in the manifest`);
+    if (!c)
+      throw new Error(`${steps.map((s) => s[0]).join('.')} has nothing to press in the manifest`);
     return c;
   }
 }

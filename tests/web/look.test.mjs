@@ -9,7 +9,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { kDevices, launch } from './browser.mjs';
-import { keep, kSite, Session } from './game.mjs';
+import { kSite, Session } from './game.mjs';
 import { decode_png, worst_tile } from './pixels.mjs';
 import { serve } from './server.mjs';
 
@@ -26,8 +26,14 @@ let server, browser, s;
 const web = {};
 
 before(async () => {
-  assert.ok(kSite && fs.existsSync(`${kSite}/index.html`), `DRESSUP_WEB_SITE=${kSite} holds no built page`);
-  assert.ok(kDesktop && fs.existsSync(path.join(kDesktop, 'start.png')), `DRESSUP_LOOKS_DIR=${kDesktop} holds no screens`);
+  assert.ok(
+    kSite && fs.existsSync(`${kSite}/index.html`),
+    `DRESSUP_WEB_SITE=${kSite} holds no built page`
+  );
+  assert.ok(
+    kDesktop && fs.existsSync(path.join(kDesktop, 'start.png')),
+    `DRESSUP_LOOKS_DIR=${kDesktop} holds no screens`
+  );
   server = await serve(kSite);
   browser = await launch();
   s = await Session.open(browser, server, kDevices.desktop, { name: 'looks' });
@@ -53,8 +59,10 @@ for (const state of kTable.states) {
     web[state.name] = web.last = img;
     const worst = worst_tile(img, desktop(state.name), kCompared);
     console.log(`${state.name}: worst tile ${worst.mean.toFixed(1)} at (${worst.x}, ${worst.y})`);
-    assert.ok(worst.mean <= kTolerance,
-              `${state.name}: the tile at (${worst.x}, ${worst.y}) differs by ${worst.mean.toFixed(1)}: ${img.file}`);
+    assert.ok(
+      worst.mean <= kTolerance,
+      `${state.name}: the tile at (${worst.x}, ${worst.y}) differs by ${worst.mean.toFixed(1)}: ${img.file}`
+    );
   });
 }
 
@@ -64,6 +72,9 @@ test('each fault drawn on purpose is told apart', () => {
   for (const fault of Object.keys(kTable.faults).filter((k) => k !== 'of')) {
     const worst = worst_tile(of, desktop(`fault-${fault}`), kCompared);
     console.log(`fault ${fault}: worst tile ${worst.mean.toFixed(1)} at (${worst.x}, ${worst.y})`);
-    assert.ok(worst.mean > kTolerance, `${fault} passes as the same look (worst tile ${worst.mean.toFixed(1)})`);
+    assert.ok(
+      worst.mean > kTolerance,
+      `${fault} passes as the same look (worst tile ${worst.mean.toFixed(1)})`
+    );
   }
 });

@@ -127,8 +127,11 @@ export function worst_tile(a, b, box = whole(a), tile = 16) {
       for (let y = ty; y < Math.min(ty + tile, y0 + h); ++y)
         for (let x = tx; x < Math.min(tx + tile, x0 + w); ++x) {
           const i = (y * a.width + x) * 4;
-          sum += Math.max(Math.abs(a.data[i] - b.data[i]), Math.abs(a.data[i + 1] - b.data[i + 1]),
-                          Math.abs(a.data[i + 2] - b.data[i + 2]));
+          sum += Math.max(
+            Math.abs(a.data[i] - b.data[i]),
+            Math.abs(a.data[i + 1] - b.data[i + 1]),
+            Math.abs(a.data[i + 2] - b.data[i + 2])
+          );
           ++n;
         }
       if (sum / n > worst.mean) worst = { mean: sum / n, x: tx, y: ty };

@@ -24,23 +24,52 @@ export const kPlays = [
       memo.stage = (await s.to_stage()).stage;
       const title = await s.page.title();
       assert.equal(title, 'Pellandor Tovalin Dress Up Game');
-      assert.equal(await s.page.evaluate(() => window.dressup.canvas.getAttribute('aria-label')), title);
+      assert.equal(
+        await s.page.evaluate(() => window.dressup.canvas.getAttribute('aria-label')),
+        title
+      );
     },
   ],
   [
     'a category, an option and a swatch on each colour layer each change what is shown',
     async (s, memo) => {
-      await s.press(s.at([['icons_menu', 2], ['icon_btn_02', 1]]));
+      await s.press(
+        s.at([
+          ['icons_menu', 2],
+          ['icon_btn_02', 1],
+        ])
+      );
       const bar = await s.changed('bar-page-2', memo.stage, [0, 540, 540, 80]);
-      await s.press(s.at([['icons_menu', 2], ['tops_bt', 2]]));
+      await s.press(
+        s.at([
+          ['icons_menu', 2],
+          ['tops_bt', 2],
+        ])
+      );
       const category = await s.changed('tops-category', bar, [0, 624, 540, 150]);
-      await s.press(s.at([['options_menu', 2], ['tops_options', 7], ['opt02', 1]]));
+      await s.press(
+        s.at([
+          ['options_menu', 2],
+          ['tops_options', 7],
+          ['opt02', 1],
+        ])
+      );
       const dressed = await s.changed('tops-option', category, kFigure);
       const swatch = (menu, frame, name) =>
-        s.at([['all_colors_menu', 2], [menu, frame], ['color_menu', 1], [name, 1]]);
+        s.at([
+          ['all_colors_menu', 2],
+          [menu, frame],
+          ['color_menu', 1],
+          [name, 1],
+        ]);
       await s.press(swatch('tops_color01_menu', 8, 'color04'));
       const tint1 = await s.changed_only('tops-colour1-silver', dressed, kTop, kFigure);
-      await s.press(s.at([['all_colors_menu', 2], ['color01_switch_mc', 8]]));
+      await s.press(
+        s.at([
+          ['all_colors_menu', 2],
+          ['color01_switch_mc', 8],
+        ])
+      );
       const row2 = await s.changed_only('tops-colour2-row', tint1, kColourRows);
       await s.press(swatch('tops_color02_menu', 9, 'color01'));
       await s.changed_only('tops-colour2-black', row2, kTop, kFigure);
@@ -55,12 +84,24 @@ export const kPlays = [
       await s.press(s.at([['full_body_btn', 2]]));
       await s.still('zoom1', 10000, (img) => rmse(img, before_zoom, kFigure) < 0.004);
 
-      await s.press(s.at([['reset_bt_mc', 2], ['reset_btn', 1]]));
+      await s.press(
+        s.at([
+          ['reset_bt_mc', 2],
+          ['reset_btn', 1],
+        ])
+      );
       const reset = await s.changed('reset', before_zoom, kFigure);
       // Reset takes the top and its tints off: the figure comes nearer the one the game started with.
-      assert.ok(rmse(reset, memo.stage, kFigure) < rmse(before_zoom, memo.stage, kFigure),
-                `reset left the figure further from the start: ${reset.file}`);
-      await s.press(s.at([['shuffle_btn_mc', 2], ['shuffle_btn', 1]]));
+      assert.ok(
+        rmse(reset, memo.stage, kFigure) < rmse(before_zoom, memo.stage, kFigure),
+        `reset left the figure further from the start: ${reset.file}`
+      );
+      await s.press(
+        s.at([
+          ['shuffle_btn_mc', 2],
+          ['shuffle_btn', 1],
+        ])
+      );
       await s.changed('shuffle', reset, kFigure);
     },
   ],
@@ -68,12 +109,23 @@ export const kPlays = [
     'the drawer: the sound toggle, the credits and a link opened in a new window',
     async (s, memo) => {
       const closed = await s.still('drawer-closed');
-      await s.press(s.at([['options_menu_open', 2], ['options_btn', 1]]));
+      await s.press(
+        s.at([
+          ['options_menu_open', 2],
+          ['options_btn', 1],
+        ])
+      );
       const open = await s.changed('drawer-open', closed, [300, 0, 240, 300]);
 
       // The tune plays once the player has pressed something; the toggle silences it and brings it back.
-      assert.ok((await s.page.evaluate(() => window.__tune_starts)) >= 1, 'the title tune never started');
-      const sound = s.at([['options_menu_open', 2], ['mySoundButton', 15]]);
+      assert.ok(
+        (await s.page.evaluate(() => window.__tune_starts)) >= 1,
+        'the title tune never started'
+      );
+      const sound = s.at([
+        ['options_menu_open', 2],
+        ['mySoundButton', 15],
+      ]);
       const volumes = (await s.volumes()).length;
       await s.press(sound);
       const muted = await s.changed('sound-off', open, [330, 80, 200, 60]);
@@ -81,21 +133,48 @@ export const kPlays = [
       await s.changed('sound-on', muted, [330, 80, 200, 60]);
       assert.deepEqual((await s.volumes()).slice(volumes), [0, 1]);
 
-      await s.press(s.at([['options_menu_open', 2], ['credits_btn', 15]]));
+      await s.press(
+        s.at([
+          ['options_menu_open', 2],
+          ['credits_btn', 15],
+        ])
+      );
       const credits = await s.changed('credits', open, [0, 300, 540, 400]);
-      await s.press(s.at([['credits_screen', 2], ['closecredits_bt', 2]]));
+      await s.press(
+        s.at([
+          ['credits_screen', 2],
+          ['closecredits_bt', 2],
+        ])
+      );
       await s.changed('credits-closed', credits, [0, 300, 540, 400]);
 
       const popup = s.context.waitForEvent('page');
-      await s.press(s.at([['options_menu_open', 2], ['site_btn', 15]]));
+      await s.press(
+        s.at([
+          ['options_menu_open', 2],
+          ['site_btn', 15],
+        ])
+      );
       const site = await popup;
       await site.waitForLoadState();
       assert.match(site.url(), new RegExp(kCampaign));
-      assert.equal(await site.evaluate(() => window.opener), null, 'the opened page holds a handle to the game');
-      assert.ok(s.outside.some((u) => u.includes(kCampaign)), s.outside.join('\n'));
+      assert.equal(
+        await site.evaluate(() => window.opener),
+        null,
+        'the opened page holds a handle to the game'
+      );
+      assert.ok(
+        s.outside.some((u) => u.includes(kCampaign)),
+        s.outside.join('\n')
+      );
       await site.close();
       // The game plays on behind it: the drawer closes.
-      await s.press(s.at([['options_menu_open', 2], ['options02_btn', 15]]));
+      await s.press(
+        s.at([
+          ['options_menu_open', 2],
+          ['options02_btn', 15],
+        ])
+      );
       await s.changed('drawer-closed-again', open, [300, 0, 240, 300]);
     },
   ],
@@ -114,7 +193,10 @@ export const kPlays = [
       keep(s, 'saved-picture', picture);
       // Away from the buttons along the stage's edges, which stand over the stage but are not in it.
       const d = rmse(picture, crop(screen, [0, 0, 540, 540]), [80, 80, 380, 460]);
-      assert.ok(d < 0.08, `the saved picture differs from the stage on screen (RMSE ${d.toFixed(3)})`);
+      assert.ok(
+        d < 0.08,
+        `the saved picture differs from the stage on screen (RMSE ${d.toFixed(3)})`
+      );
       assert.ok(stats(picture, [80, 80, 380, 460]).colours > 64, 'the picture shows no figure');
     },
   ],

@@ -91,7 +91,8 @@ export function serve(root, { port = 0, compress = false } = {}) {
         }
         const type = kTypes[path.extname(file).toLowerCase()] ?? 'application/octet-stream';
         const headers = { 'Content-Type': type, 'Cache-Control': 'no-cache' };
-        if (compress) body = encode(body, type, String(req.headers['accept-encoding'] ?? ''), headers);
+        if (compress)
+          body = encode(body, type, String(req.headers['accept-encoding'] ?? ''), headers);
         headers['Content-Length'] = body.length;
         answer(200, headers, body);
       });

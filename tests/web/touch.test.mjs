@@ -14,7 +14,10 @@ import { serve } from './server.mjs';
 let server;
 
 before(async () => {
-  assert.ok(kSite && fs.existsSync(`${kSite}/index.html`), `DRESSUP_WEB_SITE=${kSite} holds no built page`);
+  assert.ok(
+    kSite && fs.existsSync(`${kSite}/index.html`),
+    `DRESSUP_WEB_SITE=${kSite} holds no built page`
+  );
   server = await serve(kSite);
 });
 
@@ -47,18 +50,29 @@ for (const device of kPhones) {
       const c = await s.page.evaluate(() => {
         const canvas = window.dressup.canvas;
         const r = canvas.getBoundingClientRect();
-        return { width: canvas.width, height: canvas.height, css: [r.width, r.height], ratio: devicePixelRatio };
+        return {
+          width: canvas.width,
+          height: canvas.height,
+          css: [r.width, r.height],
+          ratio: devicePixelRatio,
+        };
       });
       assert.equal(c.ratio, device.scale);
       assert.deepEqual(c.css, [device.width, device.height], 'the canvas fills the screen');
-      assert.deepEqual([c.width, c.height], [device.width * device.scale, device.height * device.scale]);
+      assert.deepEqual(
+        [c.width, c.height],
+        [device.width * device.scale, device.height * device.scale]
+      );
       // The stage shot at the device's pixels has hard edges from one device pixel to the next;
       // drawn at CSS pixels and scaled up by the browser it has none (measured: thousands
       // against none).
       const img = await s.still('sharpness');
       const box = (await s.stage_box()).map((v) => v * device.scale);
       const edges = hard_edges(img.page, box);
-      assert.ok(edges > 1000, `only ${edges} hard edges: the canvas is no sharper than CSS pixels: ${img.file}`);
+      assert.ok(
+        edges > 1000,
+        `only ${edges} hard edges: the canvas is no sharper than CSS pixels: ${img.file}`
+      );
     });
 
     test('hidden and shown, then back', () => play_lifecycle(browser, server, device, true));

@@ -269,7 +269,8 @@ def _union(a, b):
 _THUMB_OWN_INK = {"shoes": 0, "bag": 0, "weapon": 0, "ribbon": 0, "gem_forehead": 0, "hat": 0,
                   "wings": 0, "tops": 150, "bottoms": 150, "skirt": 150, "socks": 110}
 _THUMB_FIXED = {"gloves_front", "gloves_back", "gem"}
-_THUMB_PLAIN = {"weapon": figure_acc._weapon, "wings": figure_acc._wings}
+_THUMB_PLAIN = {"weapon": figure_acc._weapon, "wings": figure_acc._wings,
+                "skirt": figure_wear._skirt, "tops": figure_wear._tops}
 # Styles drawn in white, shown on a soft sky of their own in their option picture.
 _THUMB_BACKING = {("wings", 2): (150, 172, 224, 0.55)}
 
@@ -392,7 +393,8 @@ def thumbnail_fragment(part, style, box):
                 k = _BY_NAME[p][2]
             art = part_art(p, k)
             if p in _THUMB_PLAIN:
-                # Drawn as they are, without the lean or spread they take on the figure.
+                # Drawn as they are, without the lean, spread or cut round the arms they take
+                # on the figure.
                 plain = _THUMB_PLAIN[p](k)
                 art = [(layer, plain[layer]) for layer, _ in art]
             if p == "weapon":

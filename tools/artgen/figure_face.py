@@ -23,16 +23,16 @@ WHITE = "#fffdfb"
 EYES = [
     (12, 14, 0, 0, 9.5, "round", "#4a90d9"),
     (14, 9, 2, 0, 8, "almond", "#2e9a4c"),
-    (13, 12, -4, 0, 9, "droopy", "#8a5a3c"),
+    (13, 12, -7, 0, 9, "droopy", "#8a5a3c"),
     (13, 10, 6, 0, 8.5, "cat", "#d6b11a"),
     (10.5, 16, 0, 0, 9, "sparkle", "#9b59d0"),
-    (13, 8, 0, 0, 8.5, "sleepy", "#8a929c"),
+    (13, 11, 0, 0, 8.5, "sleepy", "#8a929c"),
     (13, 15, 1, 0, 10, "lashes", "#e0489a"),
     (13, 10, 0, 5, 9, "smile", "#30c0b8"),
     (12, 14, 0, 0, 9.5, "heart", "#d42a3a"),
     (12, 13, 0, 0, 9.5, "star", "#ef7d1a"),
     (15, 17, 1, 0, 11.5, "anime", "#25307f"),
-    (13, 11, 3, 1, 8.5, "bold", "#98c83a"),
+    (13, 11, 0, 1, 8.5, "bold", "#98c83a"),
 ]
 
 
@@ -44,7 +44,8 @@ def sclera(w, h, lift, low, kind):
     top = [(cx - w * 0.55, cy - h * 0.95), (cx + w * 0.1, cy - h * 1.02),
            (cx + w * 0.7, cy - h * 0.82 - lift * 0.6)]
     if kind == "sleepy":
-        top = [(cx - w * 0.6, cy - h * 0.7), (cx + w * 0.1, cy - h * 0.82), (cx + w * 0.7, cy - h * 0.6)]
+        # Half closed: the lid lies flat across the top of the iris.
+        top = [(cx - w * 0.6, cy - h * 0.3), (cx + w * 0.1, cy - h * 0.36), (cx + w * 0.7, cy - h * 0.26)]
     bottom = [(cx + w * 0.6, cy + h * 0.8 - low - lift * 0.4), (cx, cy + h - low * 1.6),
               (cx - w * 0.6, cy + h * 0.82 - low)]
     pts = [inner + (("c",) if sharp else ())] + top + [outer + (("c",) if sharp else ())] + bottom
@@ -93,6 +94,8 @@ def eyes(style):
         pupil = _star(cx, cy, ir * 0.55, ir * 0.24)
     elif kind == "heart":
         pupil = _heart(cx, cy, ir * 0.42)
+    elif kind == "cat":
+        pupil = ellipse_pts(cx, cy, ir * 0.17, ir * 0.78, 10)
     else:
         pupil = ellipse_pts(cx, cy, ir * 0.42, ir * 0.5, 10)
     parts.append(clipped("ep", [sl], shape(pupil, PUPIL)))
@@ -102,6 +105,9 @@ def eyes(style):
         parts.append(circle(cx + ir * 0.4, cy + ir * 0.45, 1.6, SHINE))
     elif kind == "heart":
         parts.append(shape(_heart(cx - ir * 0.35, cy - ir * 0.35, 3.2), SHINE))
+    elif kind == "sleepy":  # the lid covers where the light would catch higher up
+        parts.append(circle(cx - ir * 0.4, cy, ir * 0.26, SHINE))
+        parts.append(circle(cx + ir * 0.35, cy + ir * 0.45, ir * 0.14, SHINE))
     else:
         parts.append(circle(cx - ir * 0.35, cy - ir * 0.4, ir * 0.3, SHINE))
         parts.append(circle(cx + ir * 0.35, cy + ir * 0.4, ir * 0.14, SHINE))
@@ -112,16 +118,71 @@ def eyes(style):
     thick = {"sleepy": 4.5, "lashes": 4.2, "bold": 5.0, "anime": 4.2}.get(kind, 3.4)
     parts.append(shape(stroke_shape([(p[0], p[1] - 0.6) for p in top_line], thick * 1.5), LASH))
     ox, oy = s[4][0], s[4][1]
-    if kind in ("lashes", "cat", "anime", "bold"):
-        for i, (dx, dy) in enumerate(((7, -7), (8, -2), (5, -10))[:3 if kind == "lashes" else 2]):
+    if kind == "lashes":
+        # Three long lashes curling up and out from the outer half of the lid, two under it.
+        for t, ln in ((0.5, 7), (0.72, 8), (0.9, 9)):
+            bx = cx - w + 2 * w * t
+            by = cy - h * (0.98 - 0.3 * t * t) - lift * t
+            parts.append(shape(stroke_shape([(bx - 1.5, by + 1.5), (bx + ln * 0.2, by - ln * 0.6),
+                                             (bx + ln * 0.8, by - ln * 0.75)], 2.8), LASH))
+        for (px, py), (qx, qy) in ((s[5], s[6]), (s[4], s[5])):
+            bx, by = (px * 2 + qx) / 3, (py * 2 + qy) / 3
+            parts.append(shape(stroke_shape([(bx - 0.5, by - 1.5), (bx + 0.8, by + 1), (bx + 2.2, by + 2.6)],
+                                            1.9), LASH))
+    elif kind == "cat":
+        pupil = ellipse_pts(cx, cy, ir * 0.17, ir * 0.78, 10)
+    else:
+        pupil = ellipse_pts(cx, cy, ir * 0.42, ir * 0.5, 10)
+    parts.append(clipped("ep", [sl], shape(pupil, PUPIL)))
+    # Shine.
+    if kind == "sparkle":
+        parts.append(shape(_star(cx - ir * 0.35, cy - ir * 0.4, 4.5, 1.4, 4, 0), SHINE))
+        parts.append(circle(cx + ir * 0.4, cy + ir * 0.45, 1.6, SHINE))
+    elif kind == "heart":
+        parts.append(shape(_heart(cx - ir * 0.35, cy - ir * 0.35, 3.2), SHINE))
+    elif kind == "sleepy":  # the lid covers where the light would catch higher up
+        parts.append(circle(cx - ir * 0.4, cy, ir * 0.26, SHINE))
+        parts.append(circle(cx + ir * 0.35, cy + ir * 0.45, ir * 0.14, SHINE))
+    else:
+        parts.append(circle(cx - ir * 0.35, cy - ir * 0.4, ir * 0.3, SHINE))
+        parts.append(circle(cx + ir * 0.35, cy + ir * 0.4, ir * 0.14, SHINE))
+    if kind == "anime":
+        parts.append(circle(cx + ir * 0.3, cy - ir * 0.55, ir * 0.14, SHINE))
+    # Upper lash line along the top of the white.
+    top_line = [s[0]] + s[1:4] + [s[4]]
+    thick = {"sleepy": 4.5, "lashes": 4.2, "bold": 5.0, "anime": 4.2}.get(kind, 3.4)
+    parts.append(shape(stroke_shape([(p[0], p[1] - 0.6) for p in top_line], thick * 1.5), LASH))
+    ox, oy = s[4][0], s[4][1]
+    if kind == "lashes":
+        # Three long lashes curling up from the outer half of the lid, two under the eye.
+        for i, (t, ln) in enumerate(((0.45, 8), (0.7, 10), (0.92, 11))):
+            bx = cx - w + 2 * w * t
+            by = cy - h * (0.95 - 0.25 * t * t) - lift * t
+            parts.append(shape(stroke_shape([(bx - 2, by + 1), (bx + ln * 0.35, by - ln * 0.7),
+                                             (bx + ln * 0.75, by - ln * 0.9)], 3.2), LASH))
+        for dx in (2, 7):
+            bx, by = cx + dx, cy + h - 1 - dx * 0.3
+            parts.append(shape(stroke_shape([(bx - 1, by - 1), (bx + 1.5, by + 3), (bx + 3, by + 5)],
+                                            2.2), LASH))
+    elif kind == "cat":
+        # A winged liner flicked up past the outer corner.
+        parts.append(shape([(ox - 6, oy - 2.5), (ox + 8, oy - 7.5, "c"), (ox - 1, oy + 1.5)], LASH))
+    elif kind in ("anime",):
+        for i, (dx, dy) in enumerate(((7, -7), (8, -2))):
             parts.append(shape(stroke_shape([(ox - 3 - i * 3, oy - 1 - i), (ox + dx - i * 3,
                                                                               oy + dy)], 3.2),
                                LASH))
+    elif kind == "bold":
+        # Lined all round, as heavily under the eye as over it.
+        parts.append(shapes([wound(offset(s, -2.6)), list(reversed(sl))], LASH))
+    elif kind == "droopy":
+        # The lid runs on down past the outer corner, a crease over it.
+        parts.append(shape(stroke_shape([(ox - 5, oy - 2), (ox + 1, oy), (ox + 5, oy + 5)], 3.4), LASH))
     else:
         parts.append(shape(stroke_shape([(ox - 4, oy - 1), (ox + 2.5, oy - 3)], 2.6), LASH))
-    if kind == "sleepy":
-        parts.append(shape(stroke_shape([(s[0][0] + 2, s[0][1] - 3), (cx, cy - h - 2),
-                                         (ox - 1, oy - 4)], 2.2), SHADOW))
+    if kind in ("sleepy", "droopy"):
+        crease = [(p[0] + (p[0] - cx) * 0.05, p[1] - thick - 2.5) for p in top_line[1:]]
+        parts.append(shape(stroke_shape(crease, 2), SHADOW))
     # Lower lash hint.
     b = s[5:]
     parts.append(shape(stroke_shape([(b[0][0], b[0][1]), (b[1][0], b[1][1] + 0.5),
@@ -133,40 +194,51 @@ def eyes(style):
     return {"eyes_white": white, "eyes_color": color, "eyes_shades": sh}
 
 
-# (kind, default colour) of the eyebrows
 BROWS = ["arched", "straight", "round", "angled", "worried", "wavy"]
 BROW_COLOR = "#6b4330"
-BROW_LINE = (30, 10, 20, 0.78)
-BROW_HALO_W = 0.8
+BROW_LINE = (30, 10, 20, 0.8)
+BROW_PALE = (255, 255, 255, 0.5)
+BROW_SHEEN = (255, 255, 255, 0.2)
 
 
-def eyebrows(style):
-    kind = BROWS[style - 1]
+def _brow(kind):
+    """A brow's outline and the line along its middle where light catches its hairs."""
     x0, x1 = EYE_X - 12, EYE_X + 13
     y = BROW_Y
     if kind == "arched":
-        pts = stroke_shape([(x0, y + 2), (EYE_X, y - 4), (x1, y + 1)], 4)
-    elif kind == "straight":
-        pts = [(x0, y - 2, "c"), (x1, y - 1), (x1 + 1, y + 2, "c"), (x0, y + 3, "c")]
-    elif kind == "round":
-        pts = ellipse_pts(EYE_X - 2, y, 6, 3.5, 10)
-    elif kind == "angled":
+        spine = [(x0, y + 2), (EYE_X, y - 4), (x1, y + 1)]
+        return stroke_shape(spine, 4.6), spine
+    if kind == "straight":
+        return ([(x0, y - 2.5, "c"), (x1, y - 1.5), (x1 + 1, y + 2.5, "c"), (x0, y + 3.5, "c")],
+                [(x0 + 1, y + 0.5), (EYE_X, y + 0.5), (x1 - 1, y + 0.5)])
+    if kind == "round":
+        return ellipse_pts(EYE_X - 2, y, 6, 3.5, 10), [(EYE_X - 6, y), (EYE_X - 2, y - 0.5), (EYE_X + 2, y)]
+    if kind == "angled":
         # A bold brow that rises to a sharp peak near its outer end: thick at the nose.
-        pts = [(x0 - 1, y + 2, "c"), (EYE_X + 5, y - 6, "c"), (x1 + 2, y + 1, "c"), (EYE_X + 4, y + 0.5),
-               (x0 + 1, y + 9, "c")]
-    elif kind == "worried":
-        # Thin and short, lifted high at the nose and falling away outwards.
-        pts = stroke_shape([(x0 + 2, y - 9), (x0 + 5, y - 10), (EYE_X + 2, y - 5), (x1 - 3, y + 1)], 3)
-    else:  # wavy: thick and rising in two swells, no twin of the thin arch
-        pts = stroke_shape([(x0 - 1, y + 1.5), (x0 + 7, y - 2.5), (EYE_X + 2, y - 0.5),
-                            (x1 - 4, y - 3.5), (x1 + 2, y + 0.5)], 5)
+        return ([(x0 - 1, y + 2, "c"), (EYE_X + 5, y - 6, "c"), (x1 + 2, y + 1, "c"), (EYE_X + 4, y + 0.5),
+                 (x0 + 1, y + 9, "c")],
+                [(x0 + 1, y + 4), (EYE_X + 1, y - 1), (EYE_X + 5, y - 3)])
+    if kind == "worried":
+        # Short, lifted high at the nose and falling away outwards; wide enough that its dye
+        # shows inside its line.
+        spine = [(x0 + 2, y - 7), (x0 + 6, y - 8), (EYE_X + 2, y - 4), (x1 - 3, y + 1.5)]
+        return stroke_shape(spine, 5.2), spine
+    # wavy: thick and rising in two swells, no twin of the thin arch
+    spine = [(x0 - 1, y + 1.5), (x0 + 7, y - 2.5), (EYE_X + 2, y - 0.5), (x1 - 4, y - 3.5), (x1 + 2, y + 0.5)]
+    return stroke_shape(spine, 5), spine
+
+
+def eyebrows(style):
+    pts, spine = _brow(BROWS[style - 1])
     sl = wound(pts)
     color = shapes([sl, wound(mirrored(pts))], BROW_COLOR)
     # The brows take the hair's colour, which may be the skin's own (blond on fair skin, black
-    # on the darkest): a firm dark edge and a pale line inside it keep them visible over any.
-    sh = _both_frags(clipped("bs", [sl], shape(moved(pts, 0, 2.5), (20, 0, 20, 0.25))) +
-                     ring(pts, 1.2, BROW_LINE) +
-                     shapes([offset(pts, 1.2), offset(pts, 1.2 + BROW_HALO_W)], HALO, evenodd=True))
+    # on the darkest): a firm dark edge, a pale line inside it and a sheen along the middle keep
+    # them visible over any, while the dye shows over most of the brow.
+    # The lines are thinner than the body's, as a brow is only a few pixels wide.
+    sh = _both_frags(shapes([offset(pts, -0.5), offset(pts, 0.5)], BROW_LINE, evenodd=True) +
+                     shapes([offset(pts, 0.5), offset(pts, 0.95)], BROW_PALE, evenodd=True) +
+                     clipped("bs", [sl], shape(stroke_shape(spine, 2.4), BROW_SHEEN)))
     return {"eyebrows_color": color, "eyebrows_shades": sh}
 
 
@@ -192,10 +264,11 @@ def lips(style):
         o = [(-10, y - 2, "c"), (10, y - 2, "c"), (6, y + 5), (0, y + 7), (-6, y + 5)]
         art = shape(o, MOUTH) + shape([(-5, y + 4), (0, y + 1.5), (5, y + 4), (0, y + 6.5)],
                                       TONGUE) + ring(o, 1.2, OUTLINE)
-    elif k == 3:  # pout, rosy lips
-        o = [(-7, y), (-3, y - 3), (0, y - 2), (3, y - 3), (7, y), (0, y + 4)]
-        art = shape(o, LIP) + _line([(-6, y), (0, y + 0.8), (6, y)], 1.2) + \
-            ellipse(-2, y + 2, 1.6, 0.8, (255, 255, 255, 0.6))
+    elif k == 3:  # pout: a small round bud of rosy lips, pushed forward
+        top = [(-5, y - 0.5), (-2.5, y - 4.5), (0, y - 3, "c"), (2.5, y - 4.5), (5, y - 0.5), (0, y + 0.3)]
+        bot = [(-5, y), (0, y + 0.6), (5, y), (3.5, y + 4.5), (0, y + 6), (-3.5, y + 4.5)]
+        art = (shapes([top, bot], LIP) + ring(wound(top), 0.9, OUTLINE) + ring(wound(bot), 0.9, OUTLINE) +
+               ellipse(-1.5, y + 3.2, 1.6, 1, (255, 255, 255, 0.65)))
     elif k == 4:  # cat mouth
         art = _line([(-9, y - 2), (-4, y + 2), (0, y - 1), (4, y + 2), (9, y - 2)], 2.4)
     elif k == 5:  # surprised
@@ -232,24 +305,35 @@ def lips(style):
         o = [(-9, y - 2, "c"), (9, y - 2, "c"), (0, y + 6)]
         art = shape(o, MOUTH) + shape([(3, y - 2, "c"), (7, y - 2, "c"), (5, y + 2, "c")],
                                       TEETH) + ring(o, 1.2, OUTLINE)
-    elif k == 14:  # glossy pink lips
-        top = [(-9, y), (-4, y - 3.5), (0, y - 2), (4, y - 3.5), (9, y), (0, y + 0.6)]
-        bot = [(-9, y), (0, y + 1), (9, y), (4, y + 4.5), (0, y + 5.5), (-4, y + 4.5)]
-        art = shapes([top, bot], "#ff7aa8") + ellipse(2, y + 3, 3, 1.2, (255, 255, 255, 0.75)) + \
-            _line([(-8, y + 0.3), (0, y + 1), (8, y + 0.3)], 1, (150, 30, 70, 0.7))
+    elif k == 14:  # glossy pink lips, full and parted on a glint of teeth
+        top = [(-10, y - 0.5, "c"), (-4.5, y - 4.5), (0, y - 3), (4.5, y - 4.5), (10, y - 0.5, "c"),
+               (0, y - 1)]
+        gap = [(-9, y - 0.5, "c"), (0, y - 1.2), (9, y - 0.5, "c"), (0, y + 2.2)]
+        bot = [(-10, y - 0.5, "c"), (0, y + 1.8), (10, y - 0.5, "c"), (5, y + 6), (0, y + 7), (-5, y + 6)]
+        art = (shape(gap, MOUTH) + shape([(-5, y - 1), (5, y - 1), (4, y + 0.8), (-4, y + 0.8)], TEETH) +
+               shapes([top, bot], "#ff7aa8") + ellipse(2.5, y + 4, 3.4, 1.3, (255, 255, 255, 0.8)) +
+               ellipse(-3, y - 2.6, 1.6, 0.7, (255, 255, 255, 0.7)))
     elif k == 15:  # laughing: opened wide and deep, upper teeth and tongue showing
         o = [(-10, y - 4, "c"), (10, y - 4, "c"), (9, y + 4), (4, y + 11), (-4, y + 11), (-9, y + 4)]
         art = shape(o, MOUTH) + shape([(-9.5, y - 3.5, "c"), (9.5, y - 3.5, "c"), (8.5, y - 0.5),
                                        (-8.5, y - 0.5)], TEETH) + \
             shape(ellipse_pts(0, y + 8, 5.5, 3, 10), TONGUE) + ring(o, 1.2, OUTLINE)
-    elif k == 16:  # wavy unsure
-        art = _line([(-9, y), (-4.5, y - 2), (0, y + 1), (4.5, y - 2), (9, y)], 2.2)
-    elif k == 17:  # purple lips, gentle smile
-        o = [(-9, y - 1), (0, y - 2), (9, y - 1), (5, y + 4), (0, y + 5), (-5, y + 4)]
-        art = shape(o, "#9c3fa8") + _line([(-8, y), (0, y + 1.6), (8, y)], 1.2, (60, 10, 60, 0.8)) + \
-            ellipse(-2, y + 3, 2, 0.9, (255, 255, 255, 0.55))
-    else:         # 18: sweet smile with blush hearts
-        art = (_line([(-7, y - 1), (0, y + 3.5), (7, y - 1)], 2.4) +
+    elif k == 16:  # nervous grimace: clenched teeth bared in a wide, wobbly mouth
+        o = [(-10, y - 3, "c"), (-3, y - 4), (3, y - 2.5), (10, y - 3.5, "c"), (10, y + 3.5, "c"),
+             (3, y + 2.5), (-3, y + 4), (-10, y + 3, "c")]
+        art = (shape(o, TEETH) + _line([(-9.5, y), (-3, y + 0.5), (3, y - 0.5), (9.5, y)], 1.2) +
+               _line([(-5, y - 3.5), (-5, y + 3.5)], 0.9) + _line([(0, y - 3), (0, y + 3)], 0.9) +
+               _line([(5, y - 3), (5, y + 3)], 0.9) + ring(o, 1.3, OUTLINE))
+    elif k == 17:  # purple lips in a crescent smile, the corners turned right up
+        o = [(-11, y - 5, "c"), (-5, y - 0.5), (0, y), (5, y - 0.5), (11, y - 5, "c"), (6, y + 3.5),
+             (0, y + 5), (-6, y + 3.5)]
+        art = (shape(o, "#9c3fa8") + _line([(-10.5, y - 4.5), (-5, y + 0.8), (0, y + 1.4), (5, y + 0.8),
+                                           (10.5, y - 4.5)], 1.3, (60, 10, 60, 0.85)) +
+               ellipse(-2, y + 3.3, 2.2, 0.9, (255, 255, 255, 0.55)))
+    else:         # 18: sweet smile, the tip of the tongue out at one corner, blush hearts
+        art = (shape([(3, y + 1.5), (7.5, y + 0.5), (8.5, y + 4.5), (5, y + 5.5)], TONGUE) +
+               ring(wound([(3, y + 1.5), (7.5, y + 0.5), (8.5, y + 4.5), (5, y + 5.5)]), 0.9, OUTLINE) +
+               _line([(-7, y - 1), (0, y + 3.5), (8, y - 1)], 2.4) +
                shape([(-38, y - 12), (-35, y - 15), (-32, y - 12, "c"), (-35, y - 8, "c")],
                      "#ff6f91") +
                shape([(32, y - 12), (35, y - 15), (38, y - 12, "c"), (35, y - 8, "c")],

@@ -162,10 +162,14 @@ def ring(pts, width, color, smooth=True):
 
 
 def line_ring(pts, width, color, smooth=True):
-    """An outline as ring() draws it, with a pale band just inside it: the dark line reads over
-    light colours, the pale one over dark colours, black included, so the edge never vanishes."""
-    return (ring(pts, width, color, smooth) +
-            shapes([offset(pts, width), offset(pts, width + HALO_W)], HALO, smooth, evenodd=True))
+    """An outline with a thin pale line just inside it: the dark line reads over light colours,
+    the pale one over dark colours, black included, so the edge never vanishes. The dark line
+    straddles the edge, so that over black the pale line lies on the edge itself and reads as a
+    drawn line, not as a glow set in from it."""
+    out = width * LINE_OUT
+    return (shapes([offset(pts, -out), offset(pts, width - out)], color, smooth, evenodd=True) +
+            shapes([offset(pts, width - out), offset(pts, width - out + HALO_W)], HALO, smooth,
+                   evenodd=True))
 
 
 def lined(list_of_pts, color):
@@ -250,9 +254,11 @@ LINE = (38, 18, 48, 0.62)
 LIGHT = (255, 255, 255, 0.32)
 SHINE = (255, 255, 255, 0.7)
 BROAD_LIGHT = (255, 255, 255, 0.16)
-# The pale side of every line, and how wide it is.
-HALO = (255, 255, 255, 0.4)
-HALO_W = 1.1
+# The pale side of every line, how wide it is, and how much of a dark line lies outside its
+# shape.
+HALO = (255, 255, 255, 0.5)
+HALO_W = 0.8
+LINE_OUT = 0.6
 
 
 # --- Shapes for garments --------------------------------------------------------------------

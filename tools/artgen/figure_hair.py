@@ -115,6 +115,69 @@ def _drill_turns(x, y0, length, w0):
     return dark, light
 
 
+# The plaits of each cut: (root x, y, where the plait ends x, y, its width at the root and at
+# the end, lobes, the tassel's length and width). Thick plaits tied off at the chest with a
+# full tassel; thin ones from high at the temples, swinging out past the arms to the hips with a
+# short brush of an end.
+BRAIDS = [(74, 124, 84, 256, 32, 25, 5, 34, 30), (70, 76, 104, 338, 19, 13, 11, 16, 15)]
+
+
+def _braid(plait, side):
+    """One plait as a single outline (its lobes scalloping both edges, the left lobes half a lobe
+    below the right ones, as three strands cross), with the tie's narrow neck and the tassel
+    below it; and the creases between its lobes, and the tie, as strokes for the shading."""
+    x0, y0, x1, y1, w0, w1, n, tassel, tw = plait
+    bend = 6.0
+
+    def at(t):
+        return (x0 + (x1 - x0) * t + bend * math.sin(math.pi * t), y0 + (y1 - y0) * t)
+
+    def normal(t):
+        (ax, ay), (bx, by) = at(max(0.0, t - 0.01)), at(min(1.0, t + 0.01))
+        ln = math.hypot(bx - ax, by - ay)
+        return (by - ay) / ln, -(bx - ax) / ln  # to the plait's outer side
+
+    def edge(t, d, sharp=False):
+        (x, y), (nx, ny) = at(t), normal(t)
+        return (x + nx * d, y + ny * d) + (("c",) if sharp else ())
+
+    def half(t):
+        return (w0 + (w1 - w0) * t) / 2
+
+    outer, inner, creases = [], [], []
+    for i in range(n):
+        a, m, b = i / n, (i + 0.5) / n, (i + 1) / n
+        outer += [edge(a, half(a) * 0.7, i > 0), edge(m, half(m))]
+        inner += [edge(m, -half(m) * 0.7, True), edge(b, -half(b))]
+        # A crease from each pinch in to the middle, half a lobe lower: the strands' crossings.
+        if i:  # the first lobe comes out from under the mass
+            creases.append([edge(a, half(a) * 0.66), edge((a + m) / 2 - 0.1 / n, half(a) * 0.12),
+                            edge(m, -half(m) * 0.3)])
+        creases.append([edge(m, -half(m) * 0.66), edge((m + b) / 2 - 0.1 / n, -half(m) * 0.12),
+                        edge(b, half(b) * 0.3)])
+    # The tie: a narrow neck, then the tassel flaring and ending in three points.
+    (ex, ey), tie = at(1.0), w1 * 0.32
+    neck = [(ex + tie, ey + 1, "c"), (ex + tie, ey + 6, "c")]
+    tips = [(ex + tw * 0.42, ey + tassel * 0.45), (ex + tw * 0.46, ey + tassel * 0.8),
+            (ex + tw * 0.3, ey + tassel, "c"), (ex + tw * 0.14, ey + tassel * 0.9),
+            (ex, ey + tassel + 2, "c"), (ex - tw * 0.16, ey + tassel * 0.9),
+            (ex - tw * 0.32, ey + tassel, "c"), (ex - tw * 0.48, ey + tassel * 0.8),
+            (ex - tw * 0.44, ey + tassel * 0.45)]
+    neck_in = [(ex - tie, ey + 6, "c"), (ex - tie, ey + 1, "c")]
+    top = [edge(0.0, -half(0.0)), (at(0.0)[0], y0 - half(0.0) * 0.8), edge(0.0, half(0.0))]
+    pts = top[1:] + outer[1:] + neck + tips + neck_in + list(reversed(inner)) + top[:1]
+    band = [(ex - tie - 2, ey - 0.5, "c"), (ex + tie + 2, ey - 0.5, "c"), (ex + tie + 2, ey + 7.5, "c"),
+            (ex - tie - 2, ey + 7.5, "c")]
+    strands = [[(ex + tw * f * 0.9, ey + 9), (ex + tw * f, ey + tassel * 0.75)]
+               for f in (-0.22, 0.02, 0.24)]
+    if side < 0:
+        pts = mirrored(pts)
+        creases = [[(-p[0], p[1]) for p in c] for c in creases]
+        band = mirrored(band)
+        strands = [[(-p[0], p[1]) for p in c] for c in strands]
+    return pts, creases, band, strands
+
+
 def back_outlines(kind, lean, cut=0):
     """Outlines of the back hair (several may overlap); cut picks one of a back hair's two
     cuts."""
@@ -207,13 +270,8 @@ def back_outlines(kind, lean, cut=0):
                 o.append(ellipse_pts(s * 66, 26, 27, 25, 12))
     elif kind == "braids":
         o.append(body(126, 78))
-        n, y, r, step = (6, 136, 15, 26) if not cut else (9, 118, 11.5, 22)
         for s in (1, -1):
-            for i in range(n):
-                o.append(ellipse_pts(s * (74 + i * 1.5), y + i * step, r - i * 0.6 * 6 / n,
-                                     r + 1, 10))
-            end = y + (n - 1) * step + 16
-            o.append(_tail(s * (74 + n * 1.5), end - 6, s * (76 + n * 1.5), end + 24, 8, 10, 0))
+            o.append(_braid(BRAIDS[cut], s)[0])
     else:
         raise ValueError("no back hair " + kind)
     return o
@@ -249,7 +307,7 @@ def _fringe(kind, variant, lean):
         fr.append((-56, 76 if not variant else 66))
     elif kind == "blunt":
         # Cut straight across, at the brows or, shorter, above them.
-        y = 74 if not variant else 60
+        y = 74 if not variant else 56
         fr = [(56, y + 4, "c"), (30, y + 1), (-30, y + 1), (-56, y + 4, "c")]
     elif kind == "swept":
         # One sweep from high on one side to the brow on the other, in three long locks.
@@ -324,12 +382,41 @@ def _fringe(kind, variant, lean):
         fr = [(56, 64), (46, 80, "c"), (38, 60), (26, 70, "c"), (18, 54), (4, 86, "c"), (-4, 58),
               (-18, 66, "c"), (-26, 52), (-40, 78, "c"), (-46, 62), (-56, 70)]
     elif kind == "hime":
-        fr = [(56, 72, "c"), (-56, 72, "c")]
+        fr = [(56, 64, "c"), (-56, 64, "c")]
     else:
         raise ValueError("no fringe " + kind)
     if lean < 0:
         fr = [(-p[0], p[1]) + tuple(p[2:]) for p in reversed(fr)]
-    return fr
+    return _clear_brows(fr)
+
+
+# The brows stand at x 15 to 43 either side of the middle, from y 68 down: a fringe stays above
+# BROW_CLEAR over them and may fall lower only between them and at the temples.
+BROW_CLEAR = 62
+HAIRLINE = 40
+
+
+def _over_brow(x):
+    """How much of a fringe's edge at x lies over a brow: 1 over it, 0 between the brows and
+    past their outer ends, ramping in between."""
+    a = abs(x)
+    ramp = lambda v, lo, hi: max(0.0, min(1.0, (v - lo) / (hi - lo)))
+    return ramp(a, 5, 14) * (1 - ramp(a, 45, 53))
+
+
+def _clear_brows(fr):
+    """The fringe's locks shortened over the brows, each in proportion, so that a fringe keeps
+    its pattern of points and waves and the brows show whole under it."""
+    deep = max([p[1] for p in fr if _over_brow(p[0]) > 0.5] + [BROW_CLEAR])
+    k = (BROW_CLEAR - HAIRLINE) / float(deep - HAIRLINE)
+    out = []
+    for p in fr:
+        w = _over_brow(p[0])
+        y = p[1]
+        if y > HAIRLINE:
+            y = HAIRLINE + (y - HAIRLINE) * (1 - w * (1 - k))
+        out.append((p[0], y) + tuple(p[2:]))
+    return out
 
 
 def fringe_outline(cut, lock=170):
@@ -375,14 +462,16 @@ def _strands(outlines, ys, count, width, color):
     return lined(out, color)
 
 
-def _outside(outlines, frag):
-    """frag drawn only outside the given outlines."""
+def _outside(outlines, frag, cid="bo", box=None):
+    """frag drawn only outside the given outlines, within box (by default the outlines' own,
+    with a margin)."""
     xs = [p[0] for o in outlines for p in o]
     ys = [p[1] for o in outlines for p in o]
-    box = box_pts(min(xs) - 60, min(ys) - 60, max(xs) - min(xs) + 120, max(ys) - min(ys) + 120)
+    if box is None:
+        box = box_pts(min(xs) - 60, min(ys) - 60, max(xs) - min(xs) + 120, max(ys) - min(ys) + 120)
     d = "".join(path_d(p) for p in [box] + [list(reversed(wound(o))) for o in outlines])
-    return ('<clipPath id="bo"><path d="%s" clip-rule="evenodd"/></clipPath>'
-            '<g clip-path="url(#bo)">%s</g>' % (d, frag))
+    return ('<clipPath id="%s"><path d="%s" clip-rule="evenodd"/></clipPath>'
+            '<g clip-path="url(#%s)">%s</g>' % (cid, d, cid, frag))
 
 
 def back(style):
@@ -412,6 +501,8 @@ def back(style):
     st_frag = clipped("sc", outs, shapes(st, STRIPES))
     big = [o for o in outs if max(p[1] for p in o) - min(p[1] for p in o) >= 60]
     small = [o for o in outs if o not in big]
+    plaits = big[1:] if kind == "braids" else []
+    big = [o for o in big if o not in plaits]
     # A curly mass is ringed by its curls, so its own shadow and light would draw an arc
     # inside the hair; the curls carry its shading.
     sh = (shapes(outs, BACK_SHADOW) +
@@ -424,6 +515,18 @@ def back(style):
         hull = box_pts(-300, -120, 600, 620)
         rims = "".join(line_ring(o, 1.6, LINE) for o in small)
         sh += clipped("br", [hull], '<g>%s</g>' % rims) if not mass else _outside(mass, rims)
+    if plaits:
+        # The plaits come out from under the mass: shaded and outlined all along below it, with
+        # their crossings and ties drawn as lines (with their pale side, so they read in black
+        # hair too).
+        creases, ties = [], []
+        for side in (1, -1):
+            _, c, band, strands = _braid(BRAIDS[cut], side)
+            creases += [stroke_shape(p, 2.4) for p in c] + [stroke_shape(p, 1.6) for p in strands]
+            ties.append(band)
+        sh += _outside(big, soft_shade("bp", plaits, dx=3, dy=3) + lined(creases, LINE) +
+                       "".join(shape(t, DEEP) + line_ring(t, 1.2, LINE) for t in ties),
+                       "bp", box_pts(-300, -120, 600, 620))
     if kind == "drills":
         dark, light = [], []
         for s in (1, -1):
@@ -439,7 +542,11 @@ def bangs(style):
     back_kind, cut, _ = STYLES[style - 1]
     o = wound(fringe_outline(cut, LOCKS[back_kind]))
     color = shape(o, HAIR)
-    hl = _hl_band(34, 7, 58)
+    # Highlights run down the locks from the crown, fine streaks like the back hair's, so that
+    # they read as lightened strands of the hair and not as shapes laid on it.
+    hl = [stroke_shape([(x * 0.5, 10), (x * 0.88, 42), (x, 100)], 7) for x in (-50, -20, 12, 44)]
+    for s in (1, -1):
+        hl.append(stroke_shape([(s * 61, 88), (s * 66, 124), (s * 63, LOCKS[back_kind] - 6)], 5))
     hl_frag = clipped("hc", [o], shapes(hl, HL))
     locks = []
     for x in (-40, -8, 26):

@@ -8,10 +8,10 @@ the shading layer translucent shadows, lights, folds and outlines that read over
 import math
 
 from figure_body import (TORSO_EDGE, ARM_OUT, ARM_IN, LEG_OUT, LEG_IN, ANKLE_Y, SOLE_Y,
-                         KNEE_Y)
+                         KNEE_Y, arm, hand)
 from figure_geom import (shape, shapes, ellipse, circle, ring, line_ring, moved, mirrored, sym, box_pts,
-                         clipped, stroke_shape, soft_shade, lerp_table, wound, ellipse_pts,
-                         rotated, path_d, SHADOW, DEEP, LINE, LIGHT, SHINE)
+                         clipped, stroke_shape, soft_shade, lerp_table, wound, ellipse_pts, offset,
+                         rotated, path_d, n1, SHADOW, DEEP, LINE, LIGHT, SHINE)
 
 G = 2.5  # how far cloth stands off the skin
 
@@ -21,18 +21,37 @@ def both(pts):
     return [wound(pts), wound(mirrored(pts))]
 
 
-def cloth(c1_outlines, c1, c2_frag, shade_id, extra_shade="", c2_outlines=None, over=None):
+def _shade(cid, outlines, lit):
+    """soft_shade of the outlines; an outline paired in lit with another is lit as that one
+    would be and outlined as itself."""
+    lit = [(o, l) for o, l in lit if any(o is x for x in outlines)]
+    plain = [o for o in outlines if not any(o is a for a, _ in lit)]
+    out = soft_shade(cid, plain) if plain else ""
+    for i, (o, l) in enumerate(lit):
+        out += _clip_all("%sl%d" % (cid, i), [o], soft_shade("%sm%d" % (cid, i), [l], rim=False))
+        out += line_ring(wound(o), 1.6, LINE)
+    return out
+
+
+def cloth(c1_outlines, c1, c2_frag, shade_id, extra_shade="", c2_outlines=None, over=None,
+          lit=(), on_top=None):
     """The three layers of a garment from its outlines: color01 the whole shape, color02 the
     given fragment, shades the soft shading of both plus extra lines.
 
     over: the outlines among c1_outlines that lie over the others (sleeves over the bodice):
-    the shading of the others stops at them, so that the cloth on top is opaque."""
+    the shading of the others stops at them, so that the cloth on top is opaque.
+    lit: (outline, outline it is shaded as) pairs: a neckline cut square into the bodice would
+    cast its shadow and light as hard-edged boxes, so the bodice is shaded as if uncut.
+    on_top: outlines of the second colour that lie over the first's edge (a bow on the
+    neckline): the first's line work stops at them."""
     if over:
         under = [o for o in c1_outlines if o not in over]
-        sh = outside("%so" % shade_id, over, soft_shade(shade_id, under)) + \
+        sh = outside("%so" % shade_id, over, _shade(shade_id, under, lit)) + \
             soft_shade(shade_id + "s", over)
     else:
-        sh = soft_shade(shade_id, c1_outlines)
+        sh = _shade(shade_id, c1_outlines, lit)
+    if on_top:
+        sh = outside("%st" % shade_id, on_top, sh)
     if c2_outlines:
         sh += soft_shade(shade_id + "b", c2_outlines, dx=3, dy=3, light=None, line_w=1.2)
     return shapes([wound(o) for o in c1_outlines], c1), c2_frag, sh + extra_shade
@@ -44,6 +63,27 @@ def outside(cid, outlines, frag):
     d = "".join(path_d(p) for p in [box] + [list(reversed(wound(o))) for o in outlines])
     return ('<clipPath id="%s"><path d="%s" clip-rule="evenodd"/></clipPath>'
             '<g clip-path="url(#%s)">%s</g>' % (cid, d, cid, frag))
+
+
+def clear_of_arms(cid, y0, frag):
+    """frag with the arms and hands below y0 cut out of it. The arms hang in front of whatever
+    is worn below the waist, so a skirt or a dress cut round them leaves the skin (its own
+    outline included) in front, as a glove in front of the skirt is. The cut stays a hair inside
+    the skin's edge, so no seam of what lies under shows between them; above y0 (the sleeves,
+    the shoulders under a bodice) the garment stays whole."""
+    # One path a clip, its parts wound so that the non-zero rule adds them up: the box and the
+    # band above y0 one way, the limbs the other, so a limb counts out only below y0. (Clips of
+    # several shapes are not combined alike by every renderer.)
+    keep = [box_pts(-400, -200, 800, 900), box_pts(-400, -200, 800, y0 + 200)]
+    for k, limb in enumerate((arm, hand)):
+        cut = keep + [list(reversed(wound(offset(limb(s), 0.4)))) for s in (1, -1)]
+        frag = ('<clipPath id="%s%d"><path d="%s"/></clipPath><g clip-path="url(#%s%d)">%s</g>'
+                % (cid, k, "".join(path_d(p) for p in cut), cid, k, frag))
+    return frag
+
+
+def item_clear_of_arms(art, y0):
+    return {layer: clear_of_arms("ca", y0, frag) for layer, frag in art.items()}
 
 
 def fold(pts, w=2.2, color=SHADOW):
@@ -301,12 +341,17 @@ def top_deco(deco, hem, neck, sleeve, sl, c2, outl):
         straps = both([(26, 200), (30, 178, "c"), (35, 178, "c"), (31, 202)])
         return shapes([wound(a)] + straps, c2), [a]
     if deco == "jacket":
-        halfl = [(0, 206, "c"), (14, 168), (24, 170), (30, 198), (34, 238), (40, hem + 2, "c"),
-                 (6, hem + 2, "c")]
+        # A vest over the blouse: its fronts rise to points on the shoulders just inside the
+        # blouse's neckline and stop a little above the blouse's hem, so the blouse frames it
+        # all round (a vest outline standing past the blouse drew hollow tips in the hair).
+        halfl = [(0, 208, "c"), (13, 175), (17, 172.5, "c"), (27, 175, "c"), (31, 190), (33, 214),
+                 (tx(236) - 2, 236), (tx(hem - 3) - 2.5, hem - 3, "c"), (7, hem - 3, "c")]
         o = both(halfl)
         return _clip_all(cid, outl, shapes(o, c2)), o
     if deco == "jacket_open":
-        inner = [(-16, 168, "c"), (16, 168, "c"), (12, hem + 2, "c"), (-12, hem + 2, "c")]
+        # The shirt under the open jacket, up into the collar's V and no further.
+        inner = [(0, 185, "c"), (12.5, 168.5, "c"), (16, 170, "c"), (12, hem + 2, "c"),
+                 (-12, hem + 2, "c"), (-16, 170, "c"), (-12.5, 168.5, "c")]
         return _clip_all(cid, outl, shape(inner, c2)), [inner]
     if deco == "kimono":
         v = [(14, 168), (20, 170), (-6, 232, "c"), (-14, 232, "c")]
@@ -363,6 +408,15 @@ TOPS = [
 
 
 def tops(style):
+    # Below its sleeves (below the bodice, where a top has none) a top that flares as far as
+    # the arms, a dress, is cut round them.
+    sl = sleeve_outline(TOPS[style - 1][1], TOPS[style - 1][0])
+    y0 = max(236, max(p[1] for p in sl) + 4) if sl else 236
+    return item_clear_of_arms(_tops(style), y0)
+
+
+def _tops(style):
+    """A top as it is cut, before it is fitted round the arms."""
     neck, sleeve, hem, flare, deco, c1, c2 = TOPS[style - 1]
     body = top_outline(neck, sleeve, hem, flare)
     sl = sleeve_outline(sleeve, neck)
@@ -378,7 +432,9 @@ def tops(style):
         if y1 > 230:
             folds += fold([(48, 236), (55, 244), (60, 246)]) + fold([(-48, 236), (-55, 244),
                                                                      (-60, 246)])
-    c1f, c2f, shf = cloth(outl, c1, frag2, "ts", folds, outs2, over=both(sl) if sl else None)
+    lit = [(body, top_outline("crew", sleeve, hem, flare))] if neck == "square" else []
+    c1f, c2f, shf = cloth(outl, c1, frag2, "ts", folds, outs2, over=both(sl) if sl else None,
+                          lit=lit, on_top=outs2 if deco == "bow" else None)
     return item("tops", c1f, c2f, shf)
 
 
@@ -538,6 +594,11 @@ def skirt_outline(waist, hem, w, kind):
 
 
 def skirt(style):
+    return item_clear_of_arms(_skirt(style), 0)
+
+
+def _skirt(style):
+    """A skirt as it is cut, before it is fitted round the arms."""
     waist, hem, w, kind, c1, c2 = SKIRTS[style - 1]
     o = skirt_outline(waist, hem, w, kind)
     bx, bw = _span([o])
@@ -574,7 +635,7 @@ def skirt(style):
             extra += fold([(i * 5, waist + 6), (i * 12, hem - 16)], 2.0, LIGHT)
     elif kind == "slit":
         frag2 = _clip_all("sd", [o], shapes([box_pts(bx, waist - 2, bw, 12)], c2))
-        extra += shape([(22, hem + 1), (26, 330, "c"), (30, hem + 1)], DEEP)
+        extra += _clip_all("sl", [o], shape([(22, hem + 1), (26, 330, "c"), (30, hem + 1)], DEEP))
     else:
         tiers = []
         for y in (300, 340):

@@ -48,7 +48,8 @@ export function parseXml(text) {
         const end = text.indexOf('?>', i);
         if (end < 0) fault('the XML declaration never ends');
         const enc = /encoding\s*=\s*["']([^"']*)["']/.exec(text.slice(i, end));
-        if (enc && enc[1].toUpperCase() !== 'UTF-8') fault(`it declares the encoding ${enc[1]} (the art is written in UTF-8 only)`);
+        if (enc && enc[1].toUpperCase() !== 'UTF-8')
+          fault(`it declares the encoding ${enc[1]} (the art is written in UTF-8 only)`);
         i = end + 2;
       } else return;
     }
@@ -67,7 +68,10 @@ export function parseXml(text) {
       const chunk = text.slice(i, next < 0 ? text.length : next);
       if (stack.length === 0) fault('it holds text outside its drawing');
       const el = stack[stack.length - 1];
-      if (/\S/.test(chunk)) throw new ArtError(`${where(el)}: it holds text, which the art never does (its letters are outlines)`);
+      if (/\S/.test(chunk))
+        throw new ArtError(
+          `${where(el)}: it holds text, which the art never does (its letters are outlines)`
+        );
       i = next < 0 ? text.length : next;
       continue;
     }
@@ -77,13 +81,17 @@ export function parseXml(text) {
       i = end + 3;
       continue;
     }
-    if (text.startsWith('<!DOCTYPE', i) || text.startsWith('<!doctype', i)) fault('it declares a document type');
-    if (text.startsWith('<![CDATA[', i)) fault('it holds a CDATA section, which the art never uses');
-    if (text.startsWith('<?', i)) fault('it holds a processing instruction, which the art never uses');
+    if (text.startsWith('<!DOCTYPE', i) || text.startsWith('<!doctype', i))
+      fault('it declares a document type');
+    if (text.startsWith('<![CDATA[', i))
+      fault('it holds a CDATA section, which the art never uses');
+    if (text.startsWith('<?', i))
+      fault('it holds a processing instruction, which the art never uses');
     if (text.startsWith('</', i)) {
       const m = /^<\/([A-Za-z_][\w:.-]*)\s*>/.exec(text.slice(i, i + 200));
       const open = stack.pop();
-      if (!m || !open || m[1] !== open.qname) fault('it is not well-formed XML (a closing tag does not match)');
+      if (!m || !open || m[1] !== open.qname)
+        fault('it is not well-formed XML (a closing tag does not match)');
       i += m[0].length;
       continue;
     }
@@ -99,11 +107,22 @@ export function parseXml(text) {
       if (!ws) fault('it is not well-formed XML (attributes run together)');
       const a = /^([A-Za-z_][\w:.-]*)\s*=\s*("([^"<]*)"|'([^'<]*)')/.exec(text.slice(i));
       if (!a) fault('it is not well-formed XML (an attribute cannot be read)');
-      if (attrs.has(a[1])) fault(`it is not well-formed XML (the attribute '${a[1]}' is given twice)`);
-      attrs.set(a[1], unescape(a[3] ?? a[4], (why) => fault(why)));
+      if (attrs.has(a[1]))
+        fault(`it is not well-formed XML (the attribute '${a[1]}' is given twice)`);
+      attrs.set(
+        a[1],
+        unescape(a[3] ?? a[4], (why) => fault(why))
+      );
       i += a[0].length;
     }
-    const el = { qname: tag[1], name: tag[1], attrs, children: [], line: lineAt(start), parent: stack[stack.length - 1] ?? null };
+    const el = {
+      qname: tag[1],
+      name: tag[1],
+      attrs,
+      children: [],
+      line: lineAt(start),
+      parent: stack[stack.length - 1] ?? null,
+    };
     if (el.parent) el.parent.children.push(el);
     else if (root) fault('it holds more than one drawing at its top level');
     else root = el;
@@ -123,7 +142,10 @@ export function parseXml(text) {
 const kNumber = /^[+-]?(\d+\.?\d*|\.\d+)$/;
 
 function numbers(v) {
-  const parts = v.trim().split(/[\s,]+/).filter((s) => s);
+  const parts = v
+    .trim()
+    .split(/[\s,]+/)
+    .filter((s) => s);
   if (!parts.every((p) => kNumber.test(p))) return null;
   return parts.map(Number);
 }
@@ -134,13 +156,19 @@ const within = (lo, hi) => (v) => {
   if (!(n[0] >= lo && n[0] <= hi)) return `lies outside ${lo} to ${hi}`;
   return null;
 };
-const oneOf = (...words) => (v) => (words.includes(v) ? null : 'is not one of the values the art uses');
+const oneOf =
+  (...words) =>
+  (v) =>
+    words.includes(v) ? null : 'is not one of the values the art uses';
 const kId = /^[A-Za-z0-9_.-]{1,200}$/;
 const kColour = /^#([0-9a-fA-F]{3}|[0-9a-fA-F]{6})$/;
 const kUrl = /^url\(#([A-Za-z0-9_.-]{1,200})\)$/;
 const id = (v) => (kId.test(v) ? null : 'is not a plain name');
 const colour = (v) => (kColour.test(v) ? null : 'is not a colour written #rgb or #rrggbb');
-const paint = (v) => (v === 'none' || kColour.test(v) || kUrl.test(v) ? null : "is not a colour, 'none' or a reference url(#name)");
+const paint = (v) =>
+  v === 'none' || kColour.test(v) || kUrl.test(v)
+    ? null
+    : "is not a colour, 'none' or a reference url(#name)";
 const url = (v) => (kUrl.test(v) ? null : 'is not a reference url(#name)');
 const coordinate = within(-kLargestCoordinate, kLargestCoordinate);
 const length = within(0, kLargestCoordinate);
@@ -177,15 +205,36 @@ const kPainted = {
   'clip-path': url,
 };
 const kElements = {
-  svg: { width: within(1, 16384), height: within(1, 16384), overflow: oneOf('visible'), xmlns: oneOf(kSvg), 'xmlns:xlink': oneOf(kXlink) },
+  svg: {
+    width: within(1, 16384),
+    height: within(1, 16384),
+    overflow: oneOf('visible'),
+    xmlns: oneOf(kSvg),
+    'xmlns:xlink': oneOf(kXlink),
+  },
   g: kPainted,
   defs: { id },
   clipPath: { id, transform: transformCheck },
   path: { ...kPainted, d: pathCheck },
-  rect: { ...kPainted, x: coordinate, y: coordinate, width: length, height: length, rx: length, ry: length },
+  rect: {
+    ...kPainted,
+    x: coordinate,
+    y: coordinate,
+    width: length,
+    height: length,
+    rx: length,
+    ry: length,
+  },
   circle: { ...kPainted, cx: coordinate, cy: coordinate, r: length },
   ellipse: { ...kPainted, cx: coordinate, cy: coordinate, rx: length, ry: length },
-  linearGradient: { id, x1: coordinate, y1: coordinate, x2: coordinate, y2: coordinate, gradientUnits: oneOf('userSpaceOnUse', 'objectBoundingBox') },
+  linearGradient: {
+    id,
+    x1: coordinate,
+    y1: coordinate,
+    x2: coordinate,
+    y2: coordinate,
+    gradientUnits: oneOf('userSpaceOnUse', 'objectBoundingBox'),
+  },
   stop: { offset: fraction, 'stop-color': colour, 'stop-opacity': fraction },
 };
 const kShapes = new Set(['path', 'rect', 'circle', 'ellipse']);
@@ -208,9 +257,17 @@ function check(el, root) {
   for (const [name, value] of el.attrs) {
     if (name.startsWith('xmlns') && !root) fault(`it declares the namespace '${value}'`);
     const test = Object.hasOwn(allowed, name) ? allowed[name] : null;
-    if (!test) fault(name.startsWith('xmlns') ? `it declares the namespace '${value}'` : `the art never gives it the attribute '${name}'`);
+    if (!test)
+      fault(
+        name.startsWith('xmlns')
+          ? `it declares the namespace '${value}'`
+          : `the art never gives it the attribute '${name}'`
+      );
     const why = test(value);
-    if (why) fault(`attribute '${name}' ("${value.length > 40 ? value.slice(0, 40) + '...' : value}") ${why}`);
+    if (why)
+      fault(
+        `attribute '${name}' ("${value.length > 40 ? value.slice(0, 40) + '...' : value}") ${why}`
+      );
   }
   for (const c of el.children) check(c, false);
 }
@@ -241,19 +298,24 @@ export function parseTransform(v) {
     at = re.lastIndex;
     const n = numbers(f[2]);
     const fn = f[1];
-    if (!['translate', 'scale', 'rotate'].includes(fn)) throw new Error(`uses '${fn}', which the art never uses`);
+    if (!['translate', 'scale', 'rotate'].includes(fn))
+      throw new Error(`uses '${fn}', which the art never uses`);
     const counts = { translate: [1, 2], scale: [1, 2], rotate: [1, 3] }[fn];
     if (!n || n.length < counts[0] || n.length > counts[1] || (fn === 'rotate' && n.length === 2))
       throw new Error(`gives ${fn} numbers it does not take`);
     const largest = fn === 'scale' ? kLargestScale : kLargestCoordinate;
-    if (n.some((x) => Math.abs(x) > largest)) throw new Error(`gives ${fn} a number beyond any the art uses`);
+    if (n.some((x) => Math.abs(x) > largest))
+      throw new Error(`gives ${fn} a number beyond any the art uses`);
     let t;
     if (fn === 'translate') t = [1, 0, 0, 1, n[0], n[1] ?? 0];
     else if (fn === 'scale') t = [n[0], 0, 0, n[1] ?? n[0], 0, 0];
     else {
-      const r = (n[0] * Math.PI) / 180, c = Math.cos(r), s = Math.sin(r);
+      const r = (n[0] * Math.PI) / 180,
+        c = Math.cos(r),
+        s = Math.sin(r);
       t = [c, s, -s, c, 0, 0];
-      if (n.length === 3) t = multiply(multiply([1, 0, 0, 1, n[1], n[2]], t), [1, 0, 0, 1, -n[1], -n[2]]);
+      if (n.length === 3)
+        t = multiply(multiply([1, 0, 0, 1, n[1], n[2]], t), [1, 0, 0, 1, -n[1], -n[2]]);
     }
     m = multiply(m, t);
   }
@@ -272,9 +334,13 @@ function arcToCubics(x0, y0, rx, ry, angle, large, sweep, x, y, out) {
     out.push(['L', x, y]);
     return;
   }
-  const phi = (angle * Math.PI) / 180, cp = Math.cos(phi), sp = Math.sin(phi);
-  const dx = (x0 - x) / 2, dy = (y0 - y) / 2;
-  const x1 = cp * dx + sp * dy, y1 = -sp * dx + cp * dy;
+  const phi = (angle * Math.PI) / 180,
+    cp = Math.cos(phi),
+    sp = Math.sin(phi);
+  const dx = (x0 - x) / 2,
+    dy = (y0 - y) / 2;
+  const x1 = cp * dx + sp * dy,
+    y1 = -sp * dx + cp * dy;
   const grow = (x1 * x1) / (rx * rx) + (y1 * y1) / (ry * ry);
   if (grow > 1) {
     rx *= Math.sqrt(grow);
@@ -284,27 +350,35 @@ function arcToCubics(x0, y0, rx, ry, angle, large, sweep, x, y, out) {
   const den = rx * rx * y1 * y1 + ry * ry * x1 * x1;
   let k = Math.sqrt(Math.max(0, num / den));
   if (large === sweep) k = -k;
-  const cx1 = (k * rx * y1) / ry, cy1 = (-k * ry * x1) / rx;
-  const cx = cp * cx1 - sp * cy1 + (x0 + x) / 2, cy = sp * cx1 + cp * cy1 + (y0 + y) / 2;
+  const cx1 = (k * rx * y1) / ry,
+    cy1 = (-k * ry * x1) / rx;
+  const cx = cp * cx1 - sp * cy1 + (x0 + x) / 2,
+    cy = sp * cx1 + cp * cy1 + (y0 + y) / 2;
   const ang = (ux, uy, vx, vy) => Math.atan2(ux * vy - uy * vx, ux * vx + uy * vy);
   const t1 = ang(1, 0, (x1 - cx1) / rx, (y1 - cy1) / ry);
   let dt = ang((x1 - cx1) / rx, (y1 - cy1) / ry, (-x1 - cx1) / rx, (-y1 - cy1) / ry);
   if (!sweep && dt > 0) dt -= 2 * Math.PI;
   if (sweep && dt < 0) dt += 2 * Math.PI;
   const n = Math.ceil(Math.abs(dt) / (Math.PI / 2) - 1e-9);
-  const step = dt / n, h = (4 / 3) * Math.tan(step / 4);
+  const step = dt / n,
+    h = (4 / 3) * Math.tan(step / 4);
   const point = (t) => {
-    const ex = rx * Math.cos(t), ey = ry * Math.sin(t);
+    const ex = rx * Math.cos(t),
+      ey = ry * Math.sin(t);
     return [cp * ex - sp * ey + cx, sp * ex + cp * ey + cy];
   };
   const tangent = (t) => {
-    const ex = -rx * Math.sin(t), ey = ry * Math.cos(t);
+    const ex = -rx * Math.sin(t),
+      ey = ry * Math.cos(t);
     return [cp * ex - sp * ey, sp * ex + cp * ey];
   };
   for (let i = 0; i < n; i++) {
-    const a = t1 + i * step, b = a + step;
-    const [ax, ay] = point(a), [bx, by] = i === n - 1 ? [x, y] : point(b);
-    const [tax, tay] = tangent(a), [tbx, tby] = tangent(b);
+    const a = t1 + i * step,
+      b = a + step;
+    const [ax, ay] = point(a),
+      [bx, by] = i === n - 1 ? [x, y] : point(b);
+    const [tax, tay] = tangent(a),
+      [tbx, tby] = tangent(b);
     out.push(['C', ax + h * tax, ay + h * tay, bx - h * tbx, by - h * tby, bx, by]);
   }
 }
@@ -323,12 +397,21 @@ export function parsePath(d) {
     at = re.lastIndex;
   }
   const out = [];
-  let i = 0, cmd = null, x = 0, y = 0, sx = 0, sy = 0, lastC = null, lastQ = null;
+  let i = 0,
+    cmd = null,
+    x = 0,
+    y = 0,
+    sx = 0,
+    sy = 0,
+    lastC = null,
+    lastQ = null;
   const num = () => {
     const t = tokens[i++];
-    if (t === undefined || /[A-Za-z]/.test(t)) throw new Error('holds a command without all its numbers');
+    if (t === undefined || /[A-Za-z]/.test(t))
+      throw new Error('holds a command without all its numbers');
     const v = Number(t);
-    if (Math.abs(v) > kLargestCoordinate) throw new Error('holds a coordinate beyond any size the art uses');
+    if (Math.abs(v) > kLargestCoordinate)
+      throw new Error('holds a coordinate beyond any size the art uses');
     return v;
   };
   const flag = () => {
@@ -343,8 +426,10 @@ export function parsePath(d) {
     else if (cmd === 'm') cmd = 'l';
     else if (cmd === 'Z' || cmd === 'z') throw new Error('holds numbers after a close');
     const rel = cmd === cmd.toLowerCase();
-    const ox = rel ? x : 0, oy = rel ? y : 0;
-    let c = null, q = null;
+    const ox = rel ? x : 0,
+      oy = rel ? y : 0;
+    let c = null,
+      q = null;
     switch (cmd.toUpperCase()) {
       case 'M':
         x = ox + num();
@@ -397,8 +482,13 @@ export function parsePath(d) {
         break;
       }
       case 'A': {
-        const rx = num(), ry = num(), angle = num(), large = flag(), sweep = flag();
-        const ex = ox + num(), ey = oy + num();
+        const rx = num(),
+          ry = num(),
+          angle = num(),
+          large = flag(),
+          sweep = flag();
+        const ex = ox + num(),
+          ey = oy + num();
         arcToCubics(x, y, rx, ry, angle, large, sweep, ex, ey, out);
         [x, y] = [ex, ey];
         break;
@@ -420,7 +510,8 @@ export function parsePath(d) {
 const kKappa = 0.5522847498307936;
 
 function ellipsePath(cx, cy, rx, ry) {
-  const kx = rx * kKappa, ky = ry * kKappa;
+  const kx = rx * kKappa,
+    ky = ry * kKappa;
   return [
     ['M', cx + rx, cy],
     ['C', cx + rx, cy + ky, cx + kx, cy + ry, cx, cy + ry],
@@ -432,10 +523,12 @@ function ellipsePath(cx, cy, rx, ry) {
 }
 
 function rectPath(x, y, w, h, rx, ry) {
-  if (rx <= 0 || ry <= 0) return [['M', x, y], ['L', x + w, y], ['L', x + w, y + h], ['L', x, y + h], ['Z']];
+  if (rx <= 0 || ry <= 0)
+    return [['M', x, y], ['L', x + w, y], ['L', x + w, y + h], ['L', x, y + h], ['Z']];
   rx = Math.min(rx, w / 2);
   ry = Math.min(ry, h / 2);
-  const kx = rx * (1 - kKappa), ky = ry * (1 - kKappa);
+  const kx = rx * (1 - kKappa),
+    ky = ry * (1 - kKappa);
   return [
     ['M', x + rx, y],
     ['L', x + w - rx, y],
@@ -473,7 +566,13 @@ function bounds(ck, path) {
 function toSkia(ck, path, fillRule) {
   const cmds = [];
   for (const [v, ...p] of path) {
-    const verb = { M: ck.MOVE_VERB, L: ck.LINE_VERB, Q: ck.QUAD_VERB, C: ck.CUBIC_VERB, Z: ck.CLOSE_VERB }[v];
+    const verb = {
+      M: ck.MOVE_VERB,
+      L: ck.LINE_VERB,
+      Q: ck.QUAD_VERB,
+      C: ck.CUBIC_VERB,
+      Z: ck.CLOSE_VERB,
+    }[v];
     cmds.push(verb, ...p);
   }
   const p = ck.Path.MakeFromCmds(cmds);
@@ -483,7 +582,10 @@ function toSkia(ck, path, fillRule) {
 
 // Splits a conic (a rational quadratic) in two halves of the same kind.
 function chopConic(p0, p1, p2, w) {
-  const m = [(p0[0] + 2 * w * p1[0] + p2[0]) / (2 + 2 * w), (p0[1] + 2 * w * p1[1] + p2[1]) / (2 + 2 * w)];
+  const m = [
+    (p0[0] + 2 * w * p1[0] + p2[0]) / (2 + 2 * w),
+    (p0[1] + 2 * w * p1[1] + p2[1]) / (2 + 2 * w),
+  ];
   const half = Math.sqrt((1 + w) / 2);
   const a = [(p0[0] + w * p1[0]) / (1 + w), (p0[1] + w * p1[1]) / (1 + w)];
   const b = [(w * p1[0] + p2[0]) / (1 + w), (w * p1[1] + p2[1]) / (1 + w)];
@@ -506,8 +608,9 @@ function conicToQuads(p0, p1, p2, w, out, depth = 3) {
 function fromSkia(ck, p) {
   const cmds = p.toCmds();
   const out = [];
-  let x = 0, y = 0;
-  for (let k = 0; k < cmds.length; ) {
+  let x = 0,
+    y = 0;
+  for (let k = 0; k < cmds.length;) {
     const v = cmds[k++];
     if (v === ck.MOVE_VERB) {
       [x, y] = [cmds[k++], cmds[k++]];
@@ -520,7 +623,8 @@ function fromSkia(ck, p) {
       out.push(['Q', ...q]);
       [x, y] = [q[2], q[3]];
     } else if (v === ck.CONIC_VERB) {
-      const q = [cmds[k++], cmds[k++], cmds[k++], cmds[k++]], w = cmds[k++];
+      const q = [cmds[k++], cmds[k++], cmds[k++], cmds[k++]],
+        w = cmds[k++];
       conicToQuads([x, y], [q[0], q[1]], [q[2], q[3]], w, out);
       [x, y] = [q[2], q[3]];
     } else if (v === ck.CUBIC_VERB) {
@@ -536,7 +640,14 @@ function fromSkia(ck, p) {
 // ---- Paints ----
 
 function rgb(hex) {
-  const h = hex.length === 4 ? hex.slice(1).split('').map((c) => c + c).join('') : hex.slice(1);
+  const h =
+    hex.length === 4
+      ? hex
+          .slice(1)
+          .split('')
+          .map((c) => c + c)
+          .join('')
+      : hex.slice(1);
   return [parseInt(h.slice(0, 2), 16), parseInt(h.slice(2, 4), 16), parseInt(h.slice(4, 6), 16)];
 }
 
@@ -553,8 +664,13 @@ function placeGradient(grad, m, box) {
   } else if (!['x1', 'y1', 'x2', 'y2'].every((k) => grad.attrs.has(k))) {
     throw new ArtError(`${where(grad)}: its ends are not all given, which the art always does`);
   }
-  const x1 = num('x1', 0), y1 = num('y1', 0), x2 = num('x2', 1), y2 = num('y2', 0);
-  const vx = x2 - x1, vy = y2 - y1, len2 = vx * vx + vy * vy;
+  const x1 = num('x1', 0),
+    y1 = num('y1', 0),
+    x2 = num('x2', 1),
+    y2 = num('y2', 0);
+  const vx = x2 - x1,
+    vy = y2 - y1,
+    len2 = vx * vx + vy * vy;
   const stops = [];
   let last = 0;
   for (const s of grad.children) {
@@ -569,7 +685,14 @@ function placeGradient(grad, m, box) {
   // t(u) = ((u - p1) . v) / |v|^2 in the gradient's space, u = inverse(g) q.
   const det = g[0] * g[3] - g[1] * g[2];
   if (Math.abs(det) < 1e-12) return { solid: stops[stops.length - 1].rgba };
-  const inv = [g[3] / det, -g[1] / det, -g[2] / det, g[0] / det, (g[2] * g[5] - g[3] * g[4]) / det, (g[1] * g[4] - g[0] * g[5]) / det];
+  const inv = [
+    g[3] / det,
+    -g[1] / det,
+    -g[2] / det,
+    g[0] / det,
+    (g[2] * g[5] - g[3] * g[4]) / det,
+    (g[1] * g[4] - g[0] * g[5]) / det,
+  ];
   // t(q) = a.q + c
   const ax = (inv[0] * vx + inv[1] * vy) / len2;
   const ay = (inv[2] * vx + inv[3] * vy) / len2;
@@ -599,7 +722,9 @@ export function compileArt(ck, text) {
     const name = kUrl.exec(value)[1];
     const target = ids.get(name);
     if (!target || target.name !== kind)
-      throw new ArtError(`${where(el)}: attribute '${attr}' refers to '${name}', which is no ${kind} of this file`);
+      throw new ArtError(
+        `${where(el)}: attribute '${attr}' refers to '${name}', which is no ${kind} of this file`
+      );
     return target;
   };
 
@@ -608,12 +733,17 @@ export function compileArt(ck, text) {
     const cm = multiply(m, parseTransform(clip.attrs.get('transform') ?? ''));
     let region = null;
     for (const child of clip.children) {
-      if (!kShapes.has(child.name)) throw new ArtError(`${where(child)}: a clip path holds shapes only`);
-      if (child.attrs.has('clip-path')) throw new ArtError(`${where(child)}: the art never clips a clip path's shape`);
+      if (!kShapes.has(child.name))
+        throw new ArtError(`${where(child)}: a clip path holds shapes only`);
+      if (child.attrs.has('clip-path'))
+        throw new ArtError(`${where(child)}: the art never clips a clip path's shape`);
       const shape = geometry(child);
       if (!shape) continue;
-      const p = toSkia(ck, transformPath(shape, multiply(cm, parseTransform(child.attrs.get('transform') ?? ''))),
-                       child.attrs.get('clip-rule') ?? clip.attrs.get('clip-rule') ?? 'nonzero');
+      const p = toSkia(
+        ck,
+        transformPath(shape, multiply(cm, parseTransform(child.attrs.get('transform') ?? ''))),
+        child.attrs.get('clip-rule') ?? clip.attrs.get('clip-rule') ?? 'nonzero'
+      );
       if (!region) region = p;
       else {
         const u = ck.Path.MakeFromOp(region, p, ck.PathOp.Union);
@@ -627,13 +757,28 @@ export function compileArt(ck, text) {
 
   const drawings = [];
   for (const top of root.children) {
-    if (!top.attrs.has('id') || top.name === 'defs' || top.name === 'linearGradient' || top.name === 'clipPath') continue;
+    if (
+      !top.attrs.has('id') ||
+      top.name === 'defs' ||
+      top.name === 'linearGradient' ||
+      top.name === 'clipPath'
+    )
+      continue;
     const fills = [];
     const visit = (el, m, style, clip) => {
       if (el.name === 'defs' || el.name === 'clipPath' || el.name === 'linearGradient') return;
       const own = multiply(m, parseTransform(el.attrs.get('transform') ?? ''));
       const s = { ...style };
-      for (const k of ['fill', 'fill-opacity', 'fill-rule', 'clip-rule', 'stroke', 'stroke-width', 'stroke-linecap', 'stroke-linejoin'])
+      for (const k of [
+        'fill',
+        'fill-opacity',
+        'fill-rule',
+        'clip-rule',
+        'stroke',
+        'stroke-width',
+        'stroke-linecap',
+        'stroke-linejoin',
+      ])
         if (el.attrs.has(k)) s[k] = el.attrs.get(k);
       let region = clip;
       if (el.attrs.has('clip-path')) {
@@ -654,7 +799,13 @@ export function compileArt(ck, text) {
         const p = placeGradient(ref(el, attr, 'linearGradient', value), m, bounds(ck, local));
         if (!p) return null;
         if (p.solid) return { solid: [p.solid[0], p.solid[1], p.solid[2], p.solid[3] * opacity] };
-        return { linear: p.linear, stops: p.stops.map((st) => ({ offset: st.offset, rgba: [...st.rgba.slice(0, 3), st.rgba[3] * opacity] })) };
+        return {
+          linear: p.linear,
+          stops: p.stops.map((st) => ({
+            offset: st.offset,
+            rgba: [...st.rgba.slice(0, 3), st.rgba[3] * opacity],
+          })),
+        };
       }
       return { solid: [...rgb(value), opacity] };
     };
@@ -673,21 +824,41 @@ export function compileArt(ck, text) {
     const shape = (el, m, s, clip) => {
       const local = geometry(el);
       if (!local) return;
-      const fillPaint = paintOf(el, 'fill', s.fill ?? '#000000', Number(s['fill-opacity'] ?? 1), m, local);
+      const fillPaint = paintOf(
+        el,
+        'fill',
+        s.fill ?? '#000000',
+        Number(s['fill-opacity'] ?? 1),
+        m,
+        local
+      );
       add(transformPath(local, m), s['fill-rule'] ?? 'nonzero', fillPaint, clip);
       const strokeValue = s.stroke ?? 'none';
       const width = Number(s['stroke-width'] ?? 1);
       if (strokeValue !== 'none' && width > 0) {
         // Outlined in the shape's own space, so that a scale of its group widens it as it should.
         const p = toSkia(ck, local, 'nonzero');
-        const cap = { butt: ck.StrokeCap.Butt, round: ck.StrokeCap.Round, square: ck.StrokeCap.Square }[s['stroke-linecap'] ?? 'butt'];
-        const join = { miter: ck.StrokeJoin.Miter, round: ck.StrokeJoin.Round, bevel: ck.StrokeJoin.Bevel }[s['stroke-linejoin'] ?? 'miter'];
+        const cap = {
+          butt: ck.StrokeCap.Butt,
+          round: ck.StrokeCap.Round,
+          square: ck.StrokeCap.Square,
+        }[s['stroke-linecap'] ?? 'butt'];
+        const join = {
+          miter: ck.StrokeJoin.Miter,
+          round: ck.StrokeJoin.Round,
+          bevel: ck.StrokeJoin.Bevel,
+        }[s['stroke-linejoin'] ?? 'miter'];
         const outline = p.makeStroked({ width, cap, join, miter_limit: 4, precision: 8 });
         p.delete();
         if (!outline) throw new ArtError(`${where(el)}: Skia could not outline its stroke`);
         const o = fromSkia(ck, outline);
         outline.delete();
-        add(transformPath(o.path, m), 'nonzero', paintOf(el, 'stroke', strokeValue, 1, m, local), clip);
+        add(
+          transformPath(o.path, m),
+          'nonzero',
+          paintOf(el, 'stroke', strokeValue, 1, m, local),
+          clip
+        );
       }
     };
     visit(top, kIdentity, {}, null);
@@ -705,9 +876,11 @@ function geometry(el) {
       return p.length ? p : null;
     }
     case 'rect': {
-      const w = n('width'), h = n('height');
+      const w = n('width'),
+        h = n('height');
       if (!(w > 0 && h > 0)) return null;
-      const rx = el.attrs.has('rx') ? n('rx') : n('ry'), ry = el.attrs.has('ry') ? n('ry') : rx;
+      const rx = el.attrs.has('rx') ? n('rx') : n('ry'),
+        ry = el.attrs.has('ry') ? n('ry') : rx;
       return rectPath(n('x'), n('y'), w, h, rx, ry);
     }
     case 'circle':

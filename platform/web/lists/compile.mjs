@@ -39,5 +39,7 @@ for (const file of files) {
   size.drawings += drawings.length;
 }
 const kb = (n) => `${Math.round(n / 1024)} KB`;
-console.log(`display lists: ${size.drawings} drawings of ${files.length} files, ${kb(size.lists)} (${kb(size.listsGzip)} gzip) ` +
-            `against the art's ${kb(size.svg)} (${kb(size.svgGzip)} gzip)`);
+console.log(
+  `display lists: ${size.drawings} drawings of ${files.length} files, ${kb(size.lists)} (${kb(size.listsGzip)} gzip) ` +
+    `against the art's ${kb(size.svg)} (${kb(size.svgGzip)} gzip)`
+);

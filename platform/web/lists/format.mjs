@@ -71,7 +71,8 @@ function writeBody(drawing) {
     for (const [v] of f.path) w.byte(kVerbs[v]);
     for (const [, ...pts] of f.path)
       for (let k = 0; k < pts.length; k += 2) {
-        const x = step(pts[k]), y = step(pts[k + 1]);
+        const x = step(pts[k]),
+          y = step(pts[k + 1]);
         w.zigzag(x - last[0]);
         w.zigzag(y - last[1]);
         last = [x, y];

@@ -7,8 +7,15 @@ import path from 'node:path';
 export function app_files(dir) {
   return {
     globDirectory: dir,
-    globPatterns: ['index.html', '*.{js,wasm,css,webmanifest}', 'manifest.json', 'ink.json', 'art/*.dl',
-                   'sound/*', ...(fs.existsSync(path.join(dir, 'icons')) ? ['icons/*.png'] : [])],
+    globPatterns: [
+      'index.html',
+      '*.{js,wasm,css,webmanifest}',
+      'manifest.json',
+      'ink.json',
+      'art/*.dl',
+      'sound/*',
+      ...(fs.existsSync(path.join(dir, 'icons')) ? ['icons/*.png'] : []),
+    ],
     globIgnores: ['sw.js'],
     maximumFileSizeToCacheInBytes: 32 * 1024 * 1024,
   };

@@ -1,9 +1,9 @@
 // Writes the service worker into a finished web build: it precaches every file of the folder
 // under the hash of its content, so one version is kept whole and the next replaces it whole.
 // Usage: node build-sw.mjs <build/web>
-import {generateSW} from 'workbox-build';
+import { generateSW } from 'workbox-build';
 import path from 'node:path';
-import {app_files} from './app-files.mjs';
+import { app_files } from './app-files.mjs';
 
 const dir = process.argv[2];
 if (!dir) {
@@ -11,7 +11,7 @@ if (!dir) {
   process.exit(2);
 }
 
-const {count, size, warnings} = await generateSW({
+const { count, size, warnings } = await generateSW({
   ...app_files(dir),
   swDest: path.join(dir, 'sw.js'),
   // Without these two a new worker waits until no page of the game is open: a running game

@@ -17,10 +17,18 @@
   // Pinch zoom on iOS comes as gesture events that touch-action does not stop; the long-press
   // menu comes as contextmenu on every browser.
   function keep_gestures() {
-    const stop = function (e) { e.preventDefault(); };
-    for (const type of ['gesturestart', 'gesturechange', 'gestureend', 'contextmenu', 'selectstart',
-                        'dragstart']) {
-      document.addEventListener(type, stop, {passive: false});
+    const stop = function (e) {
+      e.preventDefault();
+    };
+    for (const type of [
+      'gesturestart',
+      'gesturechange',
+      'gestureend',
+      'contextmenu',
+      'selectstart',
+      'dragstart',
+    ]) {
+      document.addEventListener(type, stop, { passive: false });
     }
   }
 

@@ -1,0 +1,107 @@
+// The tune on SDL's dummy audio driver: a file cut short is said to be, naming it, and a tune that
+// cannot play leaves nothing of itself behind (the sanitizer build checks for leaks at exit).
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/sdl_audio.h"
+#include "tests/support/paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Lines : platform::Log {
+  void line(std::string_view text) override { lines.emplace_back(text); }
+  std::vector<std::string> lines;
+};
+
+std::string shipped_tune() {
+  std::ifstream in(testing_support::assets_dir() / "sound" / "title.ogg", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class Tune : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    assets = testing_support::scratch_path("tune");
+    fs::create_directories(assets / "sound");
+  }
+  void TearDown() override { fs::remove_all(assets); }
+  void ship(const std::string& bytes) {
+    std::ofstream(assets / "sound" / "title.ogg", std::ios::binary) << bytes;
+  }
+  fs::path file() const { return assets / "sound" / "title.ogg"; }
+
+  fs::path assets;
+};
+
+struct Cut {
+  const char* name;
+  long at;           // bytes kept; negative: up to that many bytes into the page that many pages from the end
+  const char* says;  // empty: no word of it
+  bool plays;
+};
+
+class CutTunes : public Tune, public ::testing::WithParamInterface<Cut> {};
+
+TEST_P(CutTunes, AreSaidToBeCutShortNamingTheFile) {
+  const Cut& c = GetParam();
+  std::string bytes = shipped_tune();
+  if (c.at >= 0) {
+    bytes.resize(std::min(bytes.size(), static_cast<size_t>(c.at)));
+  } else {
+    // Pages from the end: -1 cuts the file at the start of its last page, -2 at the one before.
+    size_t page = bytes.size();
+    for (long i = 0; i < -c.at; ++i) page = bytes.rfind("OggS", page - 1);
+    bytes.resize(page);
+  }
+  ship(bytes);
+  Lines log;
+  {
+    platform::sdl::SdlAudio audio(assets, log);
+    audio.play_music("TitleMusic", 0, 1);
+    EXPECT_EQ(Mix_PlayingMusic(), c.plays ? 1 : 0);
+  }
+  const std::string cut = "the tune " + file().string() + " is cut short: ";
+  if (*c.says) {
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines[0], cut + c.says);
+  } else {
+    for (const auto& l : log.lines) EXPECT_EQ(l.find("cut short"), std::string::npos) << l;
+  }
+  EXPECT_EQ(platform::sdl::ogg_cut_short(file()).value_or(""), c.says);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CutTunes,
+    ::testing::Values(Cut{"Whole", 1L << 30, "", true},
+                      Cut{"InsideAPage", 20000, "the file ends inside a page", true},
+                      Cut{"AtAPageBoundary", -2, "the file ends before the stream does", true},
+                      Cut{"InsideAPageHeader", 4022 + 10, "the file ends inside a page's header", false},
+                      Cut{"Empty", 0, "", false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A tune whose start lies past its end loads but cannot play: it goes silent, the device is
+// closed, and its decoder is freed.
+TEST_F(Tune, ATuneThatCannotPlayIsFreed) {
+  ship(shipped_tune());
+  Lines log;
+  platform::sdl::SdlAudio audio(assets, log);
+  auto channel = audio.play_music("TitleMusic", 120000, 1);
+  EXPECT_EQ(Mix_PlayingMusic(), 0);
+  EXPECT_FALSE(audio.device_open());
+  channel->set_volume(1);
+  EXPECT_FALSE(audio.device_open()) << "a silent channel opens nothing";
+}
+
+}  // namespace
