@@ -114,23 +114,22 @@ WebPainter::Entry* WebPainter::base(const render::DrawItem& item, const render::
   return kept;
 }
 
-// The raster of the same drawing at hand at the scale nearest the item's that covers all the
-// item's raster would (a window of a large drawing may have been made for another part of it).
+// The raster of the same drawing at hand at the scale nearest the item's that covers all that
+// the item's own raster would: a window of a large drawing may have been made for another part
+// of it. Its edges may fall short by the pixel of antialiasing every raster has around its ink.
 std::optional<render::RasterKey> WebPainter::stand_in(const render::DrawItem& item,
                                                       const render::RasterKey& key) {
   auto it = at_hand_.find(key.id);
   if (it == at_hand_.end()) return std::nullopt;
-  const render::PixelRect wanted = item.windowed ? item.window : render::PixelRect{};
+  const render::PixelRect wanted = raster_rect(item, ink(*item.drawing));
   std::optional<render::RasterKey> best;
   double best_gap = 0;
   for (const render::RasterKey& k : it->second) {
-    if (k.windowed != key.windowed) continue;
     const Entry* e = cache_.peek(k);
     if (!e || !e->ready) continue;
-    if (key.windowed) {
-      const Placed p = stretched(k, e->rect, key);
-      if (p.x0 > wanted.x0 || p.y0 > wanted.y0 || p.x1 < wanted.x1 || p.y1 < wanted.y1) continue;
-    }
+    const Placed p = stretched(k, e->rect, key);
+    if (p.x0 > wanted.x0 + 1 || p.y0 > wanted.y0 + 1 || p.x1 < wanted.x1 - 1 || p.y1 < wanted.y1 - 1)
+      continue;
     const double gap = std::abs(std::log(k.sx / key.sx)) + std::abs(std::log(k.sy / key.sy));
     if (!best || gap < best_gap) {
       best = k;

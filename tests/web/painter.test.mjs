@@ -85,7 +85,11 @@ test('a zoom shows the figure at its new scale at once, stretched from the raste
     sharp = frames.find((f) => f.sharp && f !== frames[0]);
   keep(s, 'zoom-first-frame', first);
   keep(s, 'zoom-sharp', sharp);
-  assert.equal(first.sharp, false, 'the zoomed frame waited for its rasters');
+  assert.equal(
+    first.sharp,
+    false,
+    `the zoomed frame waited for its rasters (frames sharp: ${frames.map((f) => f.sharp)})`
+  );
   const moved = rmse(first, before_zoom, kFigure),
     soft = rmse(first, sharp, kFigure);
   assert.ok(moved > 0.05, `the first frame is not zoomed (RMSE ${moved.toFixed(3)} from before)`);
