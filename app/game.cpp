@@ -43,7 +43,7 @@ Game::Game(scene::Catalog catalog, const platform::Platform& platform, ArtCheck 
     }
     fn(catalog_);
   };
-  install([](scene::Catalog& c) { scene::install_figure(c); });
+  install([](scene::Catalog& c) { app::install_figure(c); });
   install([](scene::Catalog& c) { styles::install(c); });
   install([](scene::Catalog& c) { colors::install(c); });
   install([](scene::Catalog& c) { install_category_bar(c); });

@@ -23,9 +23,6 @@ void install_reset(scene::Catalog& catalog);
 void install_shuffle(scene::Catalog& catalog, Shell& shell);
 /// The settings drawer, the sound toggle and the credits.
 void install_drawer(scene::Catalog& catalog, Shell& shell);
-}  // namespace app
-
-namespace scene {
 /// The figure's start script and what the figure needs of the art.
-void install_figure(Catalog& catalog);
-}  // namespace scene
+void install_figure(scene::Catalog& catalog);
+}  // namespace app

@@ -11,7 +11,7 @@
 
 namespace platform {
 
-/// Everything the device gives the game; each backend (desktop, null) fills all of it.
+/// Everything the device gives the game; each backend (desktop, web, null) fills all of it.
 struct Platform {
   Log& log;
   Clock& clock;

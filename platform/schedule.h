@@ -40,8 +40,9 @@ class ScheduledTimer : public Timer {
   TickHandlers handlers_;
 };
 
-/// The timers and the delayed work of one clock, run in the order they fall due. The desktop's
-/// loop and the headless clock differ only in what "now" reads while the work runs.
+/// The timers and the delayed work of one clock, run in the order they fall due. The event loop's
+/// clock (the desktop's and the web page's) and the headless clock differ only in what "now" reads
+/// while the work runs.
 class Schedule {
  public:
   /// now reads the owning clock's time (ms).

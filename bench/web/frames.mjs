@@ -22,7 +22,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { kDevices as kTestDevices, launch, open_page } from '../../tests/web/browser.mjs';
+import { category_pages, Session } from '../../tests/web/game.mjs';
 import { Layout } from '../../tests/web/layout.mjs';
 import { serve } from '../../tests/web/server.mjs';
 
@@ -44,26 +45,11 @@ const kDesktopBench = path.join(root, 'build/rel/bench/bench_render');
 const kShuffles = 20,
   kZoomToggles = 6,
   kIdleMs = 3000;
-const kStagePink = [255, 211, 226];
-
-const kArm = {
-  userAgent:
-    'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
-    'Chrome/156.0.0.0 Mobile Safari/537.36',
-  platform: 'Linux aarch64',
-  userAgentMetadata: {
-    platform: 'Android',
-    platformVersion: '14.0.0',
-    architecture: 'arm',
-    bitness: '64',
-    model: 'Pixel 8',
-    mobile: true,
-    brands: [{ brand: 'Chromium', version: '156' }],
-  },
-};
+// The browser tests' devices: the game's own size on a desktop screen of ratio 2, and their
+// 390x844 ARM phone.
 const kDevices = [
-  { name: 'desktop-2x', width: 540, height: 960, scale: 2, touch: false, identity: null },
-  { name: 'phone', width: 390, height: 844, scale: 3, touch: true, identity: kArm },
+  { ...kTestDevices.desktop, name: 'desktop-2x', scale: 2 },
+  { ...kTestDevices.phone390, name: 'phone' },
 ];
 
 // Installed before the page's scripts: counts the page's requestAnimationFrame calls, stamps each
@@ -156,16 +142,6 @@ const median = (xs) => (xs.length ? sorted(xs)[Math.floor((xs.length - 1) / 2)] 
 const worst = (xs) => (xs.length ? Math.max(...xs) : NaN);
 const ms = (v) => (Number.isFinite(v) ? v.toFixed(1) : '-');
 
-function find_chromium() {
-  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-      const file = path.join(dir, name);
-      if (fs.existsSync(file)) return file;
-    }
-  }
-  throw new Error('no Chromium on PATH: tools/install-deps test installs it');
-}
-
 // The desktop's headless session at 1080x1920: its shuffle counters.
 function desktop_shuffle() {
   if (!fs.existsSync(kDesktopBench)) return null;
@@ -178,123 +154,48 @@ function desktop_shuffle() {
   return { first: b.shuffle_first, median: b.shuffle_med, worst: b.shuffle_worst };
 }
 
+// A session of the browser tests' (its taps, pixel probes and way to the stage) with the probe
+// above in its page, in a browser of its own at the device's pixel ratio.
+// Slows the page's CPU, and each of its workers' as it starts (they are targets of their own).
+async function throttle(cdp, rate) {
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+  let id = 0;
+  cdp.on('Target.attachedToTarget', ({ sessionId, targetInfo }) => {
+    const send = (method, params = {}) =>
+      cdp.send('Target.sendMessageToTarget', {
+        sessionId,
+        message: JSON.stringify({ id: ++id, method, params }),
+      });
+    const slowed =
+      targetInfo.type === 'worker'
+        ? send('Emulation.setCPUThrottlingRate', { rate })
+        : Promise.resolve();
+    slowed.then(() => send('Runtime.runIfWaitingForDebugger'));
+  });
+  await cdp.send('Target.setAutoAttach', {
+    autoAttach: true,
+    waitForDebuggerOnStart: true,
+    flatten: false,
+  });
+}
+
 class Game {
   static async open(url, device, layout) {
     const g = new Game();
-    g.device = device;
-    g.layout = layout;
-    const args = [
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      `--force-device-scale-factor=${device.scale}`,
-    ];
-    if (process.getuid?.() === 0) args.push('--no-sandbox');
-    g.browser = await chromium.launch({ executablePath: find_chromium(), headless: true, args });
-    const context = await g.browser.newContext({
-      viewport: { width: device.width, height: device.height },
-      deviceScaleFactor: device.scale,
-      hasTouch: device.touch,
-      isMobile: device.touch,
-      userAgent: device.identity?.userAgent,
-    });
-    await context.addInitScript(probe);
-    g.page = await context.newPage();
-    const cdp = await context.newCDPSession(g.page);
-    if (device.identity) await cdp.send('Emulation.setUserAgentOverride', device.identity);
-    if (kThrottle > 1) {
-      await cdp.send('Emulation.setCPUThrottlingRate', { rate: kThrottle });
-      // The page's workers are targets of their own, each slowed the same as it starts.
-      cdp.on('Target.attachedToTarget', ({ sessionId, targetInfo }) => {
-        if (targetInfo.type !== 'worker') return;
-        const send = (method, params = {}) =>
-          cdp.send('Target.sendMessageToTarget', {
-            sessionId,
-            message: JSON.stringify({ id: ++g.ids, method, params }),
-          });
-        send('Emulation.setCPUThrottlingRate', { rate: kThrottle }).then(() =>
-          send('Runtime.runIfWaitingForDebugger')
-        );
-      });
-      g.ids = 0;
-      await cdp.send('Target.setAutoAttach', {
-        autoAttach: true,
-        waitForDebuggerOnStart: true,
-        flatten: false,
-      });
-    }
-    await g.page.goto(url);
-    await g.page.waitForFunction(() => window.dressup?.ready || window.dressup?.error, null, {
-      timeout: 60000,
-    });
-    const error = await g.page.evaluate(() => window.dressup.error);
-    if (error) throw new Error(`the page shows a fault: ${error}`);
+    g.browser = await launch({ scale: device.scale });
+    const page = await open_page(g.browser, device);
+    await page.addInitScript(probe);
+    if (kThrottle > 1) await throttle(page.cdp, kThrottle);
+    await page.goto(url);
+    g.session = Session.of(page, layout);
+    g.page = page;
+    await g.session.started(60000);
     return g;
-  }
-
-  // The CSS point of a stage point: the stage letterboxed in the canvas.
-  async screen([x, y]) {
-    const r = await this.page.evaluate(() => {
-      const b = window.dressup.canvas.getBoundingClientRect();
-      return [b.left, b.top, b.width, b.height];
-    });
-    const s = Math.min(r[2] / this.layout.width, r[3] / this.layout.height);
-    return [
-      r[0] + (r[2] - this.layout.width * s) / 2 + x * s,
-      r[1] + (r[3] - this.layout.height * s) / 2 + y * s,
-    ];
-  }
-
-  async tap(point) {
-    const [x, y] = await this.screen(point);
-    if (this.device.touch) await this.page.touchscreen.tap(x, y);
-    else await this.page.mouse.click(x, y);
-  }
-
-  // The colour the canvas shows at a stage point.
-  async pixel(point) {
-    const [x, y] = await this.screen(point);
-    return this.page.evaluate(
-      ([px, py]) => {
-        const c = window.dressup.canvas,
-          b = c.getBoundingClientRect();
-        const g = new OffscreenCanvas(1, 1).getContext('2d');
-        g.drawImage(
-          c,
-          Math.floor(((px - b.left) * c.width) / b.width),
-          Math.floor(((py - b.top) * c.height) / b.height),
-          1,
-          1,
-          0,
-          0,
-          1,
-          1
-        );
-        return Array.from(g.getImageData(0, 0, 1, 1).data.slice(0, 3));
-      },
-      [x, y]
-    );
-  }
-
-  async pink() {
-    const c = await this.pixel([5, 5]);
-    return c.every((v, i) => Math.abs(v - kStagePink[i]) <= 8);
-  }
-
-  async until(what, fn, timeout = 30000, step = 200) {
-    const end = Date.now() + timeout;
-    while (!(await fn())) {
-      if (Date.now() > end) throw new Error(`no ${what} within ${timeout} ms`);
-      await this.page.waitForTimeout(step);
-    }
   }
 
   // Until no frame has been drawn for quiet_ms.
   async settle(quiet_ms = 700, timeout = 30000) {
-    await this.until(
+    await this.session.wait_for(
       'still screen',
       () =>
         this.page.evaluate((q) => {
@@ -308,23 +209,21 @@ class Game {
 
   async to_stage() {
     await this.settle(1000, 60000); // the logo has handed over to the title
-    const play = this.layout.centre([
-      ['intro_screen', 2],
-      ['play_btn', 1],
-    ]);
-    const title = String(await this.pixel([5, 5]));
-    // Play brings the house interstitial over the stage at once.
-    await this.until('the title left', async () => {
-      await this.tap(play);
-      await this.page.waitForTimeout(400);
-      return String(await this.pixel([5, 5])) !== title;
-    });
-    const close = this.layout.centre([['close_btn', 1]], { from: 'house_interstitial' });
-    await this.until('interstitial closed', async () => {
-      await this.tap(close);
-      await this.page.waitForTimeout(500);
-      return this.pink();
-    });
+    // Play brings the house interstitial over the stage at once, so the stage itself never shows
+    // between the two.
+    const s = this.session;
+    const title = String(await s.probe([5, 5]));
+    await s.wait_for(
+      'the title left',
+      async () => {
+        await s.press(s.control('play'));
+        await this.page.waitForTimeout(400);
+        return String(await s.probe([5, 5])) !== title;
+      },
+      30000,
+      0
+    );
+    await s.close_interstitial();
     await this.settle();
   }
 
@@ -339,10 +238,10 @@ class Game {
       p.start();
     });
     await this.page.waitForTimeout(50);
-    await this.tap(point);
+    await this.session.press(point);
     // A zoom draws its button at once and the zoomed figure up to 700 ms later: a press ends only
     // after a second without a frame.
-    await this.until(
+    await this.session.wait_for(
       'frame after the press',
       () =>
         this.page.evaluate(() => {
@@ -386,41 +285,6 @@ class Game {
   }
 }
 
-// The category bar: each page's buttons and the button that turns to the next page.
-function category_pages(layout) {
-  const names = [
-    ['hairs_bt', 'hairs_hl_bt', 'eyes_bt', 'eyebrows_bt'],
-    ['lips_bt', 'skintone_bt', 'tops_bt', 'bottoms_bt'],
-    ['skirt_bt', 'shoes_bt', 'socks_bt', 'gloves_bt'],
-    ['glasses_bt', 'hat_bt', 'hair_acc_bt', 'mask_bt'],
-    ['wings_bt', 'bag_bt', 'gem_bt', 'weapon_bt', 'bg_bt'],
-  ];
-  const items = layout.classes.icons_menu.items.filter((i) => i.name);
-  return names.map((page, n) => {
-    const frame = n + 1;
-    // Of the page's two arrows, the one on the right turns forward.
-    const arrows = items
-      .filter((i) => /^icon_btn_/.test(i.name) && i.from <= frame && frame <= i.to)
-      .map((i) =>
-        layout.centre([
-          ['icons_menu', 2],
-          [i.name, frame],
-        ])
-      )
-      .sort((a, b) => a[0] - b[0]);
-    return {
-      buttons: page.map((b) => [
-        b,
-        layout.centre([
-          ['icons_menu', 2],
-          [b, frame],
-        ]),
-      ]),
-      forward: arrows.at(-1),
-    };
-  });
-}
-
 async function session(url, device, layout) {
   const g = await Game.open(url, device, layout);
   try {
@@ -428,7 +292,8 @@ async function session(url, device, layout) {
     const r = { categories: [], shuffles: [], zooms: [] };
     const pages = category_pages(layout);
     for (const [n, page] of pages.entries()) {
-      for (const [name, at] of page.buttons) r.categories.push({ name, ...(await g.press(at)) });
+      for (const [k, at] of page.buttons.entries())
+        r.categories.push({ name: page.names[k], ...(await g.press(at)) });
       if (n + 1 < pages.length) await g.press(page.forward);
     }
     const shuffle = layout.centre([

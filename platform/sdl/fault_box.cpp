@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -33,7 +34,8 @@ bool show_faults_in_a_box(const std::vector<std::string>& faults, const Env& env
 
 void show_faults_in_a_box(const std::vector<std::string>& faults) {
   show_faults_in_a_box(faults, std::getenv, [](const std::string& title, const std::string& text) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) != 0)
+      std::fprintf(stderr, "the faults could not be shown in a box: %s\n", SDL_GetError());
   });
 }
 

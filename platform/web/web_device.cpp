@@ -119,7 +119,8 @@ class PageFile : public FileHandle {
  public:
   PageFile(Clock& clock, std::string name) : clock_(&clock), name_(std::move(name)) {}
   [[nodiscard]] std::string url() const override { return "file:///documents/" + name_; }
-  // The page saves only through downloads, which need no permission: granted, on a later turn.
+  // The page saves through the share sheet, the save dialog or a download, none of which needs a
+  // permission: granted, on a later turn.
   void request_permission() override {
     auto fn = handler_;
     clock_->post([fn] {

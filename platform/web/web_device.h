@@ -15,10 +15,10 @@ namespace platform::web {
 class WebPainter;
 
 /// The game's device in a browser page: one canvas with the game letterboxed in it at the
-/// device's real pixels, pointer events, the title tune, house ads drawn over the game, a
-/// download for the saved picture, the page's history for the back key. Nothing blocks: the
-/// page's event loop calls turn() for frames (requestAnimationFrame) and for due work (timers),
-/// and nothing is scheduled while nothing plays.
+/// device's real pixels, pointer events, the title tune, house ads drawn over the game, the share
+/// sheet, the save dialog or a download for the saved picture, the page's history for the back
+/// key. Nothing blocks: the page's event loop calls turn() for frames (requestAnimationFrame) and
+/// for due work (timers), and nothing is scheduled while nothing plays.
 class WebDevice {
  public:
   /// architecture is what the page found the device to be ("ARM" on ARM phones).

@@ -638,6 +638,53 @@ TEST_F(FigureArt, GarmentLineWorkStaysOnTheCloth) {
   }
 }
 
+// An earring is one piece (a pearl that floated below its stud read as a stray dot), and it
+// hangs from under the hair: every hairstyle's sidelock covers the ear, so the earring's top
+// must meet the lock's edge, whatever the hairstyle.
+TEST_F(FigureArt, EveryEarringHangsInOnePieceFromUnderTheHair) {
+  render::SvgLibrary svg(testing_support::assets_dir());
+  LineWork work{svg, cat()};
+  const auto& metal = cls(child(part_class("gem"), "gem_color01")->clip_class);
+  std::vector<LineWork::Pixels> locks;
+  const auto& bang = cls(child(part_class("bangs"), "bang_color")->clip_class);
+  for (int k = 1; k <= bang.frame_count; ++k) locks.push_back(work.raster(drawings_on(bang, k).at(0)));
+  for (int k = 1; k <= metal.frame_count; ++k) {
+    SCOPED_TRACE("earrings " + std::to_string(k));
+    std::vector<LineWork::Pixels> layers;
+    for (const char* l : {"gem_color01", "gem_color02", "gem_shades"})
+      layers.push_back(work.raster(drawings_on(cls(child(part_class("gem"), l)->clip_class), k).at(0)));
+    std::set<std::pair<int, int>> ink;  // the right ear's
+    for (const auto& px : layers)
+      for (int y = px.top; y < px.top + px.h; ++y)
+        for (int x = std::max(px.left, 0); x < px.left + px.w; ++x)
+          if ((px.at(x, y) >> 24) > 128) ink.emplace(x, y);
+    ASSERT_FALSE(ink.empty());
+    std::set<std::pair<int, int>> reached{*ink.begin()};
+    for (std::vector<std::pair<int, int>> todo{*ink.begin()}; !todo.empty();) {
+      const auto [x, y] = todo.back();
+      todo.pop_back();
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (ink.count({x + dx, y + dy}) && reached.insert({x + dx, y + dy}).second)
+            todo.push_back({x + dx, y + dy});
+    }
+    EXPECT_EQ(reached.size(), ink.size()) << "the earring falls apart into pieces";
+    const int top = std::min_element(ink.begin(), ink.end(), [](auto& a, auto& b) {
+                      return a.second < b.second;
+                    })->second;
+    for (size_t h = 0; h < locks.size(); ++h) {
+      bool hair = false, clear = false;  // beside the earring's top
+      for (const auto& [x, y] : ink)
+        for (int d = -3; d <= 3 && y <= top + 1; ++d) {
+          const uint32_t a = locks[h].at(x + d, y) >> 24;
+          hair |= a > 128, clear |= a < 128;
+        }
+      EXPECT_TRUE(hair && clear) << "with hairstyle " << h + 1 << " the earring's top is "
+                                 << (hair ? "on the lock, not at its edge" : "off the hair");
+    }
+  }
+}
+
 // The arms hang in front of what is worn below the waist: no skirt, dress or trousers may
 // cover a bare hand (a glove is drawn over them all by the stacking alone). The hands are the
 // skin out past the hips below the longest sleeve's cuff, less a pixel round their edge, where

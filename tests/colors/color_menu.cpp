@@ -41,7 +41,7 @@ bool hit_point(const Clip& c, double& x, double& y) {
 ColorMenu::ColorMenu(Neighbours neighbours)
     : shell_(std::make_unique<app::Shell>(platform_.view())),
       catalog_(scene::load_manifest(testing_support::assets_dir())) {
-  scene::install_figure(catalog_);
+  app::install_figure(catalog_);
   colors::install(catalog_);
   if (neighbours.install) neighbours.install(catalog_, *shell_);
   std::string faults;

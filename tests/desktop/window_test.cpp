@@ -158,11 +158,14 @@ class Window : public ::testing::Test {
   static void steps(platform::Clock& clock, std::vector<std::function<void()>> all, int gap_ms = 50) {
     auto queue = std::make_shared<std::vector<std::function<void()>>>(std::move(all));
     auto next = std::make_shared<std::function<void(size_t)>>();
-    *next = [&clock, queue, next, gap_ms](size_t i) {
+    // Only the step waiting to run holds the chain, so that it is freed with the last one (a
+    // chain holding itself would never be).
+    std::weak_ptr<std::function<void(size_t)>> self = next;
+    *next = [&clock, queue, self, gap_ms](size_t i) {
       if (i >= queue->size()) return;
-      clock.post_after(gap_ms, [queue, next, i] {
+      clock.post_after(gap_ms, [queue, chain = self.lock(), i] {
         (*queue)[i]();
-        (*next)(i + 1);
+        (*chain)(i + 1);
       });
     };
     (*next)(0);

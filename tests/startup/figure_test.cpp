@@ -120,13 +120,13 @@ TEST(Figure, ArtThatBreaksTheTableIsNamed) {
   };
   {
     scene::Catalog c = good;
-    scene::install_figure(c);
+    app::install_figure(c);
     EXPECT_TRUE(c.validate().empty());
   }
   for (const auto& k : cases) {
     scene::Catalog c = good;
     k.brk(c);
-    scene::install_figure(c);
+    app::install_figure(c);
     const auto faults = c.validate();
     ASSERT_FALSE(faults.empty()) << k.what;
     std::string all;
@@ -143,7 +143,7 @@ TEST(Figure, ShippedArtFitsTheFigureAndTheStartUp) {
   scene::Catalog c = scene::load_manifest(testing_support::assets_dir());
   platform::null::NullPlatform null;
   app::Shell shell(null.view());
-  scene::install_figure(c);
+  app::install_figure(c);
   app::install_shell(c, shell);
   EXPECT_EQ(c.validate(), std::vector<std::string>{});
 }

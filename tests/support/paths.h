@@ -8,10 +8,6 @@ namespace testing_support {
 inline std::filesystem::path assets_dir() {
   return DRESSUP_ASSETS_DIR;
 }
-/// Small files made for tests (broken manifests and the like).
-inline std::filesystem::path test_data_dir() {
-  return DRESSUP_TEST_DATA_DIR;
-}
 /// A path under the temporary folder that no other test process running now uses (not created).
 std::filesystem::path scratch_path(std::string_view name);
 

@@ -110,24 +110,28 @@ export function watch_page({ downloads_only = false } = {}) {
 }
 
 /// The category bar's pages, from the manifest: on each its category buttons from left to right
-/// and its forward arrow (the arrow at its right end), as stage points.
+/// (`buttons` as stage points, `names` their clips' names in the same order) and its forward
+/// arrow (the arrow at its right end), as stage points.
 export function category_pages(layout) {
   const pages = [];
   for (let frame = 1; frame <= layout.classes.icons_menu.frames; ++frame) {
-    const names = layout.names('icons_menu', frame);
-    const points = (which) =>
-      names
+    const placed = (which) =>
+      layout
+        .names('icons_menu', frame)
         .filter(which)
-        .map((n) =>
+        .map((n) => [
+          n,
           layout.centre([
             ['icons_menu', 2],
             [n, frame],
-          ])
-        )
-        .sort((a, b) => a[0] - b[0]);
+          ]),
+        ])
+        .sort((a, b) => a[1][0] - b[1][0]);
+    const buttons = placed((n) => n.endsWith('_bt'));
     pages.push({
-      buttons: points((n) => n.endsWith('_bt')),
-      forward: points((n) => !n.endsWith('_bt')).at(-1),
+      buttons: buttons.map(([, at]) => at),
+      names: buttons.map(([n]) => n),
+      forward: placed((n) => !n.endsWith('_bt')).at(-1)[1],
     });
   }
   return pages;

@@ -35,6 +35,14 @@ def zoomed(scen, zoom):
     return scen.replace(at, at[:-2] + ' scale(%d %d)">' % (zoom, zoom), 1) if zoom != 1 else scen
 
 
+def own_ids(body, tag):
+    """The fragment with ids of its own: the game draws every drawing by itself, so two drawings
+    may use one clip id, but a sheet puts them all in one document, where a reference would
+    find the first one's clip."""
+    body = re.sub(r'id="([^"]+)"', lambda m: 'id="%s%s"' % (m.group(1), tag), body)
+    return re.sub(r"url\(#([^)]+)\)", lambda m: "url(#%s%s)" % (m.group(1), tag), body)
+
+
 class Art:
     """The manifest and the drawings of the committed assets."""
 
@@ -57,6 +65,12 @@ class Art:
                     if m:
                         self.drawing[m.group(1)] = m.group(2)
 
+    placed = 0  # drawings placed on sheets so far, by every Art: each gets ids of its own
+
+    def _own_ids(self, body):
+        Art.placed += 1
+        return own_ids(body, "_%d" % Art.placed)
+
     def compose(self, cls, frame=1, path="", state=None, depth=0):
         """SVG of one clip of class cls on the given frame. state maps a clip's path (from
         the clip composed first) to {"frame", "visible", "tint"}."""
@@ -67,7 +81,7 @@ class Art:
             if not it["from"] <= frame <= it["to"]:
                 continue
             if "drawing" in it:
-                body = self.drawing.get(it["drawing"], "")
+                body = self._own_ids(self.drawing.get(it["drawing"], ""))
             else:
                 name = it.get("name", "")
                 sub = (path + "." + name if path else name) if name else None
@@ -147,8 +161,8 @@ def part_sheets(out_dir, only):
             continue
         cells = []
         for k in range(1, frames + 1):
-            cells.append(("%s %d" % (part, k), figure.thumbnail_fragment(part, k, (8, 8, CELL - 16,
-                                                                                   CELL - 16))))
+            cells.append(("%s %d" % (part, k), own_ids(figure.thumbnail_fragment(
+                part, k, (8, 8, CELL - 16, CELL - 16)), "_%d" % k)))
         w, h, body = grid(cells, 9, title="%s: %d styles" % (part, frames))
         write(out_dir, "part_" + part, w, h, body)
     if not only or only == "bg":

@@ -207,7 +207,7 @@ _THUMB_GROUP = {
     "eyes": ["head", "eyes"], "eyebrows": ["head", "eyebrows"], "lips": ["head", "lips"],
     "masks": ["head", "eyes", "masks"], "glasses_front": ["head", "eyes", "glasses_front"],
     "glasses_back": ["head", "eyes", "glasses_back"], "gem_nose": ["head", "gem_nose"],
-    "gem": ["head", "gem"],
+    "gem": ["head", "bangs", "gem"],
     "gem_forehead": ["head", "gem_forehead"],
 }
 _THUMB_VIEW = {
@@ -387,8 +387,11 @@ def thumbnail_fragment(part, style, box):
         view = _THUMB_VIEW[part]
         shown = []
         own = []
+        # The parts a style is shown on, as the figure starts: an earring hangs from under
+        # the starting hair's sidelock, as on the figure.
+        shown_as_start = ("head", "body", "eyes") + (("bangs",) if part == "gem" else ())
         for p in _THUMB_GROUP.get(part, [part]):
-            k = style if p == part or p not in ("head", "body", "eyes") else 1
+            k = style if p == part or p not in shown_as_start else 1
             if p != part and p not in ("head", "body") and _BY_NAME[p][2] < k:
                 k = _BY_NAME[p][2]
             art = part_art(p, k)
@@ -406,7 +409,7 @@ def thumbnail_fragment(part, style, box):
                     continue  # off until the player switches them on
                 shown.append(_uniq_ids(frag, "%s_%s_" % (p, layer)))
                 frag = inked[layer]
-                if (p == part or p not in ("head", "body", "eyes")) and not layer.endswith(
+                if (p == part or p not in shown_as_start) and not layer.endswith(
                         ("_shades", "_over")):
                     own.append(frag)
         limb = _limb_of(part, style)

@@ -465,46 +465,69 @@ def glasses_front(style):
 
 # --- Gems ---------------------------------------------------------------------------------
 
-EAR = (66, 122)
+# Where an earring comes out from under the hair: every hairstyle's sidelock covers the ear,
+# its outer edge passing here, so each earring hangs on a hook that runs out from under that
+# edge, never from the lock itself.
+EAR = (76, 119)
+
+
+def _hook(x, y, drop):
+    """The hook from under the lock's edge at (x, y), out and down to (x + 2.5, y + drop)."""
+    return stroke_shape([(x, y - 3), (x + 2, y - 2), (x + 3.2, y + drop * 0.45),
+                         (x + 2.5, y + drop + 0.8)], 2.2)
 
 
 def gem(style):
-    """Earrings."""
+    """Earrings: (first colour: the metal, second: the stone)."""
     x, y = EAR
+    hx = x + 2.5  # where the hook ends and what hangs from it starts
     if style == 1:
-        o1 = [ellipse_pts(x, y, 4.5, 4.5, 8)]
-        o2 = [ellipse_pts(x, y, 2.5, 2.5, 8)]
+        # A pearl on a short hook, the hook running into its top.
+        o1 = [_hook(x, y, 5), ellipse_pts(hx, y + 6, 1.6, 1.4, 8)]
+        o2 = [ellipse_pts(hx, y + 10.5, 4.5, 4.8, 10)]
+        shine = [(hx - 1.4, y + 9, 1.4)]
     elif style == 2:
-        o1 = [box_pts(x - 1, y, 2, 10)]
-        o2 = [[(x, y + 8), (x + 6, y + 18), (x, y + 28, "c"), (x - 6, y + 18)]]
+        # One broad drop under a cap.
+        o1 = [_hook(x, y, 4), [(hx - 3.2, y + 4.5, "c"), (hx + 3.2, y + 4.5, "c"),
+                               (hx + 2.2, y + 8, "c"), (hx - 2.2, y + 8, "c")]]
+        o2 = [[(hx, y + 6.5), (hx + 8, y + 17), (hx + 5, y + 26), (hx, y + 29, "c"), (hx - 5, y + 26),
+               (hx - 8, y + 17)]]
+        shine = [(hx - 3, y + 15, 1.8)]
     elif style == 3:
-        o1 = [ellipse_pts(x, y + 10, 10, 11, 12)]
-        o1 = [o1[0]]
-        o2 = [ellipse_pts(x, y + 21, 3, 3, 8)]
+        o1 = [ellipse_pts(hx, y + 11, 9, 10, 12)]
+        o2 = [ellipse_pts(hx, y + 21, 3, 3, 8)]
+        shine = []
     elif style == 4:
-        o1 = [box_pts(x - 1, y, 2, 10)]
-        o2 = [_star(x, y + 18, 9, 4)]
+        o1 = [_hook(x, y, 6), box_pts(hx - 1, y + 5, 2, 6)]
+        o2 = [_star(hx, y + 17, 9, 4)]
+        shine = [(hx - 1.5, y + 15, 1.5)]
     elif style == 5:
-        o1 = [box_pts(x - 1, y, 2, 26), ellipse_pts(x, y, 3, 3, 8)]
-        o2 = [[(x, y + 24), (x + 5, y + 34), (x, y + 44, "c"), (x - 5, y + 34)]]
+        # A chandelier: a long bar, a crossbar and three slim drops fanned under it.
+        o1 = [_hook(x, y, 4), box_pts(hx - 1.3, y + 4, 2.6, 18),
+              [(hx - 8, y + 21, "c"), (hx + 8, y + 21, "c"), (hx + 7, y + 24, "c"),
+               (hx - 7, y + 24, "c")]]
+        o2 = [[(dx + hx, y + 23), (dx + hx + 2.6, y + 29 + ln * 0.5), (dx + hx, y + 29 + ln, "c"),
+               (dx + hx - 2.6, y + 29 + ln * 0.5)] for dx, ln in ((-6, 6), (0, 12), (6, 6))]
+        shine = [(hx - 0.8, y + 33, 1.0)]
     else:
-        o1 = [box_pts(x - 1, y, 2, 8)]
-        o2 = [_heart(x, y + 16, 8)]
+        o1 = [_hook(x, y, 4), box_pts(hx - 1, y + 4, 2, 5)]
+        o2 = [_heart(hx, y + 14, 8)]
+        shine = [(hx - 2, y + 12, 1.5)]
     a1, a2 = [], []
     for o in o1:
         a1 += both(o)
     for o in o2:
         a2 += both(o)
     if style == 3:
-        hole = [wound(ellipse_pts(x, y + 10, 7.5, 8.5, 12))]
+        hole = [wound(ellipse_pts(hx, y + 11, 6.5, 7.5, 12))]
         hole = hole + [wound(mirrored(hole[0]))]
         f1 = shapes(a1 + [list(reversed(h)) for h in hole], "#ffd740", evenodd=True)
         res = item("gem", f1, shapes([wound(o) for o in a2], "#e91e63"),
                    "".join(line_ring(o, 1, LINE) for o in a1) + soft_shade("gm", a2, 1, 1, light=None))
         return res
     res = _three("gem", a1, "#ffd740", a2, "#4fc3f7", "", "gm")
-    res["gem_shades"] += "".join(circle(s * (x - 1.5), y + 14 + 4 * (style == 5) * 5, 1.5, SHINE)
-                                 for s in (1, -1))
+    res["gem_shades"] += "".join(circle(sx * cx, cy, r, SHINE) for cx, cy, r in shine
+                                 for sx in (1, -1))
     return res
 
 

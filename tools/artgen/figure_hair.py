@@ -24,7 +24,7 @@ STYLES = [
     ("wavy", ("parted", 1, 1), 1), ("hime", ("hime", 0, 1), 1), ("spacebuns", ("short", 0, 1), 1),
     ("braids", ("sidepart", 0, 1), 1), ("drills", ("curly", 0, 1), 1), ("side", ("swept", 0, -1), -1),
     ("curly", ("curly", 1, 1), 1), ("lowtails", ("wispy", 0, 1), 1), ("long", ("long", 0, 1), 1),
-    ("bob", ("blunt", 1, 1), 1), ("twintails", ("sidepart", 0, -1), -1), ("ponytail", ("none", 1, 1), 1),
+    ("bob", ("blunt", 1, 1), 1), ("twintails", ("sidepart", 0, -1), -1), ("ponytail", ("none", 1, 1), -1),
     ("wavy", ("long", 1, 1), 1), ("short", ("choppy", 0, -1), -1), ("bun", ("short", 1, 1), 1),
     ("hime", ("straight", 1, 1), 1), ("spacebuns", ("m", 1, 1), 1), ("braids", ("wispy", 1, 1), 1),
     ("side", ("spiky", 1, 1), 1), ("drills", ("swept", 0, 1), 1), ("curly", ("long", 1, -1), 1),
@@ -33,10 +33,11 @@ STYLES = [
 
 # The one-tailed styles by cut: the tail (root x, y, tip x, y, widths, bow) and its tie (x, y,
 # radii). A ponytail at the side of the crown, or high from the crown, long behind the shoulder;
-# a side tail behind the ear, or low and brought forward over the shoulder.
+# a side tail behind the ear, or low and brought forward over the shoulder. The high one springs
+# from the top of the crown and is thrown out wide before it falls.
 ONE_TAIL = {
     "ponytail": [((40, 20, 104, 280, 24, 12, 26), (44, 24, 26, 20)),
-                 ((30, 2, 112, 330, 30, 10, 44), (30, 8, 24, 20))],
+                 ((12, -8, 96, 262, 34, 9, 78), (12, -2, 26, 18))],
     "side": [((70, 90, 84, 300, 26, 14, 26), (72, 92, 22, 20)),
              ((66, 140, 58, 330, 30, 12, 18), (68, 142, 20, 18))],
 }
@@ -72,8 +73,10 @@ def _tail(x0, y0, x1, y1, w0, w1, bend):
 
 
 DRILL_TURNS = 6
-# The ringlets of each cut: (x, top, length, width at the top).
-DRILLS = [(82, 60, 240, 21), (80, 48, 176, 24)]
+# The ringlets of each cut: (x, top, length, width at the top, tie x, tie y). The first hang by
+# the cheeks from behind the ears; the second spring from ties high on the crown and hang clear
+# of the head.
+DRILLS = [(82, 60, 240, 21, 70, 56), (100, 30, 214, 20, 62, 18)]
 
 
 def _drill_w(t, w0):
@@ -213,7 +216,13 @@ def back_outlines(kind, lean, cut=0):
     elif kind == "wavy":
         o.append(body(310, 88, wave=10) if not cut else body(250, 96, wave=16))
     elif kind == "short":
-        o.append(body(118, 76) if not cut else body(150, 84, wave=7))
+        if not cut:
+            o.append(body(118, 76))
+        else:
+            # A shag: layers cut at three lengths, each flicking out to a point.
+            half = list(cap) + [(80, 106), (98, 118, "c"), (82, 124), (96, 142, "c"), (78, 146),
+                                (84, 164, "c"), (56, 154), (34, 166, "c"), (14, 152), (0, 160, "c")]
+            o.append(sym(half))
     elif kind == "curly":
         if not cut:
             # A cloud of round curls around the head, over a full mass.
@@ -223,20 +232,25 @@ def back_outlines(kind, lean, cut=0):
                 r = 22 + 4 * (i % 2)
                 o.append(ellipse_pts(98 * math.cos(a) * 0.95, 104 + 98 * math.sin(a), r, r, 10))
         else:
-            # Long curls: a mass to the shoulders ringed with small tight curls.
-            o.append(ellipse_pts(0, 128, 90, 122, 16))
-            for i in range(22):
-                a = math.pi * 2 * i / 22 - math.pi / 2
-                r = 15 + 3 * (i % 2)
-                o.append(ellipse_pts(92 * math.cos(a), 128 + 124 * math.sin(a), r, r, 10))
+            # Long curls: narrow at the crown and widening to the chest, a triangle of hair
+            # edged with tight curls down its sides and along its foot.
+            half = list(cap) + [(84, 100), (98, 160), (114, 220), (120, 252), (60, 262), (0, 264)]
+            o.append(sym(half))
+            edge = [(78, 96), (86, 124), (93, 152), (100, 180), (107, 206), (114, 232), (116, 256),
+                    (90, 264), (62, 266), (32, 268), (0, 269)]
+            for i, (x, y) in enumerate(edge):
+                r = 14 + 3 * (i % 2)
+                o.append(ellipse_pts(x, y, r, r, 10))
+                if x:
+                    o.append(ellipse_pts(-x, y, r, r, 10))
     elif kind in ("twintails", "lowtails", "drills"):
         o.append(body(130, 78))
         y0 = 52 if kind != "lowtails" else 128
         for s in (1, -1):
             if kind == "drills":
-                x, top, length, w0 = DRILLS[cut]
+                x, top, length, w0, tx, ty = DRILLS[cut]
                 o.append(_drill(s * x, top, length, w0))
-                o.append(ellipse_pts(s * 70, top - 4, 20, 16, 10))
+                o.append(ellipse_pts(s * tx, ty, 20, 16, 10))
             elif cut:
                 # High bunches, shorter, curving out and back in.
                 o.append(_tail(s * 64, 34, s * 112, 262, 24, 12, s * 36))
@@ -281,6 +295,12 @@ def back_outlines(kind, lean, cut=0):
 LOCKS = {"short": 146, "bob": 152, "bun": 150, "spacebuns": 156, "ponytail": 160, "side": 162,
          "twintails": 166, "lowtails": 168, "braids": 164, "drills": 170, "long": 178,
          "hime": 176, "wavy": 182, "curly": 158}
+# Styles whose sidelocks are their own: the top knot leaves two long tendrils down to the chest.
+STYLE_LOCKS = {21: 236}
+
+
+def lock_of(style):
+    return STYLE_LOCKS.get(style, LOCKS[STYLES[style - 1][0]])
 
 
 def _tips(x0, x1, n, low, high):
@@ -530,7 +550,7 @@ def back(style):
     if kind == "drills":
         dark, light = [], []
         for s in (1, -1):
-            x, top, length, w0 = DRILLS[cut]
+            x, top, length, w0 = DRILLS[cut][:4]
             d, li = _drill_turns(s * x, top, length, w0)
             dark += d
             light += li
@@ -540,25 +560,26 @@ def back(style):
 
 def bangs(style):
     back_kind, cut, _ = STYLES[style - 1]
-    o = wound(fringe_outline(cut, LOCKS[back_kind]))
+    lock = lock_of(style)
+    o = wound(fringe_outline(cut, lock))
     color = shape(o, HAIR)
     # Highlights run down the locks from the crown, fine streaks like the back hair's, so that
     # they read as lightened strands of the hair and not as shapes laid on it.
     hl = [stroke_shape([(x * 0.5, 10), (x * 0.88, 42), (x, 100)], 7) for x in (-50, -20, 12, 44)]
     for s in (1, -1):
-        hl.append(stroke_shape([(s * 61, 88), (s * 66, 124), (s * 63, LOCKS[back_kind] - 6)], 5))
+        hl.append(stroke_shape([(s * 61, 88), (s * 66, 124), (s * 63, lock - 6)], 5))
     hl_frag = clipped("hc", [o], shapes(hl, HL))
     locks = []
     for x in (-40, -8, 26):
         locks.append(stroke_shape([(x * 0.6, 8), (x * 0.95, 40), (x, 90)], 13))
     for s in (1, -1):
-        locks.append(stroke_shape([(s * 64, 70), (s * 68, 120), (s * 64, LOCKS[back_kind] + 2)], 9))
+        locks.append(stroke_shape([(s * 64, 70), (s * 68, 120), (s * 64, lock + 2)], 9))
     st_frag = clipped("sc", [o], shapes(locks, STRIPES))
     lines = []
     for x in (-46, -30, -14, 2, 18, 34, 50):
         lines.append(stroke_shape([(x * 0.5, 14), (x * 0.85, 40), (x * 0.98, 74)], 2.2))
     for s in (1, -1):
-        lines.append(stroke_shape([(s * 62, 90), (s * 67, 124), (s * 64, LOCKS[back_kind] - 10)],
+        lines.append(stroke_shape([(s * 62, 90), (s * 67, 124), (s * 64, lock - 10)],
                                   2.0))
     # The fringe casts a soft shadow just under its edge onto the brow, which gives it depth.
     face = face_outline()

@@ -759,27 +759,52 @@ def shoes(style):
             extra += "".join(shape(stroke_shape([(14, y), (20, y + 3), (26, y)], 1.8),
                                    (255, 255, 255, 0.8)) for y in (444, 452, 460))
         if kind == "cowboy":
-            two.append([(lx_in(top) + 1, top, "c"), (lx_out(top) + 3, top, "c"),
-                        (lx_out(top) + 4, top + 10, "c"), (lx_in(top), top + 10, "c")])
-            extra += fold([(16, 410), (20, 420), (24, 410)], 1.8, LIGHT)
+            # The shaft's top dips to a V between two pulls, the toe runs to a point, and
+            # stitched scrolls climb the shaft.
+            mid = (lx_in(top) + lx_out(top)) / 2
+            main[0] = main[0][:2] + ("c",)
+            main[1] = (main[1][0] + 2, main[1][1] - 3, "c")
+            main.insert(1, (mid, top + 11, "c"))
+            i = next(j for j, p in enumerate(main) if p[1] == 474)
+            main[i] = (main[i][0] + 1.5, 475)
+            for y, w in ((408, 6), (422, 4.5)):
+                two.append(stroke_shape([(mid - w, y - 2), (mid - w * 0.8, y + 5), (mid, y + 8),
+                                         (mid + w * 0.8, y + 5), (mid + w, y - 2)], 2.6))
+            extra += fold([(16, 440), (20, 446), (24, 440)], 1.8, LIGHT)
         if kind == "rain":
             two.append([(lx_in(top) - 3, top, "c"), (lx_out(top) + 8, top, "c"),
                         (lx_out(top) + 7, top + 8, "c"), (lx_in(top) - 2, top + 8, "c")])
         if kind == "knee":
-            two.append([(lx_in(top), top + 2, "c"), (lx_out(top) + 4, top + 2, "c"),
-                        (lx_out(top) + 4, top + 8, "c"), (lx_in(top), top + 8, "c")])
+            # A deep cuff turned down over the shaft, standing out from it, and a buckled strap
+            # round the ankle.
+            two.append([(lx_in(top) - 2, top - 1, "c"), (lx_out(top) + 6, top - 1, "c"),
+                        (lx_out(top + 18) + 7, top + 18, "c"), (lx_in(top + 18) - 3, top + 18, "c")])
+            two.append([(lx_in(440) - 2.5, 438, "c"), (lx_out(440) + 0.5, 437, "c"),
+                        (lx_out(440) + 0.5, 443, "c"), (lx_in(440) - 2.5, 444, "c")])
+            extra += shape(box_pts(22, 436, 5, 9), (255, 236, 150, 1)) + shape(
+                box_pts(23.4, 437.6, 2.2, 5.8), (40, 20, 30, 0.8))
         if kind == "thigh":
             two.append([(lx_in(top) + 2, top, "c"), (lx_out(top) + 2, top, "c"),
                         (lx_out(top) + 2, top + 7, "c"), (lx_in(top) + 2, top + 7, "c")])
             two += _sole(3, c2)
+            # Laced up the front from the instep to the top, the laces crossing all the way.
+            for y in range(top + 14, 452, 14):
+                c0 = (lerp_table(LEG_IN, y) + lerp_table(LEG_OUT, y)) / 2
+                c1_ = (lerp_table(LEG_IN, y + 14) + lerp_table(LEG_OUT, y + 14)) / 2
+                two.append(stroke_shape([(c0 - 5, y), (c1_, y + 7), (c1_ + 5, y + 14)], 2.6))
+                two.append(stroke_shape([(c0 + 5, y), (c1_, y + 7), (c1_ - 5, y + 14)], 2.6))
         if kind == "ankle":
             two.append([(12, 430, "c"), (28, 430, "c"), (29, 437, "c"), (11, 437, "c")])
     else:
-        top = {"sneakers": 446, "flats": 462, "maryjane": 458, "heels": 458, "sandals": 466,
-               "loafers": 456, "platform": 460, "bunny": 444, "clogs": 456}[kind]
+        # Each low shoe has a cut of its own, so that dyed black they still differ: ballet
+        # flats cut low over the toes, Mary Janes with a strap over the bare instep, pumps cut
+        # to a deep V and a long point, loafers high over the instep on a thick sole, and
+        # platforms on a tall ridged sole.
+        top = {"sneakers": 446, "flats": 465, "maryjane": 460, "heels": 460, "sandals": 466,
+               "loafers": 451, "platform": 458, "bunny": 444, "clogs": 456}[kind]
         if kind == "platform":
-            lift = 6
-        throat = {"flats": 4.0, "maryjane": 3.5, "heels": 5.0, "loafers": 2.5, "platform": 3.5,
+            lift = 11
+        throat = {"flats": 2.0, "maryjane": 3.5, "heels": 10.0, "loafers": 1.0, "platform": 3.5,
                   "clogs": 3.0}.get(kind, 0.0)
         main = shoe_low(top, lift, 2.5 if kind != "bunny" else 5, throat)
         if kind not in ("sandals", "bunny"):
@@ -789,18 +814,25 @@ def shoes(style):
             extra += "".join(shape(stroke_shape([(13, y), (19, y + 2), (25, y)], 1.6),
                                    (60, 60, 80, 0.6)) for y in (452, 458))
         elif kind == "flats":
-            two = [[(18, 463), (24, 458, "c"), (26, 466, "c"), (20, 466)],
-                   [(18, 463), (12, 458, "c"), (10, 466, "c"), (16, 466)]]
+            # A broad bow on the toe, its tails hanging.
+            two = [[(20, 466), (28, 460, "c"), (29.5, 471, "c")],
+                   [(20, 466), (12, 460, "c"), (10.5, 471, "c")],
+                   [(19, 467), (16, 474, "c"), (19.5, 474), (20.5, 468)],
+                   [(21, 467), (24, 474, "c"), (20.5, 474), (19.5, 468)]]
+            extra += circle(20, 466, 2.2, (255, 255, 255, 0.9))
         elif kind == "maryjane":
-            two = [[(9, 460, "c"), (30, 460, "c"), (30, 465, "c"), (9, 465, "c")]]
-            extra += circle(24, 462.5, 1.8, (255, 255, 255, 0.9))
+            # The strap crosses the bare instep above the shoe, buttoned on the outside.
+            two = [[(9, 452, "c"), (30, 451, "c"), (30.5, 456.5, "c"), (9.5, 457.5, "c")],
+                   [(26, 455, "c"), (30.5, 455, "c"), (30.5, 462, "c"), (26.5, 462, "c")]]
+            extra += circle(28.3, 454, 2.3, (255, 255, 255, 0.95))
         elif kind == "heels":
-            # Pumps with a pointed toe and a jewel at the throat; from the front the heel
-            # stands hidden behind the foot.
-            main[4] = (37.5, 475)
-            main[5] = (33, SOLE_Y + 1, "c")
-            two = [[(17, 466), (21, 461, "c"), (25, 466), (21, 470, "c")]]
-            extra += circle(20, 464.5, 1.1, (255, 255, 255, 0.9))
+            # Pumps cut to a deep V over the toes and drawn out to a long point, a jewel at the
+            # V; from the front the heel stands hidden behind the foot.
+            main[1] = (20, top + throat, "c")
+            main[4] = (40, 476)
+            main[5] = (34, SOLE_Y + 1, "c")
+            two = [[(16.5, 468.5), (20, 464, "c"), (23.5, 468.5), (20, 473, "c")]]
+            extra += circle(19.2, 467.5, 1.2, (255, 255, 255, 0.9))
         elif kind == "sandals":
             # A thin sole under the bare foot, and straps that wrap it: round the ankle,
             # across the toes, and one down the instep between them.
@@ -810,9 +842,15 @@ def shoes(style):
                    [(8.5, 466), (21, 464), (33, 466), (34, 470.5, "c"), (21, 469), (8.5, 471, "c")],
                    [(18.5, 454, "c"), (21.5, 454, "c"), (22, 465, "c"), (18, 465, "c")]]
         elif kind == "loafers":
-            two = [[(12, 462, "c"), (28, 461, "c"), (29, 466, "c"), (12, 467, "c")]]
+            # A saddle strap with its slot, a seamed apron over the toes, and a thick sole.
+            two = [[(10, 457, "c"), (30, 456, "c"), (31, 462, "c"), (10, 463, "c")]] + _sole(3, c2)
+            extra += (shape(box_pts(16, 458.3, 8, 2.4), (30, 16, 24, 0.85)) +
+                      shape(stroke_shape([(12.5, 463), (14, 470), (20, 472.5), (27, 470),
+                                          (29, 463)], 1.6), (255, 255, 255, 0.45)))
         elif kind == "platform":
             two = _sole(lift, c2)
+            extra += "".join(shape(stroke_shape([(9, y), (22, y + 0.6), (35, y)], 1.4), DEEP)
+                             for y in (SOLE_Y + 3, SOLE_Y + 7))
         elif kind == "bunny":
             two = [[(12, 446), (8, 424), (14, 420), (18, 444)],
                    [(22, 446), (24, 422), (30, 424), (28, 446)]]

@@ -10,7 +10,9 @@
 #include "scene/clip.h"
 #include "scene/figure_parts.h"
 
-namespace scene {
+namespace app {
+
+using scene::Clip;
 
 namespace {
 
@@ -71,9 +73,9 @@ std::string join(std::string_view a, std::string_view b) {
 std::vector<std::string> layer_paths(const PartArt& p) {
   std::vector<std::string> out;
   for (auto l : p.layers) out.push_back(join(p.part, l));
-  for (auto it : kTwoColourItems)
+  for (auto it : scene::kTwoColourItems)
     if (it == p.part)
-      for (auto suffix : kItemLayerSuffixes)
+      for (auto suffix : scene::kItemLayerSuffixes)
         out.push_back(join(p.part, std::string(p.part) + std::string(suffix)));
   return out;
 }
@@ -102,17 +104,18 @@ void start_figure(Clip& doll) {
   doll.at("glasses_back").set_visible(false);
   for (auto part : kStartHidden) {
     Clip& p = doll.at(part);
-    for (auto suffix : kItemLayerSuffixes) p.at(std::string(part) + std::string(suffix)).set_visible(false);
+    for (auto suffix : scene::kItemLayerSuffixes)
+      p.at(std::string(part) + std::string(suffix)).set_visible(false);
   }
 }
 
 }  // namespace
 
-void install_figure(Catalog& catalog) {
-  const std::string doll(kDollPath);
-  Requirement r{catalog.root_class,
-                1,
-                {"scenario.plumvex_logo", "scenario.bg02.bg02_color", "scenario.bg02.bg02_shades"}};
+void install_figure(scene::Catalog& catalog) {
+  const std::string doll(scene::kDollPath);
+  scene::Requirement r{catalog.root_class,
+                       1,
+                       {"scenario.plumvex_logo", "scenario.bg02.bg02_color", "scenario.bg02.bg02_shades"}};
   r.child_frames = {{"scenario.bg01", 9}, {"scenario.bg02.bg02_color", 3}, {"scenario.bg02.bg02_shades", 3}};
   r.same_frames.push_back({"scenario.bg02.bg02_color", "scenario.bg02.bg02_shades"});
   std::vector<std::string> hair;
@@ -135,8 +138,8 @@ void install_figure(Catalog& catalog) {
   catalog.require(std::move(r));
 
   // Without a figure there is nothing to script; validate() names what is missing.
-  const ClipClass* cls = catalog.class_at(catalog.root_class, doll);
+  const scene::ClipClass* cls = catalog.class_at(catalog.root_class, doll);
   if (cls) catalog.set_script(cls->name, 1, start_figure);
 }
 
-}  // namespace scene
+}  // namespace app
