@@ -9,11 +9,15 @@
 // A press is timed from its pointerdown (the event's own time stamp) to the end of the first
 // frame the game draws after the pointerup (the canvas painted; the browser shows it at its next
 // vsync), and to the last frame it caused: a shuffle's first frame is the new outfit, a zoom's
-// only its button, the zoomed figure coming with the last (the checks below say which). Frame gaps are the intervals of a requestAnimationFrame loop the script runs from the
+// its figure stretched from the rasters at hand, the sharp figure coming with the last (the
+// checks below say which). Frame gaps are the intervals of a requestAnimationFrame loop the script runs from the
 // press to the last frame the press caused; long tasks come from a PerformanceObserver.
-// Usage: node bench/web/frames.mjs [--runs N] [--only desktop-2x|phone] [--throttle N] [build/web]
+// Usage: node bench/web/frames.mjs [--runs N] [--only desktop-2x|phone] [--throttle N] [--alone]
+//        [build/web]
 //   --throttle N slows the page's CPU N times (DevTools' CPU throttling, as a phone's CPU would
-//   be); it slows the page's own thread and its painters' workers alike.
+//   be). It slows the page's own thread only: DevTools cannot slow a worker, so the painters run
+//   at full speed. --alone paints on the page's own thread, as a browser without canvases in its
+//   workers does: with --throttle N, all the painting at 1/N of the speed on one core.
 //   (needs build/rel/bench/bench_render for the desktop's figure; without it that is skipped)
 //   TRACE=file.json traces one more shuffle a device and prints where the main thread's time
 //   went; SHOTS=folder keeps the frames of one shuffle as PNGs.
@@ -39,6 +43,7 @@ const option = (name, fallback) => {
 const kRuns = Number(option('--runs', '1'));
 const kOnly = option('--only', null);
 const kThrottle = Number(option('--throttle', '1'));
+const kAlone = args.includes('--alone') && args.splice(args.indexOf('--alone'), 1).length > 0;
 const site = path.resolve(args[0] || path.join(root, 'build/web'));
 const kDesktopBench = path.join(root, 'build/rel/bench/bench_render');
 
@@ -156,36 +161,17 @@ function desktop_shuffle() {
 
 // A session of the browser tests' (its taps, pixel probes and way to the stage) with the probe
 // above in its page, in a browser of its own at the device's pixel ratio.
-// Slows the page's CPU, and each of its workers' as it starts (they are targets of their own).
-async function throttle(cdp, rate) {
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate });
-  let id = 0;
-  cdp.on('Target.attachedToTarget', ({ sessionId, targetInfo }) => {
-    const send = (method, params = {}) =>
-      cdp.send('Target.sendMessageToTarget', {
-        sessionId,
-        message: JSON.stringify({ id: ++id, method, params }),
-      });
-    const slowed =
-      targetInfo.type === 'worker'
-        ? send('Emulation.setCPUThrottlingRate', { rate })
-        : Promise.resolve();
-    slowed.then(() => send('Runtime.runIfWaitingForDebugger'));
-  });
-  await cdp.send('Target.setAutoAttach', {
-    autoAttach: true,
-    waitForDebuggerOnStart: true,
-    flatten: false,
-  });
-}
-
 class Game {
   static async open(url, device, layout) {
     const g = new Game();
     g.browser = await launch({ scale: device.scale });
     const page = await open_page(g.browser, device);
     await page.addInitScript(probe);
-    if (kThrottle > 1) await throttle(page.cdp, kThrottle);
+    if (kThrottle > 1) await page.cdp.send('Emulation.setCPUThrottlingRate', { rate: kThrottle });
+    if (kAlone)
+      await page.addInitScript(() => {
+        delete window.OffscreenCanvas;
+      });
     await page.goto(url);
     g.session = Session.of(page, layout);
     g.page = page;
@@ -239,8 +225,8 @@ class Game {
     });
     await this.page.waitForTimeout(50);
     await this.session.press(point);
-    // A zoom draws its button at once and the zoomed figure up to 700 ms later: a press ends only
-    // after a second without a frame.
+    // A zoom's sharp figure may come long after its first frame (700 ms with the browser's SVG
+    // images): a press ends only after a second without a frame.
     await this.session.wait_for(
       'frame after the press',
       () =>
@@ -463,7 +449,9 @@ async function main() {
         `run ${run} of ${kRuns}, load average ${os
           .loadavg()
           .map((v) => v.toFixed(1))
-          .join(' ')}` + (kThrottle > 1 ? `, CPU slowed ${kThrottle} times` : '')
+          .join(' ')}` +
+          (kThrottle > 1 ? `, the page's CPU slowed ${kThrottle} times` : '') +
+          (kAlone ? ', painted on the page itself' : '')
       );
       const desktop = kOnly && kOnly !== 'desktop-2x' ? null : desktop_shuffle();
       if (desktop) {
