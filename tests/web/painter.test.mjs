@@ -163,9 +163,11 @@ test('a display list that cannot be fetched or read is named on the page', async
 test('without a canvas in its workers the page paints the same on its own', async () => {
   const alone = await Session.open(browser, server, kDevices.desktop, {
     name: 'painter-alone',
-    init: () => {
-      delete window.OffscreenCanvas;
-    },
+    init: [
+      () => {
+        delete window.OffscreenCanvas;
+      },
+    ],
   });
   try {
     const { stage } = await alone.to_stage();
