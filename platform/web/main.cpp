@@ -14,6 +14,7 @@
 
 #include "app/game.h"
 #include "app/links.h"
+#include "platform/game_loop.h"
 #include "platform/web/page.h"
 #include "platform/web/web_device.h"
 #include "platform/web/web_painter.h"
@@ -122,9 +123,7 @@ int main(int argc, char** argv) {
     // The art files are fetched as they are needed, and each is checked once it is in.
     scene::Catalog catalog =
         scene::parse_manifest(read_file(std::string(kAssets) + "/manifest.json"), "manifest.json");
-    // The house ads are drawn from the same art; without it they could not show.
-    catalog.require({platform::kInterstitialClass, 1, {platform::kInterstitialClose}});
-    catalog.require({platform::kBannerClass, 1, {}});
+    platform::require_house_ads(catalog);
     the_game = new WebGame(std::move(catalog), argc > 1 ? argv[1] : "");
     the_game->game->start();
     the_game->device.run(the_game->game->scene(), the_game->painter, check_art);
