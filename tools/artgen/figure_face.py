@@ -6,8 +6,7 @@ Each eye is drawn for the right side of the face (x > 0) and mirrored: the white
 import math
 
 from figure_geom import (shape, shapes, ellipse, circle, ellipse_pts, clipped, stroke_shape,
-                         wound, mirrored, moved, rotated, ring, offset, SHADOW, DEEP, LINE, LIGHT, SHINE,
-                         HALO)
+                         wound, mirrored, ring, offset, SHADOW, SHINE)
 
 EYE_Y = 106
 EYE_X = 28
@@ -129,41 +128,6 @@ def eyes(style):
             bx, by = (px * 2 + qx) / 3, (py * 2 + qy) / 3
             parts.append(shape(stroke_shape([(bx - 0.5, by - 1.5), (bx + 0.8, by + 1), (bx + 2.2, by + 2.6)],
                                             1.9), LASH))
-    elif kind == "cat":
-        pupil = ellipse_pts(cx, cy, ir * 0.17, ir * 0.78, 10)
-    else:
-        pupil = ellipse_pts(cx, cy, ir * 0.42, ir * 0.5, 10)
-    parts.append(clipped("ep", [sl], shape(pupil, PUPIL)))
-    # Shine.
-    if kind == "sparkle":
-        parts.append(shape(_star(cx - ir * 0.35, cy - ir * 0.4, 4.5, 1.4, 4, 0), SHINE))
-        parts.append(circle(cx + ir * 0.4, cy + ir * 0.45, 1.6, SHINE))
-    elif kind == "heart":
-        parts.append(shape(_heart(cx - ir * 0.35, cy - ir * 0.35, 3.2), SHINE))
-    elif kind == "sleepy":  # the lid covers where the light would catch higher up
-        parts.append(circle(cx - ir * 0.4, cy, ir * 0.26, SHINE))
-        parts.append(circle(cx + ir * 0.35, cy + ir * 0.45, ir * 0.14, SHINE))
-    else:
-        parts.append(circle(cx - ir * 0.35, cy - ir * 0.4, ir * 0.3, SHINE))
-        parts.append(circle(cx + ir * 0.35, cy + ir * 0.4, ir * 0.14, SHINE))
-    if kind == "anime":
-        parts.append(circle(cx + ir * 0.3, cy - ir * 0.55, ir * 0.14, SHINE))
-    # Upper lash line along the top of the white.
-    top_line = [s[0]] + s[1:4] + [s[4]]
-    thick = {"sleepy": 4.5, "lashes": 4.2, "bold": 5.0, "anime": 4.2}.get(kind, 3.4)
-    parts.append(shape(stroke_shape([(p[0], p[1] - 0.6) for p in top_line], thick * 1.5), LASH))
-    ox, oy = s[4][0], s[4][1]
-    if kind == "lashes":
-        # Three long lashes curling up from the outer half of the lid, two under the eye.
-        for i, (t, ln) in enumerate(((0.45, 8), (0.7, 10), (0.92, 11))):
-            bx = cx - w + 2 * w * t
-            by = cy - h * (0.95 - 0.25 * t * t) - lift * t
-            parts.append(shape(stroke_shape([(bx - 2, by + 1), (bx + ln * 0.35, by - ln * 0.7),
-                                             (bx + ln * 0.75, by - ln * 0.9)], 3.2), LASH))
-        for dx in (2, 7):
-            bx, by = cx + dx, cy + h - 1 - dx * 0.3
-            parts.append(shape(stroke_shape([(bx - 1, by - 1), (bx + 1.5, by + 3), (bx + 3, by + 5)],
-                                            2.2), LASH))
     elif kind == "cat":
         # A winged liner flicked up past the outer corner.
         parts.append(shape([(ox - 6, oy - 2.5), (ox + 8, oy - 7.5, "c"), (ox - 1, oy + 1.5)], LASH))

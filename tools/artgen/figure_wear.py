@@ -766,10 +766,10 @@ def shoes(style):
             main[1] = (main[1][0] + 2, main[1][1] - 3, "c")
             main.insert(1, (mid, top + 11, "c"))
             i = next(j for j, p in enumerate(main) if p[1] == 474)
-            main[i] = (main[i][0] + 4, 475, "c")
-            for y in (408, 424):
-                two.append(stroke_shape([(mid - 6, y + 10), (mid - 4, y), (mid, y + 6),
-                                         (mid + 4, y), (mid + 6, y + 10)], 2.6))
+            main[i] = (main[i][0] + 1.5, 475)
+            for y, w in ((408, 6), (422, 4.5)):
+                two.append(stroke_shape([(mid - w, y - 2), (mid - w * 0.8, y + 5), (mid, y + 8),
+                                         (mid + w * 0.8, y + 5), (mid + w, y - 2)], 2.6))
             extra += fold([(16, 440), (20, 446), (24, 440)], 1.8, LIGHT)
         if kind == "rain":
             two.append([(lx_in(top) - 3, top, "c"), (lx_out(top) + 8, top, "c"),

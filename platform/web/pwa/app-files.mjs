@@ -1,7 +1,9 @@
-// Which files of a web build are the app: what the service worker keeps and what a maker
-// publishes. The build folder is also CMake's own, so only what the page loads.
+// Which files of a web build are the app: what the service worker keeps, what a maker
+// publishes and what the local server hands out. The build folder is also CMake's own, so only
+// what the page loads.
 import fs from 'node:fs';
 import path from 'node:path';
+import { getManifest } from 'workbox-build';
 
 /// Workbox's glob options for the app's files in `dir`.
 export function app_files(dir) {
@@ -19,4 +21,13 @@ export function app_files(dir) {
     globIgnores: ['sw.js'],
     maximumFileSizeToCacheInBytes: 32 * 1024 * 1024,
   };
+}
+
+/// The app's files in `dir`, relative to it: the ones its service worker keeps, then the worker
+/// itself where there is one. `size` is their bytes without the worker.
+export async function app_file_list(dir) {
+  const { manifestEntries, size } = await getManifest(app_files(dir));
+  const files = manifestEntries.map((e) => e.url);
+  if (fs.existsSync(path.join(dir, 'sw.js'))) files.push('sw.js');
+  return { files, size };
 }

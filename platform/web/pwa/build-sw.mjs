@@ -2,6 +2,8 @@
 // under the hash of its content, so one version is kept whole and the next replaces it whole.
 // Usage: node build-sw.mjs <build/web>
 import { generateSW } from 'workbox-build';
+import crypto from 'node:crypto';
+import fs from 'node:fs';
 import path from 'node:path';
 import { app_files } from './app-files.mjs';
 
@@ -11,8 +13,21 @@ if (!dir) {
   process.exit(2);
 }
 
+// A version published while a worker is still fetching its files would hand it the next
+// version's file under this version's name. Each entry carries its content's hash, which the
+// browser checks on the fetch: a file of another version fails the install, nothing of it is
+// kept, and the next start fetches the version then published whole.
+async function with_integrity(entries) {
+  const manifest = entries.map((e) => {
+    const hash = crypto.createHash('sha384').update(fs.readFileSync(path.join(dir, e.url)));
+    return { ...e, integrity: 'sha384-' + hash.digest('base64') };
+  });
+  return { manifest, warnings: [] };
+}
+
 const { count, size, warnings } = await generateSW({
   ...app_files(dir),
+  manifestTransforms: [with_integrity],
   swDest: path.join(dir, 'sw.js'),
   // Without these two a new worker waits until no page of the game is open: a running game
   // keeps the files it started with and the new version arrives at the next start.

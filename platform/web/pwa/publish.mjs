@@ -3,8 +3,7 @@
 // Usage: node platform/web/pwa/publish.mjs <build/web> <destination>
 import fs from 'node:fs';
 import path from 'node:path';
-import { getManifest } from 'workbox-build';
-import { app_files } from './app-files.mjs';
+import { app_file_list } from './app-files.mjs';
 
 const [dir, dest] = process.argv.slice(2);
 if (!dir || !dest) {
@@ -15,8 +14,7 @@ if (!fs.existsSync(path.join(dir, 'sw.js'))) {
   console.error(`${dir} has no service worker: build it first (cmake --build --preset web)`);
   process.exit(1);
 }
-const { manifestEntries, size } = await getManifest(app_files(dir));
-const files = manifestEntries.map((e) => e.url).concat(['sw.js']);
+const { files, size } = await app_file_list(dir);
 for (const f of files) {
   fs.mkdirSync(path.dirname(path.join(dest, f)), { recursive: true });
   fs.copyFileSync(path.join(dir, f), path.join(dest, f));

@@ -45,6 +45,49 @@ async function until(condition) {
   assert.fail('waited 20 s for ' + condition);
 }
 
+// The service worker versions of a browser as DevTools reports them, by version id, kept up to
+// date ({scriptURL, status, ...}; status 'installed' is a waiting worker). DevTools speaks through
+// a page, but any page of the browser will do, one outside the game's scope too.
+async function watch_workers(page) {
+  const versions = new Map();
+  page.cdp.on('ServiceWorker.workerVersionUpdated', ({ versions: updated }) => {
+    for (const v of updated) versions.set(v.versionId, v);
+  });
+  await page.cdp.send('ServiceWorker.enable');
+  return versions;
+}
+
+// Resolves once the next `type` event has reached the page's window and two animation frames
+// have followed it: by then whatever the event set off is on the screen.
+async function after_next(page, type) {
+  await page.evaluate((type) => {
+    window.__after = new Promise((ok) =>
+      addEventListener(type, () => requestAnimationFrame(() => requestAnimationFrame(() => ok())), {
+        once: true,
+      })
+    );
+  }, type);
+  return () => page.evaluate(() => window.__after);
+}
+
+// Two fingers spread apart on the page; resolves to the page's zoom once the gesture's last touch
+// is in and has been drawn.
+async function spread_fingers(page) {
+  const drawn = await after_next(page, 'touchend');
+  const fingers = (k) => [
+    { x: 150 - 6 * k, y: 380 - 6 * k, id: 1 },
+    { x: 210 + 6 * k, y: 440 + 6 * k, id: 2 },
+  ];
+  await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(0) });
+  for (let k = 1; k <= 15; ++k) {
+    await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(k) });
+    await page.waitForTimeout(16); // a finger's pace, not a wait for the page
+  }
+  await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await drawn();
+  return page.evaluate(() => visualViewport.scale);
+}
+
 // The app's files as a maker publishes them, in a folder of their own.
 function copy_build() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dressup-web-'));
@@ -57,6 +100,28 @@ function copy_build() {
 function rebuild_worker(dir) {
   execFileSync('node', [path.join(root, 'platform/web/pwa/build-sw.mjs'), dir], { stdio: 'pipe' });
 }
+
+// Makes the app in `dir` the version `name`, told by its page and by its first script alike, and
+// writes the worker that keeps it.
+function make_version(dir, name) {
+  const index = path.join(dir, 'index.html');
+  fs.writeFileSync(
+    index,
+    fs.readFileSync(index, 'utf8').replace('<html', `<html data-version="${name}"`)
+  );
+  fs.appendFileSync(
+    path.join(dir, 'phone.js'),
+    `\ndocument.documentElement.dataset.script = '${name}';\n`
+  );
+  rebuild_worker(dir);
+}
+
+// The version the page's own file says and the one its script says.
+const versions_shown = (page) =>
+  page.evaluate(() => [
+    document.documentElement.dataset.version,
+    document.documentElement.dataset.script,
+  ]);
 
 test(
   'the manifest is valid and Chromium finds the page installable',
@@ -148,9 +213,14 @@ test('a new version waits for the next start and then replaces the old one whole
     // The running game goes on with its own version, reloads included.
     await page.reload();
     assert.equal(await marker(), 'first');
-    // Closed and started again: the new version, from the cache alone.
+    // Closed and started again: the new version, from the cache alone. The waiting worker takes
+    // over once the game's last page has gone; a page opened before that would still get the old.
+    const watcher = await new_page(context);
+    const versions = await watch_workers(watcher);
+    await until(() => [...versions.values()].some((v) => v.status === 'installed'));
+    const waiting = [...versions.values()].find((v) => v.status === 'installed').versionId;
     await page.close();
-    await new Promise((ok) => setTimeout(ok, 500));
+    await until(() => versions.get(waiting).status === 'activated');
     const next = await new_page(context);
     await srv.close();
     await context.setOffline(true);
@@ -163,6 +233,59 @@ test('a new version waits for the next start and then replaces the old one whole
   }
 });
 
+test('a version published while a first visit fills the offline copy leaves the copy whole', async () => {
+  const dir = copy_build();
+  const second = copy_build();
+  make_version(dir, 'first');
+  make_version(second, 'second');
+  // The worker's own fetch of the page's script is held while the second version goes up.
+  let held = false;
+  let release;
+  const go_on = new Promise((ok) => (release = ok));
+  const srv = await serve(dir, {
+    hold: (req, record) => {
+      if (record.path !== '/phone.js' || req.headers['sec-fetch-dest'] !== 'empty')
+        return undefined;
+      held = true;
+      return go_on;
+    },
+  });
+  const context = await open_profile(kDevices.phone390);
+  try {
+    const versions = await watch_workers(await new_page(context));
+    const page = await new_page(context);
+    await page.goto(srv.url);
+    assert.deepEqual(await versions_shown(page), ['first', 'first']);
+    await until(() => held);
+    fs.cpSync(second, dir, { recursive: true });
+    release();
+    // The first worker ends its install one way or the other, and later nothing waits.
+    const settled = () =>
+      versions.size > 0 &&
+      [...versions.values()].every((v) => v.status === 'activated' || v.status === 'redundant');
+    await until(settled);
+    await page.close();
+    // The next start, online, and the one after it with the network gone: one version each time,
+    // the second one, and the second start from the cache alone.
+    const next = await new_page(context);
+    await next.goto(srv.url);
+    assert.deepEqual(await versions_shown(next), ['second', 'second'], 'the next start');
+    await next.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
+    await until(settled);
+    await next.close();
+    await srv.close();
+    await context.setOffline(true);
+    const offline = await new_page(context);
+    await offline.goto(srv.url);
+    assert.deepEqual(await versions_shown(offline), ['second', 'second'], 'the start offline');
+    await game(offline).started();
+  } finally {
+    await context.close();
+    await srv.close();
+    for (const d of [dir, second]) fs.rmSync(d, { recursive: true, force: true });
+  }
+});
+
 test('the game fills the safe area of both phones and the page never zooms, scrolls or selects', async () => {
   const srv = await serve(web_dir);
   const contexts = [];
@@ -172,9 +295,8 @@ test('the game fills the safe area of both phones and the page never zooms, scro
       const context = await open_profile(device);
       contexts.push(context);
       const page = await new_page(context);
-      const cdp = page.cdp;
       const insets = { top: 47, bottom: 34, left: 0, right: 0 };
-      await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+      await page.cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
       await page.goto(srv.url);
       const box = await page.evaluate(() => {
         const r = document.querySelector('.safe-area').getBoundingClientRect();
@@ -202,19 +324,15 @@ test('the game fills the safe area of both phones and the page never zooms, scro
         return !document.body.dispatchEvent(e);
       });
       assert.ok(menu_stopped, which);
-      // Two fingers spread apart: the page does not zoom.
-      const fingers = (k) => [
-        { x: 150 - 6 * k, y: 380 - 6 * k, id: 1 },
-        { x: 210 + 6 * k, y: 440 + 6 * k, id: 2 },
-      ];
-      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(0) });
-      for (let k = 1; k <= 15; ++k) {
-        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(k) });
-        await page.waitForTimeout(16);
-      }
-      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-      await page.waitForTimeout(200);
-      assert.equal(await page.evaluate(() => visualViewport.scale), 1, which);
+      // Two fingers spread apart: the page does not zoom, where a plain page on the same phone
+      // has zoomed by the time the same gesture has been drawn.
+      assert.equal(await spread_fingers(page), 1, which);
+      const plain = await new_page(context);
+      await plain.setContent(
+        '<!doctype html><meta name="viewport" content="width=device-width"><p>zoom'
+      );
+      assert.ok((await spread_fingers(plain)) > 1, `${which}: the gesture zooms a plain page`);
+      await plain.close();
     }
   } finally {
     for (const c of contexts) await c.close();
@@ -373,9 +491,11 @@ test('on an ARM phone the game falls silent hidden, sounds again shown, and back
     await page.goBack({ waitUntil: 'commit' }).catch(() => {});
     assert.equal(page.url(), srv.url);
     await until(() => page.evaluate(() => window.__audio.every((a) => a.state !== 'running')));
+    // A running game shows a press on the eyes' button by the second animation frame after it.
     const frames = await page.evaluate(() => window.dressup.frames);
+    const drawn = await after_next(page, 'pointerup');
     await g.press(g.at(kEyes));
-    await page.waitForTimeout(500);
+    await drawn();
     assert.equal(await page.evaluate(() => window.dressup.frames), frames);
   } finally {
     await context.close();
