@@ -1,13 +1,15 @@
 #include "scene/manifest.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <fstream>
-#include <functional>
-#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace scene {
@@ -16,6 +18,76 @@ namespace {
 
 using nlohmann::json;
 
+// The manifest as JSON text, seen through the same few questions the CBOR form answers, so that
+// one reading of the manifest serves both forms and they refuse the same faults in the same words.
+class JsonValue {
+ public:
+  explicit JsonValue(const json& j) : j_(&j) {}
+  [[nodiscard]] bool is_boolean() const { return j_->is_boolean(); }
+  [[nodiscard]] bool is_number() const { return j_->is_number(); }
+  [[nodiscard]] bool is_integer() const { return j_->is_number_integer(); }
+  [[nodiscard]] bool is_string() const { return j_->is_string(); }
+  [[nodiscard]] bool is_array() const { return j_->is_array(); }
+  [[nodiscard]] bool is_object() const { return j_->is_object(); }
+  [[nodiscard]] bool boolean() const { return j_->get<bool>(); }
+  [[nodiscard]] double number() const { return j_->get<double>(); }
+  [[nodiscard]] long long integer() const {
+    // Beyond 64 bits a whole number would wrap into range; it reads as the largest instead.
+    if (j_->is_number_unsigned() && j_->get<unsigned long long>() > LLONG_MAX) return LLONG_MAX;
+    return j_->get<long long>();
+  }
+  [[nodiscard]] std::string_view text() const { return j_->get_ref<const std::string&>(); }
+  [[nodiscard]] size_t size() const { return j_->size(); }
+  [[nodiscard]] std::optional<JsonValue> find(std::string_view key) const {
+    if (!j_->is_object()) return std::nullopt;
+    const auto it = j_->find(key);
+    if (it == j_->end()) return std::nullopt;
+    return JsonValue(*it);
+  }
+
+  struct Member;
+  template <bool kMembers>
+  struct Cursor {
+    json::const_iterator it;
+    bool operator!=(const Cursor& o) const { return it != o.it; }
+    Cursor& operator++() {
+      ++it;
+      return *this;
+    }
+    auto operator*() const;
+  };
+  template <bool kMembers>
+  struct Range {
+    Cursor<kMembers> first, last;
+    Cursor<kMembers> begin() const { return first; }
+    Cursor<kMembers> end() const { return last; }
+  };
+  [[nodiscard]] Range<false> elements() const {
+    if (!j_->is_array()) return {{j_->cend()}, {j_->cend()}};
+    return {{j_->cbegin()}, {j_->cend()}};
+  }
+  [[nodiscard]] Range<true> members() const {
+    if (!j_->is_object()) return {{j_->cend()}, {j_->cend()}};
+    return {{j_->cbegin()}, {j_->cend()}};
+  }
+
+ private:
+  const json* j_;
+};
+
+struct JsonValue::Member {
+  std::string_view key;
+  JsonValue value;
+};
+
+template <bool kMembers>
+auto JsonValue::Cursor<kMembers>::operator*() const {
+  if constexpr (kMembers)
+    return Member{it.key(), JsonValue(it.value())};
+  else
+    return JsonValue(*it);
+}
+
 struct Ctx {
   std::string file;
   [[noreturn]] void fail(const std::string& where, const std::string& what) const {
@@ -23,29 +95,44 @@ struct Ctx {
   }
 };
 
-double number(const Ctx& ctx, const json& j, const char* key, double dflt, const std::string& where) {
-  if (!j.contains(key)) return dflt;
-  if (!j[key].is_number()) ctx.fail(where, std::string("'") + key + "' is not a number");
-  double v = j[key].get<double>();
-  if (!std::isfinite(v)) ctx.fail(where, std::string("'") + key + "' is not finite");
-  return v;
+template <class V>
+double number(const Ctx& ctx, const V& j, const char* key, double dflt, const std::string& where) {
+  const auto v = j.find(key);
+  if (!v) return dflt;
+  if (!v->is_number()) ctx.fail(where, std::string("'") + key + "' is not a number");
+  const double x = v->number();
+  if (!std::isfinite(x)) ctx.fail(where, std::string("'") + key + "' is not finite");
+  return x;
 }
 
-int integer(const Ctx& ctx, const json& j, const char* key, int dflt, const std::string& where) {
-  if (!j.contains(key)) return dflt;
-  if (!j[key].is_number_integer()) ctx.fail(where, std::string("'") + key + "' is not a whole number");
-  auto v = j[key].get<long long>();
-  if (v < -1000000 || v > 1000000) ctx.fail(where, std::string("'") + key + "' is out of range");
-  return static_cast<int>(v);
+template <class V>
+int integer(const Ctx& ctx, const V& j, const char* key, int dflt, const std::string& where) {
+  const auto v = j.find(key);
+  if (!v) return dflt;
+  if (!v->is_integer()) ctx.fail(where, std::string("'") + key + "' is not a whole number");
+  const long long x = v->integer();
+  if (x < -1000000 || x > 1000000) ctx.fail(where, std::string("'") + key + "' is out of range");
+  return static_cast<int>(x);
 }
 
-std::string text(const Ctx& ctx, const json& j, const char* key, const std::string& where) {
-  if (!j.contains(key)) return {};
-  if (!j[key].is_string()) ctx.fail(where, std::string("'") + key + "' is not text");
-  return j[key].get<std::string>();
+template <class V>
+std::string text(const Ctx& ctx, const V& j, const char* key, const std::string& where) {
+  const auto v = j.find(key);
+  if (!v) return {};
+  if (!v->is_string()) ctx.fail(where, std::string("'") + key + "' is not text");
+  return std::string(v->text());
 }
 
-ColorSettings color(const Ctx& ctx, const json& j, const std::string& where) {
+template <class V>
+bool flag(const Ctx& ctx, const V& j, const char* key, bool dflt, const std::string& where) {
+  const auto v = j.find(key);
+  if (!v) return dflt;
+  if (!v->is_boolean()) ctx.fail(where, std::string("'") + key + "' is not true or false");
+  return v->boolean();
+}
+
+template <class V>
+ColorSettings color(const Ctx& ctx, const V& j, const std::string& where) {
   ColorSettings c;
   if (!j.is_object()) ctx.fail(where, "'color' is not an object");
   c.red_mul = number(ctx, j, "red_mul", 1, where);
@@ -59,7 +146,8 @@ ColorSettings color(const Ctx& ctx, const json& j, const std::string& where) {
   return c;
 }
 
-Placement placement(const Ctx& ctx, const json& j, const ClipClass& owner, size_t index) {
+template <class V>
+Placement placement(const Ctx& ctx, const V& j, const ClipClass& owner, size_t index) {
   const std::string where = "clip class '" + owner.name + "', item " + std::to_string(index + 1);
   if (!j.is_object()) ctx.fail(where, "is not an object");
   Placement p;
@@ -78,15 +166,12 @@ Placement placement(const Ctx& ctx, const json& j, const ClipClass& owner, size_
   p.pose.scale_x = number(ctx, j, "sx", 1, where);
   p.pose.scale_y = number(ctx, j, "sy", 1, where);
   p.pose.alpha = number(ctx, j, "alpha", 1, where);
-  if (j.contains("visible")) {
-    if (!j["visible"].is_boolean()) ctx.fail(where, "'visible' is not true or false");
-    p.visible = j["visible"].get<bool>();
-  }
-  if (j.contains("color")) p.color = color(ctx, j["color"], where);
-  if (j.contains("keys")) {
-    if (!j["keys"].is_array() || j["keys"].empty()) ctx.fail(where, "'keys' is not a list of key frames");
+  p.visible = flag(ctx, j, "visible", true, where);
+  if (const auto c = j.find("color")) p.color = color(ctx, *c, where);
+  if (const auto keys = j.find("keys")) {
+    if (!keys->is_array() || keys->size() == 0) ctx.fail(where, "'keys' is not a list of key frames");
     int last = 0;
-    for (const auto& k : j["keys"]) {
+    for (const V& k : keys->elements()) {
       if (!k.is_object()) ctx.fail(where, "a key frame is not an object");
       KeyFrame kf;
       kf.frame = integer(ctx, k, "frame", 0, where);
@@ -95,7 +180,7 @@ Placement placement(const Ctx& ctx, const json& j, const ClipClass& owner, size_
                  "key frame " + std::to_string(kf.frame) + " is out of order or outside the class's frames");
       last = kf.frame;
       auto opt = [&](const char* key) -> std::optional<double> {
-        if (!k.contains(key)) return std::nullopt;
+        if (!k.find(key)) return std::nullopt;
         return number(ctx, k, key, 0, where);
       };
       kf.x = opt("x");
@@ -128,41 +213,75 @@ std::string chain_text(const std::vector<const ClipClass*>& chain, size_t below)
   return out;
 }
 
+// A class with the classes its placements hold (nullptr for a drawing), each looked up by name
+// once: the game's class names share long beginnings, and the checks below follow every link.
+struct Linked {
+  const ClipClass* cls;
+  std::vector<Linked*> inner;
+  int state = 0;      // for the chains: 1 on the current chain, 2 done
+  size_t height = 0;  // of a class done: its deepest chain, itself included
+  double size = 0;    // the clips one instance grows into, once measured
+};
+
+// Links every placement to what it names, refusing a name that is not there.
+std::vector<Linked> link(const Ctx& ctx, const Catalog& cat) {
+  std::vector<Linked> all;
+  all.reserve(cat.classes().size());
+  std::unordered_map<std::string_view, Linked*> by_name;
+  for (const auto& [name, cls] : cat.classes()) by_name[name] = &all.emplace_back(Linked{&cls});
+  for (Linked& l : all) {
+    const auto& placements = l.cls->placements;
+    l.inner.reserve(placements.size());
+    for (size_t i = 0; i < placements.size(); ++i) {
+      const auto& p = placements[i];
+      auto where = [&] { return "clip class '" + l.cls->name + "', item " + std::to_string(i + 1); };
+      Linked* inner = nullptr;
+      if (!p.clip_class.empty()) {
+        const auto it = by_name.find(p.clip_class);
+        if (it == by_name.end()) ctx.fail(where(), "names the missing clip class '" + p.clip_class + "'");
+        inner = it->second;
+      }
+      if (!p.drawing.empty() && !cat.find_drawing(p.drawing))
+        ctx.fail(where(), "names the unknown drawing id '" + p.drawing + "'");
+      l.inner.push_back(inner);
+    }
+  }
+  return all;
+}
+
 // A class that contains itself, directly or not, would be built without end; a chain deeper than
 // any the game has is refused with the chain named. Walked with a stack of its own, not
 // recursion: the file decides how deep it goes.
-void check_chains(const Ctx& ctx, const Catalog& cat) {
-  std::map<std::string, int> state;      // 1 on the current chain, 2 done
-  std::map<std::string, size_t> height;  // of a class done: its deepest chain, itself included
+void check_chains(const Ctx& ctx, std::vector<Linked>& all) {
   struct Step {
-    const ClipClass* cls;
+    Linked* at;
     size_t next = 0;     // the placement to look at next
     size_t deepest = 0;  // the greatest height among the classes it holds
   };
-  for (const auto& [name, top] : cat.classes()) {
-    if (state[name]) continue;
+  for (Linked& top : all) {
+    if (top.state) continue;
     std::vector<Step> stack{{&top}};
-    std::vector<const ClipClass*> chain{&top};
-    state[name] = 1;
+    std::vector<const ClipClass*> chain{top.cls};
+    top.state = 1;
     while (!stack.empty()) {
       Step& step = stack.back();
-      if (step.next == step.cls->placements.size()) {
+      if (step.next == step.at->inner.size()) {
         const size_t h = step.deepest + 1;
-        state[step.cls->name] = 2;
-        height[step.cls->name] = h;
+        step.at->state = 2;
+        step.at->height = h;
         stack.pop_back();
         chain.pop_back();
         if (!stack.empty()) stack.back().deepest = std::max(stack.back().deepest, h);
         continue;
       }
-      const Placement& p = step.cls->placements[step.next++];
-      if (p.clip_class.empty()) continue;
-      const int s = state[p.clip_class];
+      Linked* inner = step.at->inner[step.next++];
+      if (!inner) continue;
+      const int s = inner->state;
       if (s == 1)
-        ctx.fail("clip class '" + step.cls->name + "'", "contains itself through '" + p.clip_class + "'");
-      const ClipClass* inner = cat.find_class(p.clip_class);
-      const size_t below = s == 2 ? height[inner->name] - 1 : 0;
-      chain.push_back(inner);
+        ctx.fail("clip class '" + step.at->cls->name + "'",
+                 "contains itself through '" + inner->cls->name + "'");
+      const size_t below = s == 2 ? inner->height - 1 : 0;
+      chain.push_back(inner->cls);
       if (chain.size() + below > kMaxDepth)
         ctx.fail(
             "clip class '" + chain.front()->name + "'",
@@ -172,7 +291,7 @@ void check_chains(const Ctx& ctx, const Catalog& cat) {
         step.deepest = std::max(step.deepest, below + 1);
         continue;
       }
-      state[inner->name] = 1;
+      inner->state = 1;
       stack.push_back({inner});
     }
   }
@@ -181,50 +300,44 @@ void check_chains(const Ctx& ctx, const Catalog& cat) {
 // Bounds the clips one instance of each class can grow into (all its placements at once, an
 // upper bound over its frames): a small file must not be able to build an enormous tree. The
 // game's whole tree is about 7,000 clips; a 1.7 KB file that fanned out to nearly two million took
-// ten seconds and a gigabyte to start in the fuzzer.
-void check_sizes(const Ctx& ctx, const Catalog& cat) {
-  constexpr double kMaxClips = 100'000;
-  std::map<std::string, double> size;
-  std::function<double(const ClipClass&)> measure = [&](const ClipClass& c) -> double {
-    auto it = size.find(c.name);
-    if (it != size.end()) return it->second;
-    double n = 1;
-    for (const auto& p : c.placements) n += p.clip_class.empty() ? 1 : measure(*cat.find_class(p.clip_class));
-    if (n > kMaxClips) ctx.fail("clip class '" + c.name + "'", "would grow into more than 100000 clips");
-    return size[c.name] = n;
-  };
-  for (const auto& [name, c] : cat.classes()) measure(c);
+// ten seconds and a gigabyte to start in the fuzzer. Recursion is safe here: the chains are
+// checked first.
+constexpr double kMaxClips = 100'000;
+
+double measure(const Ctx& ctx, Linked& l) {
+  if (l.size > 0) return l.size;
+  double n = 1;
+  for (Linked* inner : l.inner) n += inner ? measure(ctx, *inner) : 1;
+  if (n > kMaxClips) ctx.fail("clip class '" + l.cls->name + "'", "would grow into more than 100000 clips");
+  return l.size = n;
 }
 
-}  // namespace
+void check_sizes(const Ctx& ctx, std::vector<Linked>& all) {
+  for (Linked& l : all) measure(ctx, l);
+}
 
-Catalog parse_manifest(const std::string& text_in, const std::string& file,
-                       const std::filesystem::path& assets_dir) {
-  Ctx ctx{file};
-  json doc;
-  try {
-    doc = json::parse(text_in);
-  } catch (const json::exception& e) {  // parse errors, and numbers too large for any type
-    ctx.fail("", std::string("is not valid JSON (") + e.what() + ")");
-  }
+// The manifest's reading, whichever form it came in.
+template <class V>
+Catalog read_manifest(const Ctx& ctx, const V& doc, const std::filesystem::path& assets_dir) {
   if (!doc.is_object()) ctx.fail("", "is not a JSON object");
   Catalog cat;
-  cat.source = file;
-  if (doc.contains("stage")) {
-    const auto& s = doc["stage"];
-    if (!s.is_object()) ctx.fail("stage", "is not an object");
-    cat.stage_width = integer(ctx, s, "width", 540, "stage");
-    cat.stage_height = integer(ctx, s, "height", 960, "stage");
-    cat.fps = integer(ctx, s, "fps", 60, "stage");
+  cat.source = ctx.file;
+  if (const auto s = doc.find("stage")) {
+    if (!s->is_object()) ctx.fail("stage", "is not an object");
+    cat.stage_width = integer(ctx, *s, "width", 540, "stage");
+    cat.stage_height = integer(ctx, *s, "height", 960, "stage");
+    cat.fps = integer(ctx, *s, "fps", 60, "stage");
     if (cat.stage_width < 1 || cat.stage_height < 1 || cat.fps < 1 || cat.fps > 240)
       ctx.fail("stage", "has an impossible size or frame rate");
   }
   cat.root_class = text(ctx, doc, "root", "");
   if (cat.root_class.empty()) cat.root_class = "app_root";
 
-  if (!doc.contains("drawings") || !doc["drawings"].is_object()) ctx.fail("", "has no 'drawings' object");
+  const auto drawings = doc.find("drawings");
+  if (!drawings || !drawings->is_object()) ctx.fail("", "has no 'drawings' object");
   std::set<std::string> checked_files;
-  for (const auto& [id, d] : doc["drawings"].items()) {
+  for (const auto& [id_text, d] : drawings->members()) {
+    const std::string id(id_text);
     const std::string where = "drawing '" + id + "'";
     if (!d.is_object()) ctx.fail(where, "is not an object");
     Drawing dr;
@@ -240,16 +353,19 @@ Catalog parse_manifest(const std::string& text_in, const std::string& file,
       if (std::filesystem::is_directory(status))
         ctx.fail(where, "file '" + dr.file + "' is a folder, not a file");
     }
-    if (d.contains("hit")) {
-      const auto& h = d["hit"];
-      if (!h.is_array() || h.size() != 4) ctx.fail(where, "'hit' is not [x, y, w, h]");
-      for (const auto& v : h)
+    if (const auto h = d.find("hit")) {
+      if (!h->is_array() || h->size() != 4) ctx.fail(where, "'hit' is not [x, y, w, h]");
+      double box[4];
+      size_t n = 0;
+      for (const V& v : h->elements()) {
         if (!v.is_number()) ctx.fail(where, "'hit' is not [x, y, w, h]");
+        box[n++] = v.number();
+      }
       dr.hittable = true;
-      dr.hit_x = h[0].get<double>();
-      dr.hit_y = h[1].get<double>();
-      dr.hit_w = h[2].get<double>();
-      dr.hit_h = h[3].get<double>();
+      dr.hit_x = box[0];
+      dr.hit_y = box[1];
+      dr.hit_w = box[2];
+      dr.hit_h = box[3];
     }
     std::string shape = text(ctx, d, "shape", where);
     if (shape == "ellipse")
@@ -259,51 +375,66 @@ Catalog parse_manifest(const std::string& text_in, const std::string& file,
     cat.add_drawing(std::move(dr));
   }
 
-  if (!doc.contains("classes") || !doc["classes"].is_object()) ctx.fail("", "has no 'classes' object");
-  for (const auto& [name, c] : doc["classes"].items()) {
+  const auto classes = doc.find("classes");
+  if (!classes || !classes->is_object()) ctx.fail("", "has no 'classes' object");
+  for (const auto& [name_text, c] : classes->members()) {
+    const std::string name(name_text);
     const std::string where = "clip class '" + name + "'";
     if (!c.is_object()) ctx.fail(where, "is not an object");
     ClipClass cls;
     cls.name = name;
     cls.frame_count = integer(ctx, c, "frames", 0, where);
     if (cls.frame_count < 1 || cls.frame_count > 100000) ctx.fail(where, "needs 'frames' of at least 1");
-    if (c.contains("autoplay")) {
-      if (!c["autoplay"].is_boolean()) ctx.fail(where, "'autoplay' is not true or false");
-      cls.autoplay = c["autoplay"].get<bool>();
-    }
-    if (c.contains("stop_at_end")) {
-      if (!c["stop_at_end"].is_boolean()) ctx.fail(where, "'stop_at_end' is not true or false");
-      cls.stop_at_end = c["stop_at_end"].get<bool>();
-    }
-    if (c.contains("labels")) {
-      if (!c["labels"].is_object()) ctx.fail(where, "'labels' is not an object");
-      for (const auto& [label, f] : c["labels"].items()) {
-        if (!f.is_number_integer() || f.get<long long>() < 1 || f.get<long long>() > cls.frame_count)
-          ctx.fail(where, "label '" + label + "' names no frame of the class");
-        cls.labels[label] = f.get<int>();
+    cls.autoplay = flag(ctx, c, "autoplay", false, where);
+    cls.stop_at_end = flag(ctx, c, "stop_at_end", false, where);
+    if (const auto labels = c.find("labels")) {
+      if (!labels->is_object()) ctx.fail(where, "'labels' is not an object");
+      for (const auto& [label, f] : labels->members()) {
+        if (!f.is_integer() || f.integer() < 1 || f.integer() > cls.frame_count)
+          ctx.fail(where, "label '" + std::string(label) + "' names no frame of the class");
+        cls.labels[std::string(label)] = static_cast<int>(f.integer());
       }
     }
-    if (c.contains("items")) {
-      if (!c["items"].is_array()) ctx.fail(where, "'items' is not a list");
+    if (const auto items = c.find("items")) {
+      if (!items->is_array()) ctx.fail(where, "'items' is not a list");
       size_t i = 0;
-      for (const auto& item : c["items"]) cls.placements.push_back(placement(ctx, item, cls, i++));
+      for (const V& item : items->elements()) cls.placements.push_back(placement(ctx, item, cls, i++));
     }
     cat.add_class(std::move(cls));
   }
-  for (const auto& [name, cls] : cat.classes())
-    for (size_t i = 0; i < cls.placements.size(); ++i) {
-      const auto& p = cls.placements[i];
-      const std::string where = "clip class '" + name + "', item " + std::to_string(i + 1);
-      if (!p.clip_class.empty() && !cat.find_class(p.clip_class))
-        ctx.fail(where, "names the missing clip class '" + p.clip_class + "'");
-      if (!p.drawing.empty() && !cat.find_drawing(p.drawing))
-        ctx.fail(where, "names the unknown drawing id '" + p.drawing + "'");
-    }
+  std::vector<Linked> linked = link(ctx, cat);
   if (!cat.find_class(cat.root_class))
     ctx.fail("", "the root clip class '" + cat.root_class + "' is missing");
-  check_chains(ctx, cat);
-  check_sizes(ctx, cat);
+  check_chains(ctx, linked);
+  check_sizes(ctx, linked);
   return cat;
+}
+
+}  // namespace
+
+Catalog parse_manifest(const std::string& text_in, const std::string& file,
+                       const std::filesystem::path& assets_dir) {
+  const Ctx ctx{file};
+  json doc;
+  try {
+    doc = json::parse(text_in);
+  } catch (const json::exception& e) {  // parse errors, and numbers too large for any type
+    ctx.fail("", std::string("is not valid JSON (") + e.what() + ")");
+  }
+  return read_manifest(ctx, JsonValue(doc), assets_dir);
+}
+
+Catalog parse_manifest(const CborDocument& doc, const std::string& file,
+                       const std::filesystem::path& assets_dir) {
+  return read_manifest(Ctx{file}, doc.root(), assets_dir);
+}
+
+CborDocument cbor_manifest(std::vector<uint8_t> bytes, const std::string& file) {
+  try {
+    return CborDocument(std::move(bytes));
+  } catch (const CborError& e) {
+    throw ManifestError(file + ": is not valid CBOR (" + e.what() + ")");
+  }
 }
 
 Catalog load_manifest(const std::filesystem::path& assets_dir) {

@@ -3,7 +3,11 @@
 #include <stdexcept>
 #include <string>
 
+#include <cstdint>
+#include <vector>
+
 #include "scene/catalog.h"
+#include "scene/cbor.h"
 
 namespace scene {
 
@@ -18,6 +22,14 @@ Catalog load_manifest(const std::filesystem::path& assets_dir);
 /// Parses manifest text; file names the source in messages, assets_dir (if not empty) is where
 /// the drawings' files are checked for.
 Catalog parse_manifest(const std::string& text, const std::string& file,
+                       const std::filesystem::path& assets_dir = {});
+
+/// The manifest's CBOR form (the web build's, made from the JSON when the game is built),
+/// checked as CBOR; throws ManifestError naming the file when it is damaged or cut short.
+CborDocument cbor_manifest(std::vector<uint8_t> bytes, const std::string& file);
+
+/// Reads a manifest from its CBOR form: the same catalog, checks and messages as the JSON.
+Catalog parse_manifest(const CborDocument& doc, const std::string& file,
                        const std::filesystem::path& assets_dir = {});
 
 }  // namespace scene

@@ -1,7 +1,7 @@
 // Figures of the web game as a phone app, in the system's headless Chromium on a 390x844 phone
 // at pixel ratio 3 that reports ARM (a script, not a test; the aims are printed beside them):
-//   launch to the first logo frame from the offline cache (aim 300 ms),
-//   bytes a first visit downloads, compressed as a web server sends them (aim 8 MB in all,
+//   launch to the first logo frame from the offline cache (aim 150 ms),
+//   bytes a first visit downloads, compressed as a web server sends them (aim 6 MB in all,
 //   the game's wasm and JS 2 MB of that),
 //   the page's memory after visiting every category (aim 150 MB).
 // Usage: node bench/web/figures.mjs [build/web]
@@ -121,7 +121,7 @@ async function first_visit_bytes() {
     }
     const code = game.filter((r) => /\.(wasm|js)$/.test(r.path) && r.path !== '/sw.js');
     console.log(
-      `first visit downloads ${mb(sum(srv.log))} compressed (aim 8 MB): the game ${mb(sum(game))}` +
+      `first visit downloads ${mb(sum(srv.log))} compressed (aim 6 MB): the game ${mb(sum(game))}` +
         ` in ${game.length} requests, the offline cache ${mb(sum(precache))} in ${precache.length}`
     );
     console.log(
@@ -154,7 +154,7 @@ async function offline_launch() {
     }
     console.log(
       `launch to the first logo frame from the offline cache: median ${median(times).toFixed(0)} ms` +
-        ` of ${kLaunches} (aim 300 ms): ${times.map((t) => t.toFixed(0)).join(', ')}`
+        ` of ${kLaunches} (aim 150 ms): ${times.map((t) => t.toFixed(0)).join(', ')}`
     );
   } finally {
     await context.close();

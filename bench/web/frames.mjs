@@ -3,15 +3,20 @@
 // does: the stage, the first press of every category page by page, 20 shuffles, 6 zoom toggles;
 // then three shuffles and two zoom toggles checked frame by frame, and 3 s of an unchanged screen.
 //   desktop-2x: 540x960 CSS at scale 2 (1080x1920 device pixels), mouse; its shuffle against
-//     the desktop build's BM_Session/2 run just before it (aim: within 2x);
-//   phone: 390x844 CSS at ratio 3, touch, reporting ARM; every frame of a shuffle, a category's
-//     first press and a zoom toggle (aim 33 ms, 16.7 ms wanted).
+//     the desktop build's BM_Session/2 run just before it (aim: within 1.2x);
+//   phone: 390x844 CSS at ratio 3, touch, reporting ARM; every press's first new frame (aim 33 ms,
+//     16.7 ms wanted), a shuffle's whole new outfit (aim 50 ms), a zoom's sharp figure (aim 100 ms);
+//   phone-4x: the same phone with Chromium's CPU slowed four times (as a phone's CPU is slower
+//     than this machine's): a shuffle's new outfit (aim 150 ms), a zoom's sharp figure (aim 300 ms).
+//     Chromium slows only the page's own thread so: its workers, which paint the rasters, it
+//     refuses to slow ("Operation is only supported for pages, not workers"), so these figures
+//     leave out what a phone's slower cores cost the painting.
 // A press is timed from its pointerdown (the event's own time stamp) to the end of the first
 // frame the game draws after the pointerup (the canvas painted; the browser shows it at its next
 // vsync), and to the last frame it caused: a shuffle's first frame is the new outfit, a zoom's
 // only its button, the zoomed figure coming with the last (the checks below say which). Frame gaps are the intervals of a requestAnimationFrame loop the script runs from the
 // press to the last frame the press caused; long tasks come from a PerformanceObserver.
-// Usage: node bench/web/frames.mjs [--runs N] [--only desktop-2x|phone] [build/web]
+// Usage: node bench/web/frames.mjs [--runs N] [--only desktop-2x|phone|phone-4x] [build/web]
 //   (needs build/rel/bench/bench_render for the desktop's figure; without it that is skipped)
 //   TRACE=file.json traces one more shuffle a device and prints where the main thread's time
 //   went; SHOTS=folder keeps the frames of one shuffle as PNGs.
@@ -43,10 +48,11 @@ const kShuffles = 20,
   kZoomToggles = 6,
   kIdleMs = 3000;
 // The browser tests' devices: the game's own size on a desktop screen of ratio 2, and their
-// 390x844 ARM phone.
+// 390x844 ARM phone, also with its CPU slowed.
 const kDevices = [
   { ...kTestDevices.desktop, name: 'desktop-2x', scale: 2 },
   { ...kTestDevices.phone390, name: 'phone' },
+  { ...kTestDevices.phone390, name: 'phone-4x', slowdown: 4 },
 ];
 
 // Installed before the page's scripts: counts the page's requestAnimationFrame calls, stamps each
@@ -158,6 +164,9 @@ class Game {
     const g = new Game();
     g.browser = await launch({ scale: device.scale });
     const page = await open_page(g.browser, device);
+    g.device = device;
+    if (device.slowdown)
+      await page.cdp.send('Emulation.setCPUThrottlingRate', { rate: device.slowdown });
     await page.addInitScript(probe);
     await page.goto(url);
     g.session = Session.of(page, layout);
@@ -213,18 +222,19 @@ class Game {
     await this.page.waitForTimeout(50);
     await this.session.press(point);
     // A zoom draws its button at once and the zoomed figure up to 700 ms later: a press ends only
-    // after a second without a frame.
+    // after a second without a frame (longer on a slowed CPU, where the figure comes later).
+    const slow = this.device.slowdown ?? 1;
     await this.session.wait_for(
       'frame after the press',
       () =>
-        this.page.evaluate(() => {
+        this.page.evaluate((quiet) => {
           const p = window.__probe,
             f = p.frames.slice(p.mark);
           return (
-            p.up !== null && f.some((t) => t > p.up) && performance.now() - f[f.length - 1] > 1000
+            p.up !== null && f.some((t) => t > p.up) && performance.now() - f[f.length - 1] > quiet
           );
-        }),
-      20000,
+        }, 1000 * slow),
+      20000 * slow,
       50
     );
     return this.page.evaluate(() => {
@@ -409,14 +419,15 @@ function moment(presses) {
   };
 }
 
-function print_moment(title, m, aim) {
+// aim: of the first new frame; settled_aim: of the last frame the press caused.
+function print_moment(title, m, aim, settled_aim) {
   console.log(
     `  ${title} (${m.n} presses): press to new frame first ${ms(m.first)}, median ${ms(m.median)},` +
       ` worst ${ms(m.worst)} ms${aim ? ` (aim ${aim}; ${m.over33} over 33 ms)` : ''}`
   );
   console.log(
     `    to the last frame it caused (${m.frames} frames a press, median): median ${ms(m.settled_median)},` +
-      ` worst ${ms(m.settled_worst)} ms`
+      ` worst ${ms(m.settled_worst)} ms${settled_aim ? ` (aim ${settled_aim})` : ''}`
   );
   console.log(
     `    frame gaps median ${ms(m.gap_median)}, worst ${ms(m.gap_worst)} ms; long tasks ${m.long_count},` +
@@ -461,17 +472,22 @@ async function main() {
           print_moment('shuffle', m.shuffles);
           if (desktop) {
             console.log(
-              `    against the desktop (aim within 2x): first ${(m.shuffles.first / desktop.first).toFixed(2)}x,` +
+              `    against the desktop (aim within 1.2x): first ${(m.shuffles.first / desktop.first).toFixed(2)}x,` +
                 ` median ${(m.shuffles.median / desktop.median).toFixed(2)}x,` +
                 ` worst ${(m.shuffles.worst / desktop.worst).toFixed(2)}x`
             );
           }
+        } else if (device.slowdown) {
+          // A shuffle's first frame is its new outfit; a zoom's sharp figure is its last frame.
+          const x = `CPU ${device.slowdown}x slower`;
+          print_moment(`shuffle, ${x}`, m.shuffles, '150 ms for the new outfit');
+          print_moment(`zoom toggle, ${x}`, m.zooms, null, '300 ms for the sharp figure');
         } else {
           const slow = r.categories.reduce((a, b) => (b.latency > a.latency ? b : a));
           print_moment('category first press', m.categories, '33 ms, 16.7 wanted');
           console.log(`    slowest category ${slow.name} ${ms(slow.latency)} ms`);
-          print_moment('shuffle', m.shuffles, '33 ms, 16.7 wanted');
-          print_moment('zoom toggle', m.zooms, '33 ms, 16.7 wanted');
+          print_moment('shuffle', m.shuffles, '33 ms and 50 ms for the whole new outfit');
+          print_moment('zoom toggle', m.zooms, '33 ms', '100 ms for the sharp figure');
         }
         if (r.trace) {
           console.log(

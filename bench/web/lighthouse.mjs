@@ -48,7 +48,10 @@ try {
     'total-byte-weight',
   ]) {
     const a = lhr.audits[id];
-    if (a) console.log(`  ${id}: ${a.displayValue}`);
+    if (a)
+      console.log(
+        `  ${id}: ${a.displayValue}${id === 'total-blocking-time' ? ' (aim under 300 ms)' : ''}`
+      );
   }
   if (json_out) fs.writeFileSync(json_out, result.report);
 } finally {

@@ -125,10 +125,7 @@
   }
 
   async function start() {
-    const files = Promise.all([
-      window.dressupFetch('manifest.json', 'the manifest (manifest.json)'),
-      window.dressupFetch('ink.json', 'the ink table (ink.json)'),
-    ]);
+    const manifest = window.dressupFetch('manifest.cbor', 'the manifest (manifest.cbor)');
     const wasm = window.dressupFetch('dressup.wasm', "the game's code (dressup.wasm)");
     const arch = architecture();
     await loadScript('painter.js');
@@ -152,10 +149,8 @@
       printErr: (text) => console.error(text),
       onAbort: (what) => window.dressupFault('The game stopped: ' + what),
     });
-    const [manifest, ink] = await files;
     module.FS.mkdir('/assets');
-    module.FS.writeFile('/assets/manifest.json', manifest);
-    module.FS.writeFile('/assets/ink.json', ink);
+    module.FS.writeFile('/assets/manifest.cbor', await manifest);
     module.callMain([await arch]);
   }
 

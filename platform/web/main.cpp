@@ -1,14 +1,16 @@
 // The game in a web page: the page's device, the painter and the game, wired together. The page
-// (loader.js) has put the manifest and the ink table into /assets before main runs; main builds
-// the game, starts it and returns, and the page's event loop plays it from then on.
+// (loader.js) has put the start-up file, the manifest with the ink table, into /assets before main
+// runs; main builds the game, starts it and returns, and the page's event loop plays it from then
+// on.
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,11 +28,9 @@ constexpr const char* kAssets = "/assets";
 // A page has room for a few lines; the first faults say what is wrong.
 constexpr int kFaultsShown = 5;
 
-std::string read_file(const std::string& path) {
+std::vector<uint8_t> read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Everything of one run; it lives as long as the page.
@@ -41,10 +41,8 @@ struct WebGame {
   platform::web::WebDevice device;
   std::unique_ptr<app::Game> game;
 
-  WebGame(scene::Catalog catalog, const std::string& arch)
-      : drawn(catalog),
-        painter(drawn, read_file(std::string(kAssets) + "/ink.json")),
-        device({.banner_url = app::links().site}, arch) {
+  WebGame(scene::Catalog catalog, const scene::CborValue& ink_table, const std::string& arch)
+      : drawn(catalog), painter(drawn, ink_table), device({.banner_url = app::links().site}, arch) {
     game = std::make_unique<app::Game>(std::move(catalog), device.platform(picture));
   }
 };
@@ -121,10 +119,13 @@ EMSCRIPTEN_KEEPALIVE void web_art_checked() {
 int main(int argc, char** argv) {
   try {
     // The art files are fetched as they are needed, and each is checked once it is in.
-    scene::Catalog catalog =
-        scene::parse_manifest(read_file(std::string(kAssets) + "/manifest.json"), "manifest.json");
+    const scene::CborDocument doc =
+        scene::cbor_manifest(read_file(std::string(kAssets) + "/manifest.cbor"), "manifest.cbor");
+    scene::Catalog catalog = scene::parse_manifest(doc, "manifest.cbor");
     platform::require_house_ads(catalog);
-    the_game = new WebGame(std::move(catalog), argc > 1 ? argv[1] : "");
+    const auto inks = doc.root().find("ink");
+    if (!inks || !inks->is_object()) throw scene::ManifestError("manifest.cbor: has no 'ink' table");
+    the_game = new WebGame(std::move(catalog), *inks, argc > 1 ? argv[1] : "");
     the_game->game->start();
     the_game->device.run(the_game->game->scene(), the_game->painter, check_art);
   } catch (const std::exception& e) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "platform/web/page.h"
@@ -58,14 +57,15 @@ size_t area_bytes(const render::PixelRect& r) {
 
 }  // namespace
 
-WebPainter::WebPainter(const scene::Catalog& catalog, const std::string& ink_table, size_t cache_bytes)
+WebPainter::WebPainter(const scene::Catalog& catalog, const scene::CborValue& ink_table, size_t cache_bytes)
     : bound_(cache_bytes) {
-  const auto table = nlohmann::json::parse(ink_table);
-  for (const auto& [id, d] : catalog.drawings()) {
-    auto it = table.find(id);
-    if (it == table.end() || !it->is_array() || it->size() != 4) continue;
-    inks_[id] = render::Box{(*it)[0].get<double>(), (*it)[1].get<double>(), (*it)[2].get<double>(),
-                            (*it)[3].get<double>()};
+  for (const auto& [id, box] : ink_table.members()) {
+    if (!box.is_array() || box.size() != 4) continue;
+    double v[4];
+    size_t n = 0;
+    for (const scene::CborValue& e : box.elements()) v[n++] = e.number();
+    std::string name(id);
+    if (catalog.find_drawing(name)) inks_[std::move(name)] = render::Box{v[0], v[1], v[2], v[3]};
   }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/picture.h"
 #include "render/walk.h"
 #include "scene/catalog.h"
+#include "scene/cbor.h"
 
 namespace platform::web {
 
@@ -27,8 +28,9 @@ namespace platform::web {
 /// been shown (127 MB measured; with 128 MiB it was 157 MB).
 class WebPainter : public render::InkSource {
  public:
-  /// ink_table is the JSON table of ink boxes made with the art (drawing id -> [x, y, w, h]).
-  WebPainter(const scene::Catalog& catalog, const std::string& ink_table, size_t cache_bytes = 96u << 20);
+  /// ink_table is the table of ink boxes made with the art (drawing id -> [x, y, w, h]).
+  WebPainter(const scene::Catalog& catalog, const scene::CborValue& ink_table,
+             size_t cache_bytes = 96u << 20);
   ~WebPainter() override;
 
   /// Throws std::runtime_error naming the file for a drawing the table does not know.

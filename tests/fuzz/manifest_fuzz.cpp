@@ -3,20 +3,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "scene/manifest.h"
 #include "scene/scene.h"
 #include "tests/fuzz/fuzz_targets.h"
 
-int fuzz_manifest(const uint8_t* data, size_t size) {
-  std::string text(reinterpret_cast<const char*>(data), size);
-  scene::Catalog cat;
-  try {
-    cat = scene::parse_manifest(text, "fuzz.json");
-  } catch (const scene::ManifestError& e) {
-    if (std::string(e.what()).rfind("fuzz.json: ", 0) != 0) __builtin_trap();  // every refusal names its file
-    return 0;
-  }
+namespace {
+
+// Builds an accepted catalog into a scene and drives it a little.
+void drive(const scene::Catalog& cat) {
   scene::Scene s(cat);
   s.start();
   for (int i = 0; i < 8; ++i) {
@@ -25,6 +21,25 @@ int fuzz_manifest(const uint8_t* data, size_t size) {
     s.pointer_up(i * 13.0, i * 7.0);
   }
   for (const auto& k : s.root().children()) k->show_frame(k->current_frame() + 1);
+}
+
+}  // namespace
+
+// The same bytes go through both forms of the manifest: as JSON text, and as the CBOR the web
+// build packs (the seeds ending in .cbor are that form).
+int fuzz_manifest(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  try {
+    drive(scene::parse_manifest(text, "fuzz.json"));
+  } catch (const scene::ManifestError& e) {
+    if (std::string(e.what()).rfind("fuzz.json: ", 0) != 0) __builtin_trap();  // every refusal names its file
+  }
+  try {
+    const scene::CborDocument doc = scene::cbor_manifest({data, data + size}, "fuzz.cbor");
+    drive(scene::parse_manifest(doc, "fuzz.cbor"));
+  } catch (const scene::ManifestError& e) {
+    if (std::string(e.what()).rfind("fuzz.cbor: ", 0) != 0) __builtin_trap();
+  }
   return 0;
 }
 

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -102,17 +107,121 @@ TEST(Manifest, BrokenFilesStopWithOneClearMessage) {
       {"a short cycle", chain_manifest(3, false, true), {"contains itself through"}},
   };
   for (const auto& c : cases) {
+    std::string msg;
     try {
       (void)scene::parse_manifest(c.text, "assets/manifest.json");
       ADD_FAILURE() << c.what << ": loaded";
     } catch (const scene::ManifestError& e) {
-      const std::string msg = e.what();
+      msg = e.what();
       EXPECT_EQ(msg.rfind("assets/manifest.json: ", 0), 0u) << c.what << ": " << msg;
       for (const auto& piece : c.message)
         EXPECT_NE(msg.find(piece), std::string::npos) << c.what << ": " << msg;
       EXPECT_EQ(msg.find('\n'), std::string::npos) << c.what << ": one line";
     }
+    // The same manifest packed as CBOR is refused in the same words, under its own name.
+    if (!nlohmann::json::accept(c.text)) continue;
+    try {
+      const auto doc = scene::cbor_manifest(nlohmann::json::to_cbor(nlohmann::json::parse(c.text)), "m.cbor");
+      (void)scene::parse_manifest(doc, "assets/manifest.cbor");
+      ADD_FAILURE() << c.what << ": loaded from CBOR";
+    } catch (const scene::ManifestError& e) {
+      EXPECT_EQ(std::string(e.what()), "assets/manifest.cbor" + msg.substr(msg.find(':'))) << c.what;
+    }
   }
+}
+
+// Everything a catalog holds that the manifest sets, as text: two catalogs read alike exactly
+// when these agree.
+std::string describe(const scene::Catalog& cat) {
+  std::ostringstream out;
+  out.precision(17);
+  out << cat.root_class << " " << cat.stage_width << "x" << cat.stage_height << "@" << cat.fps << "\n";
+  auto opt = [&](const std::optional<double>& v) { return v ? std::to_string(*v) : std::string("-"); };
+  for (const auto& [name, c] : cat.classes()) {
+    out << "class " << name << " " << c.frame_count << " " << c.autoplay << c.stop_at_end;
+    for (const auto& [label, f] : c.labels) out << " " << label << "=" << f;
+    out << "\n";
+    for (const auto& p : c.placements) {
+      const auto& k = p.color;
+      out << "  " << p.name << "|" << p.clip_class << "|" << p.drawing << " " << p.from << "-" << p.to << " "
+          << p.pose.x << "," << p.pose.y << "," << p.pose.scale_x << "," << p.pose.scale_y << ","
+          << p.pose.alpha << " " << p.visible << " " << k.red_mul << "," << k.green_mul << "," << k.blue_mul
+          << "," << k.alpha_mul << "," << k.red_off << "," << k.green_off << "," << k.blue_off << ","
+          << k.alpha_off;
+      for (const auto& f : p.keys)
+        out << " [" << f.frame << " " << opt(f.x) << " " << opt(f.y) << " " << opt(f.scale_x) << " "
+            << opt(f.scale_y) << " " << opt(f.alpha) << "]";
+      out << "\n";
+    }
+  }
+  for (const auto& [id, d] : cat.drawings())
+    out << "drawing " << id << " " << d.file << " " << d.hittable << " " << d.hit_x << "," << d.hit_y << ","
+        << d.hit_w << "," << d.hit_h << " " << static_cast<int>(d.shape) << "\n";
+  return out.str();
+}
+
+// The web build reads the manifest packed as CBOR (with the ink table beside it, which the
+// catalog does not take); the game must be the same one the desktop reads from the JSON.
+TEST(Manifest, TheCborFormReadsAsTheSameCatalog) {
+  std::ifstream in(testing_support::assets_dir() / "manifest.json", std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  nlohmann::json packed = nlohmann::json::parse(text);
+  packed["ink"] = {{"some_drawing", {1.5, -2, 30, 40}}};
+  const auto doc = scene::cbor_manifest(nlohmann::json::to_cbor(packed), "manifest.cbor");
+  const scene::Catalog from_json = scene::parse_manifest(text, "manifest.json");
+  const scene::Catalog from_cbor = scene::parse_manifest(doc, "manifest.cbor", testing_support::assets_dir());
+  EXPECT_EQ(from_cbor.source, "manifest.cbor");
+  const std::string want = describe(from_json), got = describe(from_cbor);
+  EXPECT_GT(from_json.classes().size(), 300u);
+  // The shipped manifest has key frames and drawings that take presses.
+  for (const char* kind : {" [", ".svg 1 "}) EXPECT_NE(want.find(kind), std::string::npos) << kind;
+  EXPECT_TRUE(want == got) << "the two forms read differently";
+}
+
+// A start-up file damaged in any way, or cut short anywhere, is refused naming it, never read
+// as a smaller game.
+TEST(Manifest, DamagedCborNamesItsFile) {
+  const auto whole = nlohmann::json::to_cbor(nlohmann::json::parse(
+      R"({"drawings": {"a": {"file": "art/a.svg", "hit": [1, 2.5, 3, 4]}}, "classes": {"app_root": {"frames": 2, "items": [{"drawing": "a", "x": -7, "alpha": 0.5}]}}})"));
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* message;
+  };
+  std::vector<Case> cases = {
+      {"empty", {}, "byte 0: the data is cut short"},
+      {"a list of more items than there are bytes", {0x9a, 0x00, 0x10, 0x00, 0x00, 0x01}, "cut short"},
+      {"text running past the end", {0xa1, 0x61, 'a', 0x7a, 0x7f, 0xff, 0xff, 0xff, 'x'}, "cut short"},
+      {"a byte string", {0xa1, 0x61, 'a', 0x41, 0x00}, "byte 3: a byte string"},
+      {"a tag", {0xc1, 0x00}, "byte 0: a tag"},
+      {"indefinite length", {0xbf, 0xff}, "byte 0: an item of indefinite length"},
+      {"a key that is not text", {0xa1, 0x01, 0x02}, "byte 1: an object's key is not text"},
+      {"an undefined simple value", {0xf7}, "a simple value other than"},
+      {"bytes after the document", whole, "more follows the end of the document"},
+      {"lists nested 65 deep", std::vector<uint8_t>(65, 0x81), "nest more than 64 deep"},
+  };
+  cases[8].bytes.push_back(0x00);
+  cases[9].bytes.push_back(0x00);
+  for (const auto& c : cases) {
+    try {
+      (void)scene::cbor_manifest(c.bytes, "web/manifest.cbor");
+      ADD_FAILURE() << c.what << ": read";
+    } catch (const scene::ManifestError& e) {
+      const std::string msg = e.what();
+      EXPECT_EQ(msg.rfind("web/manifest.cbor: is not valid CBOR (", 0), 0u) << c.what << ": " << msg;
+      EXPECT_NE(msg.find(c.message), std::string::npos) << c.what << ": " << msg;
+    }
+  }
+  // Lists nested as deep as allowed still read.
+  std::vector<uint8_t> deep(64, 0x81);
+  deep.push_back(0x00);
+  EXPECT_NO_THROW((void)scene::cbor_manifest(deep, "deep.cbor"));
+  EXPECT_NO_THROW((void)scene::parse_manifest(scene::cbor_manifest(whole, "m.cbor"), "m.cbor"));
+  for (size_t cut = 0; cut < whole.size(); ++cut)
+    EXPECT_THROW((void)scene::cbor_manifest({whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)},
+                                            "m.cbor"),
+                 scene::ManifestError)
+        << "cut at " << cut;
 }
 
 struct TempAssets {

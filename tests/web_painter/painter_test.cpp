@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -81,6 +82,8 @@ const char* kInks = R"({"p0": [0, 0, 100, 100], "p1": [0, 0, 100, 100], "p2": [0
   "p3": [0, 0, 100, 100], "p4": [0, 0, 100, 100], "p5": [0, 0, 100, 100], "p6": [0, 0, 100, 100],
   "p7": [0, 0, 100, 100], "p8": [0, 0, 100, 100], "p9": [0, 0, 100, 100], "pressed": [0, 0, 40, 40],
   "ad": [0, 0, 100, 20]})";
+// The ink table as the start-up file holds it.
+const scene::CborDocument kInkTable(nlohmann::json::to_cbor(nlohmann::json::parse(kInks)));
 
 // The zoomed figure on a phone at ratio 3.
 constexpr double kZoomed = 4.33;
@@ -141,7 +144,7 @@ struct PainterCache : ::testing::Test {
   std::pair<size_t, size_t> sizes() {
     FakePage probe;
     page = &probe;
-    platform::web::WebPainter painter(cat, kInks, std::numeric_limits<size_t>::max());
+    platform::web::WebPainter painter(cat, kInkTable.root(), std::numeric_limits<size_t>::max());
     plan(painter);
     painter.ready(screen);
     painter.ready(ads);
@@ -158,7 +161,7 @@ TEST_F(PainterCache, APictureComesAndTheScreenDrawsAgainWhenTheScreenNearlyFills
   const auto [on_screen, in_picture] = sizes();
   ASSERT_GT(on_screen, 10 * in_picture);  // the screen at its scale dwarfs the picture at 1
   // Either alone fits; the two together do not.
-  platform::web::WebPainter painter(cat, kInks, on_screen + in_picture / 2);
+  platform::web::WebPainter painter(cat, kInkTable.root(), on_screen + in_picture / 2);
   platform::web::WebPicture picture(painter);
   bool screen_waits = true;
   plan(painter);

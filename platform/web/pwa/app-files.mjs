@@ -12,8 +12,7 @@ export function app_files(dir) {
     globPatterns: [
       'index.html',
       '*.{js,wasm,css,webmanifest}',
-      'manifest.json',
-      'ink.json',
+      'manifest.cbor',
       'art/*.dl',
       'sound/*',
       ...(fs.existsSync(path.join(dir, 'icons')) ? ['icons/*.png'] : []),
