@@ -26,11 +26,7 @@ mergeInto(LibraryManager.library, {
     dressupPage.exit();
   },
   dressup_open_url: function (url) {
-    try {
-      window.open(UTF8ToString(url), '_blank', 'noopener');
-    } catch (e) {
-      console.warn(e);
-    }
+    dressupPage.openUrl(UTF8ToString(url));
   },
   dressup_save: function (bytes, size, name) {
     window.dressupSave(HEAPU8.slice(bytes, bytes + size), UTF8ToString(name));

@@ -51,15 +51,51 @@
     return bytes;
   };
 
+  // A page may open a window or the share sheet only within the player's activation, which a
+  // mouse press gives as it goes down but a touch only as it lifts. dressupActivation() tells
+  // whether one is at hand: during a touch press, once it lifts (false when it is cancelled);
+  // otherwise at once. A browser that does not tell (no navigator.userActivation) is trusted.
+  let touching = null;
+  const lifted = (ok) => () => {
+    const waiting = touching;
+    touching = null;
+    if (waiting) waiting.done(ok);
+  };
+  window.addEventListener(
+    'pointerdown',
+    (e) => {
+      if (e.pointerType === 'mouse' || !e.isPrimary) return;
+      lifted(false)(); // a press whose end never came here (it was released in another window)
+      let done;
+      const promise = new Promise((ok) => (done = ok));
+      touching = { promise, done };
+    },
+    true
+  );
+  window.addEventListener('pointerup', lifted(true), true);
+  window.addEventListener('pointercancel', lifted(false), true);
+  window.addEventListener('blur', lifted(false));
+  const active = () => !navigator.userActivation || navigator.userActivation.isActive;
+  window.dressupActivation = () =>
+    touching ? touching.promise.then((ok) => ok && active()) : Promise.resolve(active());
+
   // The one way a picture leaves the page: the phone's share sheet (from which the player keeps it
   // in the photos) where the browser shares files, else the browser's save dialog, else a download
   // under the game's name for it. The player closing the sheet or the dialog is an answer: the
   // picture is offered no further. A way the browser refuses (no recent touch, no permission)
   // falls through to the next. Nothing is awaited by the game, which plays on whatever happens;
   // the promise tells the way taken ('shared', 'saved', 'cancelled', 'downloaded', 'refused').
+  // The sheet and the dialog need the player's activation; a picture that took longer to make
+  // than the activation lasts goes straight to the download.
   window.dressupSave = async (bytes, name) => {
     const file = new File([bytes], name, { type: 'image/jpeg' });
-    if (navigator.canShare && navigator.share && navigator.canShare({ files: [file] })) {
+    const activated = await window.dressupActivation();
+    if (
+      activated &&
+      navigator.canShare &&
+      navigator.share &&
+      navigator.canShare({ files: [file] })
+    ) {
       try {
         await navigator.share({ files: [file] });
         return 'shared';
@@ -67,7 +103,7 @@
         if (e && e.name === 'AbortError') return 'cancelled';
       }
     }
-    if (window.showSaveFilePicker) {
+    if (activated && window.showSaveFilePicker) {
       try {
         const handle = await window.showSaveFilePicker({
           suggestedName: name,

@@ -269,7 +269,7 @@ void WebDevice::turn() {
 
 void WebDevice::pointer(int kind, double x, double y) {
   Impl& m = *impl_;
-  if (m.failed || !m.game) return;
+  if (m.failed || m.lifecycle.quit() || !m.game) return;
   try {
     const auto at = m.to_game(x, y);
     switch (kind) {
@@ -302,13 +302,16 @@ void WebDevice::resize(int width, int height) {
   turn();
 }
 
+// Once the game has ended neither the page's showing nor its back reaches it.
 void WebDevice::set_visible(bool visible) {
   impl_->visible = visible;
+  if (impl_->lifecycle.quit()) return;
   impl_->lifecycle.set_active(visible);
   turn();
 }
 
 void WebDevice::back() {
+  if (impl_->lifecycle.quit()) return;
   impl_->lifecycle.back();
   turn();
 }

@@ -1,13 +1,14 @@
 // The whole game in headless Chromium with the mouse, on a desktop-sized page: from the logo to
 // the stage, every control group once, the saved picture against the screen, the page hidden
-// and shown and the back key on a device that reports ARM and on one that does not.
+// and shown and the back key on a device that reports ARM and on one that does not, and the
+// back key where the game is the page's first entry.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, before, test } from 'node:test';
 
 import { kDevices, launch } from './browser.mjs';
 import { kSite, Session } from './game.mjs';
-import { kPlays, play_lifecycle } from './plays.mjs';
+import { kPlays, play_first_entry_back, play_lifecycle } from './plays.mjs';
 import { serve } from './server.mjs';
 
 let server, browser, s;
@@ -36,3 +37,6 @@ for (const [device, arm] of [
 ])
   test(`hidden and shown, then back, on ${arm ? 'an ARM' : 'a non-ARM'} device`, () =>
     play_lifecycle(browser, server, device, arm));
+
+test("back on an ARM device where the game is the page's first entry ends it for good", () =>
+  play_first_entry_back(server, kDevices.desktop_arm));
