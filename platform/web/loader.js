@@ -8,6 +8,17 @@
   const canvas = document.getElementById('game');
   const hook = (window.dressup = { ready: false, frames: 0, error: null, canvas });
 
+  // A fault the game plays on (the tune): said in the console and on a line at the foot of the
+  // page that lets every press through to the game.
+  hook.notices = [];
+  window.dressupNotice = (message) => {
+    hook.notices.push(message);
+    console.warn(message);
+    const line = document.getElementById('notice');
+    line.textContent = hook.notices.join('\n');
+    line.hidden = false;
+  };
+
   window.dressupFault = (message) => {
     if (hook.error) return; // the first fault says what went wrong; what follows is its echo
     hook.error = message;
@@ -163,9 +174,15 @@
   async function start() {
     const manifest = window.dressupFetch('manifest.cbor', 'the manifest (manifest.cbor)');
     const wasm = window.dressupFetch('dressup.wasm', "the game's code (dressup.wasm)");
+    // Both are awaited later; a fault of theirs meanwhile is no rejection left unhandled.
+    manifest.catch(() => {});
+    wasm.catch(() => {});
     const arch = architecture();
     await loadScript('painter.js');
     await loadScript('dressup.js');
+    // A file cut short or empty still loads as a script, one that defines nothing.
+    if (typeof createDressup !== 'function')
+      throw new Error('The game could not load its code (dressup.js): it is cut short or empty.');
     const module = await createDressup({
       instantiateWasm(imports, done) {
         wasm

@@ -171,23 +171,34 @@ var dressupPage = {
     const a = this.audio;
     if (a.buffers.has(file)) return;
     const source = this.playable(file);
+    const what = 'the tune (' + source + ')';
+    // The game plays on without its tune: a fault of it is a notice, and the tune stays silent.
     a.buffers.set(
       file,
       window
-        .dressupFetch(source, 'the tune (' + source + ')')
-        .then((bytes) =>
-          a.ctx.decodeAudioData(bytes.buffer).catch(() => {
-            throw new Error(
-              'The game could not load the tune (' + source + '): it cannot be decoded.'
-            );
-          })
-        )
+        .dressupFetch(source, what)
+        .then((bytes) => {
+          const cut = this.cutShort(bytes);
+          if (cut) window.dressupNotice('The game could not load ' + what + ': ' + cut + '.');
+          return a.ctx.decodeAudioData(bytes.buffer).catch(() => {
+            throw new Error('The game could not load ' + what + ': it cannot be decoded.');
+          });
+        })
         .catch((e) => {
-          this.fail(e.message);
-          throw e;
+          window.dressupNotice(e.message);
+          return null;
         })
     );
     a.ctx.addEventListener('statechange', () => this.startSound());
+  },
+  // Why a tune's bytes are cut short (a cut-off file decodes and plays as far as it goes, then
+  // ends early without a word), or null.
+  cutShort(bytes) {
+    const p = Module._malloc(Math.max(1, bytes.length));
+    HEAPU8.set(bytes, p);
+    const why = Module._web_tune_cut_short(p, bytes.length);
+    Module._free(p);
+    return why ? 'it is cut short (' + UTF8ToString(why) + ')' : null;
   },
   // The tune in the first of its formats that this browser plays: Safari on the iPhone plays no
   // Ogg Vorbis, so the tune also ships as MP3 beside it.
@@ -227,6 +238,7 @@ var dressupPage = {
       ch.source = 'starting';
       a.buffers.get(ch.file).then(
         (buffer) => {
+          if (!buffer) return;
           const src = a.ctx.createBufferSource();
           src.buffer = buffer;
           src.loop = true;
