@@ -3,12 +3,10 @@
 // lifts), a picture made after it has lapsed comes as a download; and a press whose release the
 // page never saw does not swallow the next one.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 
 import { kDevices, launch } from './browser.mjs';
-import { kSite, Session } from './game.mjs';
-import { serve } from './server.mjs';
+import { Session, serve_site } from './game.mjs';
 
 // Chromium's activation lapses 5 s after the press that gave it (and every evaluate the test
 // runs gives one): a press after this long idle has only what it gives itself.
@@ -62,11 +60,7 @@ const kLostReleases = [
 let server;
 
 before(async () => {
-  assert.ok(
-    kSite && fs.existsSync(`${kSite}/index.html`),
-    `DRESSUP_WEB_SITE=${kSite} holds no built page`
-  );
-  server = await serve(kSite);
+  server = await serve_site();
 });
 
 after(async () => {

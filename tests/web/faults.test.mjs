@@ -7,8 +7,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { kDevices, launch, open_page } from './browser.mjs';
-import { kSite, watch_page } from './game.mjs';
-import { serve } from './server.mjs';
+import { kSite, serve_site, watch_page } from './game.mjs';
 
 const half = (file) => {
   const bytes = fs.readFileSync(path.join(kSite, file));
@@ -30,11 +29,7 @@ const kFaults = [
 let server, browser;
 
 before(async () => {
-  assert.ok(
-    kSite && fs.existsSync(`${kSite}/index.html`),
-    `DRESSUP_WEB_SITE=${kSite} holds no built page`
-  );
-  server = await serve(kSite);
+  server = await serve_site();
   browser = await launch();
 });
 

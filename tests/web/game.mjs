@@ -17,9 +17,18 @@ import path from 'node:path';
 import { kDevices, new_page, open_page, open_profile } from './browser.mjs';
 import { Layout } from './layout.mjs';
 import { crop, decode_png, encode_png, near, pixel, rmse, stats } from './pixels.mjs';
+import { serve } from './server.mjs';
 
 /// The folder the web build wrote (index.html, the code, the assets).
 export const kSite = process.env.DRESSUP_WEB_SITE;
+/// The test's server of the built game; fails plainly where there is no build.
+export async function serve_site() {
+  assert.ok(
+    kSite && fs.existsSync(`${kSite}/index.html`),
+    `DRESSUP_WEB_SITE=${kSite} holds no built page`
+  );
+  return serve(kSite);
+}
 /// Where screenshots are kept for a person to look at.
 export const kOut = process.env.DRESSUP_WEB_OUT ?? path.join(process.cwd(), 'web-shots');
 

@@ -2,24 +2,17 @@
 // the stage, every control group once, the saved picture against the screen, the page hidden
 // and shown and the back key on a device that reports ARM and on one that does not, and the
 // back key where the game is the page's first entry.
-import assert from 'node:assert/strict';
-import fs from 'node:fs';
 import { after, before, test } from 'node:test';
 
 import { kDevices, launch } from './browser.mjs';
-import { kSite, Session } from './game.mjs';
+import { Session, serve_site } from './game.mjs';
 import { kPlays, play_first_entry_back, play_lifecycle } from './plays.mjs';
-import { serve } from './server.mjs';
 
 let server, browser, s;
 const memo = {};
 
 before(async () => {
-  assert.ok(
-    kSite && fs.existsSync(`${kSite}/index.html`),
-    `DRESSUP_WEB_SITE=${kSite} holds no built page`
-  );
-  server = await serve(kSite);
+  server = await serve_site();
   browser = await launch();
   s = await Session.open(browser, server, kDevices.desktop);
 });
