@@ -8,6 +8,8 @@
 #include <iterator>
 #include <map>
 
+#include "platform/ogg_pages.h"
+
 namespace platform::sdl {
 
 namespace {
@@ -41,32 +43,6 @@ class MusicChannel : public Channel {
 };
 
 }  // namespace
-
-std::optional<std::string> ogg_cut_short(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-  // A page: "OggS", version, flags, granule (8), serial (4), sequence (4), checksum (4), the
-  // number of segments, their lengths, then the segments.
-  constexpr size_t kHeader = 27;
-  constexpr unsigned char kLastPage = 0x04;
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  size_t at = 0;
-  bool ended = false;
-  while (at < bytes.size() && bytes.compare(at, 4, "OggS") == 0) {
-    if (bytes.size() - at < kHeader) return "the file ends inside a page's header";
-    const size_t segments = byte(at + 26);
-    if (bytes.size() - at - kHeader < segments) return "the file ends inside a page's header";
-    size_t body = 0;
-    for (size_t i = 0; i < segments; ++i) body += byte(at + kHeader + i);
-    const size_t next = at + kHeader + segments + body;
-    if (next > bytes.size()) return "the file ends inside a page";
-    ended = (byte(at + 5) & kLastPage) != 0;
-    at = next;
-  }
-  if (at == 0) return std::nullopt;  // not an Ogg file: the decoder says what it makes of it
-  if (!ended) return "the file ends before the stream does";
-  return std::nullopt;
-}
 
 SdlAudio::SdlAudio(std::filesystem::path assets, Log& log) : assets_(std::move(assets)), log_(&log) {
   Mix_Init(MIX_INIT_OGG);
@@ -143,7 +119,8 @@ std::shared_ptr<Channel> SdlAudio::play_music(const std::string& asset, int star
                                       std::chrono::steady_clock::now() - std::chrono::milliseconds(start_ms),
                                       {}});
   // A cut-off file loads and plays as far as it goes, then the tune ends early without a word.
-  if (auto why = ogg_cut_short(tune_->file))
+  std::ifstream in(tune_->file, std::ios::binary);
+  if (auto why = ogg_cut_short(std::string{std::istreambuf_iterator<char>(in), {}}))
     log_->line("the tune " + tune_->file.string() + " is cut short: " + *why);
   if (!open_device() || !start_tune()) {
     close_device();

@@ -18,10 +18,6 @@ namespace platform::sdl {
 /// While the tune is at volume 0 the audio device is closed, so that no thread wakes to mix
 /// silence; at a volume again it is opened and the tune goes on where it would stand had it
 /// played on unheard, with the plays of its loops that are left.
-/// Why an Ogg file is cut short (its last page is cut off, or the stream never ends); empty when
-/// it is whole or not an Ogg file at all.
-std::optional<std::string> ogg_cut_short(const std::filesystem::path& file);
-
 class SdlAudio : public Audio {
  public:
   SdlAudio(std::filesystem::path assets, Log& log);

@@ -2,11 +2,25 @@
 // needs first, and shows one clear message if any of them cannot be had.
 //
 // The test hook window.dressup: ready (the first frame is on the canvas), firstFrameMs (when it
-// was drawn, in ms of performance.now()), frames (how many frames were drawn), error (the
-// message shown, if any) and canvas (the game's canvas). Nothing in it changes the game.
+// was drawn, in ms of performance.now()), frames (how many frames were drawn), sharp (whether
+// the last frame drew every drawing from its own raster, none stretched), error (the
+// message shown, if any), canvas (the game's canvas) and painters (the pool of workers that
+// paint the rasters, once there is one, which a test may stop to see them replaced). Nothing
+// else in it changes the game.
 (() => {
   const canvas = document.getElementById('game');
   const hook = (window.dressup = { ready: false, frames: 0, error: null, canvas });
+
+  // A fault the game plays on (the tune): said in the console and on a line at the foot of the
+  // page that lets every press through to the game.
+  hook.notices = [];
+  window.dressupNotice = (message) => {
+    hook.notices.push(message);
+    console.warn(message);
+    const line = document.getElementById('notice');
+    line.textContent = hook.notices.join('\n');
+    line.hidden = false;
+  };
 
   window.dressupFault = (message) => {
     if (hook.error) return; // the first fault says what went wrong; what follows is its echo
@@ -51,15 +65,51 @@
     return bytes;
   };
 
+  // A page may open a window or the share sheet only within the player's activation, which a
+  // mouse press gives as it goes down but a touch only as it lifts. dressupActivation() tells
+  // whether one is at hand: during a touch press, once it lifts (false when it is cancelled);
+  // otherwise at once. A browser that does not tell (no navigator.userActivation) is trusted.
+  let touching = null;
+  const lifted = (ok) => () => {
+    const waiting = touching;
+    touching = null;
+    if (waiting) waiting.done(ok);
+  };
+  window.addEventListener(
+    'pointerdown',
+    (e) => {
+      if (e.pointerType === 'mouse' || !e.isPrimary) return;
+      lifted(false)(); // a press whose end never came here (it was released in another window)
+      let done;
+      const promise = new Promise((ok) => (done = ok));
+      touching = { promise, done };
+    },
+    true
+  );
+  window.addEventListener('pointerup', lifted(true), true);
+  window.addEventListener('pointercancel', lifted(false), true);
+  window.addEventListener('blur', lifted(false));
+  const active = () => !navigator.userActivation || navigator.userActivation.isActive;
+  window.dressupActivation = () =>
+    touching ? touching.promise.then((ok) => ok && active()) : Promise.resolve(active());
+
   // The one way a picture leaves the page: the phone's share sheet (from which the player keeps it
   // in the photos) where the browser shares files, else the browser's save dialog, else a download
   // under the game's name for it. The player closing the sheet or the dialog is an answer: the
   // picture is offered no further. A way the browser refuses (no recent touch, no permission)
   // falls through to the next. Nothing is awaited by the game, which plays on whatever happens;
   // the promise tells the way taken ('shared', 'saved', 'cancelled', 'downloaded', 'refused').
+  // The sheet and the dialog need the player's activation; a picture that took longer to make
+  // than the activation lasts goes straight to the download.
   window.dressupSave = async (bytes, name) => {
     const file = new File([bytes], name, { type: 'image/jpeg' });
-    if (navigator.canShare && navigator.share && navigator.canShare({ files: [file] })) {
+    const activated = await window.dressupActivation();
+    if (
+      activated &&
+      navigator.canShare &&
+      navigator.share &&
+      navigator.canShare({ files: [file] })
+    ) {
       try {
         await navigator.share({ files: [file] });
         return 'shared';
@@ -67,7 +117,7 @@
         if (e && e.name === 'AbortError') return 'cancelled';
       }
     }
-    if (window.showSaveFilePicker) {
+    if (activated && window.showSaveFilePicker) {
       try {
         const handle = await window.showSaveFilePicker({
           suggestedName: name,
@@ -127,9 +177,15 @@
   async function start() {
     const manifest = window.dressupFetch('manifest.cbor', 'the manifest (manifest.cbor)');
     const wasm = window.dressupFetch('dressup.wasm', "the game's code (dressup.wasm)");
+    // Both are awaited later; a fault of theirs meanwhile is no rejection left unhandled.
+    manifest.catch(() => {});
+    wasm.catch(() => {});
     const arch = architecture();
     await loadScript('painter.js');
     await loadScript('dressup.js');
+    // A file cut short or empty still loads as a script, one that defines nothing.
+    if (typeof createDressup !== 'function')
+      throw new Error('The game could not load its code (dressup.js): it is cut short or empty.');
     const module = await createDressup({
       instantiateWasm(imports, done) {
         wasm

@@ -11,10 +11,12 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/game.h"
 #include "app/links.h"
+#include "platform/ogg_pages.h"
 #include "platform/web/page.h"
 #include "platform/web/web_device.h"
 #include "platform/web/web_painter.h"
@@ -101,6 +103,16 @@ EMSCRIPTEN_KEEPALIVE void web_encoded(int id, uint8_t* bytes, int size) {
   std::free(bytes);
   if (the_game) the_game->painter.encoded(id, std::move(jpeg));
   web_turn();
+}
+
+/// Why the tune's bytes are cut short, or null when they are whole; the text lives until the next
+/// call.
+EMSCRIPTEN_KEEPALIVE const char* web_tune_cut_short(const char* bytes, int size) {
+  static std::string why;
+  const auto cut = platform::ogg_cut_short(std::string_view(bytes, size > 0 ? size : 0));
+  if (!cut) return nullptr;
+  why = *cut;
+  return why.c_str();
 }
 
 /// Every art file is in (those that could not load have said so on the page).

@@ -45,19 +45,47 @@ var dressupPage = {
     if (history.state && history.state.dressup) return;
     history.pushState({ dressup: true }, '');
   },
+  // A link opens in a new window that gets no handle on the game, once the browser lets it: a
+  // link pressed by touch opens as the press lifts.
+  openUrl(url) {
+    window.dressupActivation().then((ok) => {
+      if (this.ended) return;
+      if (!ok) {
+        console.warn('the link to ' + url + ' opens only from a press');
+        return;
+      }
+      try {
+        window.open(url, '_blank', 'noopener');
+      } catch (e) {
+        console.warn(e);
+      }
+    });
+  },
+  // Once the game has ended nothing of it runs: no listener, no turn, no sound. Where the browser
+  // keeps the page (an installed app's first page has none before it to go back to, and may not
+  // close itself), the page says so.
   exit() {
     this.ended = true;
-    // The tune ends with the game, also where the browser keeps the page (an installed app's
-    // first page has none before it to go back to, and may not close itself).
+    if (this.listening) this.listening.abort();
+    if (this.observer) this.observer.disconnect();
+    clearTimeout(this.timer);
+    cancelAnimationFrame(this.raf);
     if (this.audio) this.audio.ctx.close().catch(() => {});
     // A page may close only a window that a script opened; elsewhere it leaves for the page before.
     window.close();
     if (history.length > 1) history.back();
+    setTimeout(() => {
+      document.getElementById('ended').hidden = false;
+    }, 500);
   },
 
   // ---- The page's events ----
   attach() {
     const canvas = this.canvas;
+    this.listening = new AbortController();
+    // (No object spread here: this emscripten's optimiser cannot read it.)
+    const listen = (target, type, fn, options = {}) =>
+      target.addEventListener(type, fn, Object.assign({ signal: this.listening.signal }, options));
     let active = null;
     const at = (e) => {
       const r = canvas.getBoundingClientRect();
@@ -66,10 +94,18 @@ var dressupPage = {
         ((e.clientY - r.top) * this.height) / r.height,
       ];
     };
-    canvas.addEventListener('pointerdown', (e) => {
+    // A press whose release the page never saw (it landed in another window, the one a link
+    // opened) ends as cancelled when the page learns of it, so the next press counts.
+    const lost = (e) => {
+      if (active === null || (e && e.pointerId !== undefined && e.pointerId !== active)) return;
+      active = null;
+      Module._web_pointer(3, 0, 0);
+    };
+    listen(canvas, 'pointerdown', (e) => {
       e.preventDefault();
       this.unlockSound();
-      if (active !== null || !e.isPrimary || (e.pointerType === 'mouse' && e.button !== 0)) return;
+      if (!e.isPrimary || (e.pointerType === 'mouse' && e.button !== 0)) return;
+      lost(); // a new primary pointer: the one before is up, wherever it went
       active = e.pointerId;
       try {
         canvas.setPointerCapture(e.pointerId);
@@ -82,9 +118,11 @@ var dressupPage = {
       active = null;
       Module._web_pointer(kind, ...at(e));
     };
-    canvas.addEventListener('pointerup', end(2));
-    canvas.addEventListener('pointercancel', end(3));
-    canvas.addEventListener('pointermove', (e) => {
+    listen(canvas, 'pointerup', end(2));
+    listen(canvas, 'pointercancel', end(3));
+    listen(canvas, 'lostpointercapture', lost);
+    listen(window, 'blur', () => lost());
+    listen(canvas, 'pointermove', (e) => {
       if (e.pointerType === 'mouse' && active === null) Module._web_pointer(0, ...at(e));
     });
     for (const type of [
@@ -95,12 +133,10 @@ var dressupPage = {
       'touchmove',
       'gesturestart',
     ])
-      canvas.addEventListener(type, (e) => e.preventDefault(), { passive: false });
-    window.addEventListener('keydown', () => this.unlockSound());
-    document.addEventListener('visibilitychange', () =>
-      Module._web_visible(document.hidden ? 0 : 1)
-    );
-    window.addEventListener('popstate', () => {
+      listen(canvas, type, (e) => e.preventDefault(), { passive: false });
+    listen(window, 'keydown', () => this.unlockSound());
+    listen(document, 'visibilitychange', () => Module._web_visible(document.hidden ? 0 : 1));
+    listen(window, 'popstate', () => {
       if (!(history.state && history.state.dressup) && !this.ended) Module._web_back();
     });
     // The canvas at the device's own pixels: exactly as the browser snaps them where it tells
@@ -112,13 +148,13 @@ var dressupPage = {
         Math.round(told !== undefined && Math.abs(told - guess) <= 1 ? told : guess)
       );
     };
-    const observer = new ResizeObserver((entries) => {
+    const observer = (this.observer = new ResizeObserver((entries) => {
       const e = entries[0],
         box = e.devicePixelContentBoxSize && e.devicePixelContentBoxSize[0];
       this.width = snap(e.contentRect.width, box && box.inlineSize);
       this.height = snap(e.contentRect.height, box && box.blockSize);
       Module._web_resize(this.width, this.height);
-    });
+    }));
     try {
       observer.observe(canvas, { box: 'device-pixel-content-box' });
     } catch (err) {
@@ -135,23 +171,34 @@ var dressupPage = {
     const a = this.audio;
     if (a.buffers.has(file)) return;
     const source = this.playable(file);
+    const what = 'the tune (' + source + ')';
+    // The game plays on without its tune: a fault of it is a notice, and the tune stays silent.
     a.buffers.set(
       file,
       window
-        .dressupFetch(source, 'the tune (' + source + ')')
-        .then((bytes) =>
-          a.ctx.decodeAudioData(bytes.buffer).catch(() => {
-            throw new Error(
-              'The game could not load the tune (' + source + '): it cannot be decoded.'
-            );
-          })
-        )
+        .dressupFetch(source, what)
+        .then((bytes) => {
+          const cut = this.cutShort(bytes);
+          if (cut) window.dressupNotice('The game could not load ' + what + ': ' + cut + '.');
+          return a.ctx.decodeAudioData(bytes.buffer).catch(() => {
+            throw new Error('The game could not load ' + what + ': it cannot be decoded.');
+          });
+        })
         .catch((e) => {
-          this.fail(e.message);
-          throw e;
+          window.dressupNotice(e.message);
+          return null;
         })
     );
     a.ctx.addEventListener('statechange', () => this.startSound());
+  },
+  // Why a tune's bytes are cut short (a cut-off file decodes and plays as far as it goes, then
+  // ends early without a word), or null.
+  cutShort(bytes) {
+    const p = Module._malloc(Math.max(1, bytes.length));
+    HEAPU8.set(bytes, p);
+    const why = Module._web_tune_cut_short(p, bytes.length);
+    Module._free(p);
+    return why ? 'it is cut short (' + UTF8ToString(why) + ')' : null;
   },
   // The tune in the first of its formats that this browser plays: Safari on the iPhone plays no
   // Ogg Vorbis, so the tune also ships as MP3 beside it.
@@ -191,6 +238,7 @@ var dressupPage = {
       ch.source = 'starting';
       a.buffers.get(ch.file).then(
         (buffer) => {
+          if (!buffer) return;
           const src = a.ctx.createBufferSource();
           src.buffer = buffer;
           src.loop = true;
@@ -221,6 +269,7 @@ var dressupPage = {
         this.images.set(handle, image);
         Module._web_raster_done(handle, 1);
       });
+      if (window.dressup) window.dressup.painters = this.pool;
     }
     return this.pool;
   },
@@ -289,6 +338,15 @@ var dressupPage = {
   },
   context(target) {
     return this.targets.get(target);
+  },
+  // A raster at (x, y), or stretched over (x, y, w, h).
+  draw(target, handle, alpha, ...at) {
+    const c = this.targets.get(target),
+      image = this.images.get(handle);
+    if (!image) return;
+    c.globalAlpha = alpha;
+    c.drawImage(image, ...at);
+    c.globalAlpha = 1;
   },
   tint(handle, source, r, g, b) {
     const src = this.images.get(source),

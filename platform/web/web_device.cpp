@@ -198,7 +198,10 @@ struct WebDevice::Impl {
     uint64_t ads = 0;
     render::ScreenPlan plan;
     std::vector<render::DrawItem> ad_items;
+    bool sharp = false;  // every drawing from its own raster, none stretched from another's
   };
+  void paint(const Frame& f);
+  bool rasters_came = false;  // since the screen was last painted
   std::optional<Frame> shown, held_back;
   render::Viewport shown_vp;
 
@@ -215,7 +218,15 @@ void WebDevice::Impl::draw() {
     Frame f;
     f.stamp = render::stamp(*game, width, height, vp);
     f.ads = overlays.stamp();
-    if (shown && shown->stamp == f.stamp && shown->ads == f.ads) return;
+    if (shown && shown->stamp == f.stamp && shown->ads == f.ads) {
+      // Shown from stand-ins: each raster that has come since is painted in.
+      if (!shown->sharp && rasters_came) {
+        rasters_came = false;
+        shown->sharp = painter->ready(shown->plan.items) && painter->ready(shown->ad_items);
+        paint(*shown);
+      }
+      return;
+    }
     render::plan_screen(*game, width, height, vp, *painter, f.plan);
     // The ads over the game, on the whole canvas as the desktop draws them.
     if (const AdOverlay* b = overlays.banner())
@@ -230,15 +241,15 @@ void WebDevice::Impl::draw() {
   // Both lists are asked for at once, so that their rasters are made together.
   const bool game_ready = painter->ready(held_back->plan.items);
   const bool ads_ready = painter->ready(held_back->ad_items);
-  if (!game_ready || !ads_ready) return;  // the previous frame stays until this one is whole
-  Frame& f = *held_back;
-  painter->ready(f.plan.items);  // both lists are the newest asked for while they are painted
-  painter->begin(0, f.stamp.width, f.stamp.height);
-  painter->fill(0, {0, 0, f.stamp.width, f.stamp.height}, 0x000000);
-  painter->fill(0, f.plan.area, 0xffffff);
-  painter->paint(0, f.plan.items, f.plan.area.x0, f.plan.area.y0, f.plan.area);
-  painter->paint(0, f.ad_items, 0, 0);
-  shown_vp = f.plan.vp;
+  held_back->sharp = game_ready && ads_ready;
+  // The previous frame stays until this one can be shown whole, if need be from rasters of its
+  // drawings at other scales (a zoom) while its own are made.
+  if (!held_back->sharp &&
+      !(painter->presentable(held_back->plan.items) && painter->presentable(held_back->ad_items)))
+    return;
+  rasters_came = false;
+  paint(*held_back);
+  shown_vp = held_back->plan.vp;
   shown = std::move(held_back);
   held_back.reset();
   // The rest of the art is fetched only now, so the first frame's own files come first.
@@ -246,13 +257,15 @@ void WebDevice::Impl::draw() {
     first_frame = nullptr;
     clock.post(std::move(first));
   }
-  EM_ASM({
-    const hook = window.dressup;
-    if (!hook) return;
-    if (!hook.ready) hook.firstFrameMs = performance.now();
-    hook.ready = true;
-    hook.frames++;
-  });
+}
+
+void WebDevice::Impl::paint(const Frame& f) {
+  painter->begin(0, f.stamp.width, f.stamp.height);
+  painter->fill(0, {0, 0, f.stamp.width, f.stamp.height}, 0x000000);
+  painter->fill(0, f.plan.area, 0xffffff);
+  painter->paint(0, f.plan.items, f.plan.area.x0, f.plan.area.y0, f.plan.area);
+  painter->paint(0, f.ad_items, 0, 0);
+  dressup_shown(f.sharp ? 1 : 0);
 }
 
 std::optional<std::pair<double, double>> WebDevice::Impl::to_game(double x, double y) const {
@@ -307,7 +320,7 @@ void WebDevice::turn() {
 
 void WebDevice::pointer(int kind, double x, double y) {
   Impl& m = *impl_;
-  if (m.failed || !m.game) return;
+  if (m.failed || m.lifecycle.quit() || !m.game) return;
   try {
     const auto at = m.to_game(x, y);
     switch (kind) {
@@ -340,13 +353,16 @@ void WebDevice::resize(int width, int height) {
   turn();
 }
 
+// Once the game has ended neither the page's showing nor its back reaches it.
 void WebDevice::set_visible(bool visible) {
   impl_->visible = visible;
+  if (impl_->lifecycle.quit()) return;
   impl_->lifecycle.set_active(visible);
   turn();
 }
 
 void WebDevice::back() {
+  if (impl_->lifecycle.quit()) return;
   impl_->lifecycle.key(Key::kBack);
   turn();
 }
@@ -369,7 +385,12 @@ void WebDevice::run(scene::Scene& scene, WebPainter& painter, std::function<void
   m.painter = &painter;
   m.overlays.set_game(scene);
   m.frame_ms = 1000.0 / std::max(1, scene.catalog().fps);
-  painter.set_listener([] { dressup_request_frame(); }, [this](const std::string& msg) { fail(msg); });
+  painter.set_listener(
+      [&m] {
+        m.rasters_came = true;
+        dressup_request_frame();
+      },
+      [this](const std::string& msg) { fail(msg); });
   dressup_attach();
   turn();
 }

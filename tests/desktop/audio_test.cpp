@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ogg_pages.h"
 #include "platform/sdl/sdl_audio.h"
 #include "tests/support/paths.h"
 
@@ -79,7 +80,7 @@ TEST_P(CutTunes, AreSaidToBeCutShortNamingTheFile) {
   } else {
     for (const auto& l : log.lines) EXPECT_EQ(l.find("cut short"), std::string::npos) << l;
   }
-  EXPECT_EQ(platform::sdl::ogg_cut_short(file()).value_or(""), c.says);
+  EXPECT_EQ(platform::ogg_cut_short(bytes).value_or(""), c.says);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -17,9 +17,18 @@ import path from 'node:path';
 import { kDevices, new_page, open_page, open_profile } from './browser.mjs';
 import { Layout } from './layout.mjs';
 import { crop, decode_png, encode_png, near, pixel, rmse, stats } from './pixels.mjs';
+import { serve } from './server.mjs';
 
 /// The folder the web build wrote (index.html, the code, the assets).
 export const kSite = process.env.DRESSUP_WEB_SITE;
+/// The test's server of the built game; fails plainly where there is no build.
+export async function serve_site() {
+  assert.ok(
+    kSite && fs.existsSync(`${kSite}/index.html`),
+    `DRESSUP_WEB_SITE=${kSite} holds no built page`
+  );
+  return serve(kSite);
+}
 /// Where screenshots are kept for a person to look at.
 export const kOut = process.env.DRESSUP_WEB_OUT ?? path.join(process.cwd(), 'web-shots');
 
@@ -161,25 +170,39 @@ export class Session {
     return s;
   }
 
-  /// A fresh page on the device with the game loaded and its first frame drawn.
-  static async open(browser, server, device, { name = device.name, out = kOut } = {}) {
+  /// A fresh page on the device with the game loaded and its first frame drawn; `init` is an
+  /// init script [fn, arg] of the test's own, run after watch_page.
+  static async open(browser, server, device, { name = device.name, out = kOut, init = null } = {}) {
     const s = Session.of(await open_page(browser, device), new Layout(kSite), { name, out });
     s.server = server;
     await s.page.addInitScript(watch_page, { downloads_only: true });
-    // No page beyond the test's own server is reached: the closed network would refuse it, and the
-    // game's links are only to be seen asked for.
-    s.outside = [];
-    await s.context.route(
-      (url) => !url.href.startsWith(server.url),
-      (route) => {
-        s.outside.push(route.request().url());
-        route.fulfill({ status: 200, contentType: 'text/html', body: '<title>outside</title>' });
-      }
-    );
+    if (init) await s.page.addInitScript(...init);
+    s.outside = await keep_inside(s.context, server);
     // A history entry before the game's, where the back key leaves to.
     await s.page.goto(kBefore);
     s.outside.length = 0;
     await s.page.goto(server.url);
+    s.folder();
+    await s.started(60000);
+    return s;
+  }
+
+  /// Like open, on a page whose first history entry is the game, as in a fresh tab or an
+  /// installed app: a new tab of a browser with a profile of its own (see open_profile).
+  static async open_first_entry(server, device, { name = device.name, out = kOut } = {}) {
+    const context = await open_profile(device);
+    await context.addInitScript(watch_page, { downloads_only: true });
+    const outside = await keep_inside(context, server);
+    const cdp = await context.browser().newBrowserCDPSession();
+    const opened = context.waitForEvent('page');
+    await cdp.send('Target.createTarget', { url: server.url });
+    const page = await opened;
+    // The tab started before it could be told the device's identity; a reload keeps its history.
+    await context.identify(page);
+    await page.reload();
+    const s = Session.of(page, new Layout(kSite), { name, out });
+    s.server = server;
+    s.outside = outside;
     s.folder();
     await s.started(60000);
     return s;
@@ -438,6 +461,20 @@ export class Session {
   async volumes() {
     return this.page.evaluate(() => window.__volumes.slice());
   }
+}
+
+// No page beyond the test's own server is reached: the closed network would refuse it, and the
+// game's links are only to be seen asked for. Returns the list of those asked for.
+async function keep_inside(context, server) {
+  const outside = [];
+  await context.route(
+    (url) => !url.href.startsWith(server.url),
+    (route) => {
+      outside.push(route.request().url());
+      route.fulfill({ status: 200, contentType: 'text/html', body: '<title>outside</title>' });
+    }
+  );
+  return outside;
 }
 
 /// The RMSE of two pictures outside a box.

@@ -1,24 +1,18 @@
 // The whole game in headless Chromium with the mouse, on a desktop-sized page: from the logo to
 // the stage, every control group once, the saved picture against the screen, the page hidden
-// and shown and the back key on a device that reports ARM and on one that does not.
-import assert from 'node:assert/strict';
-import fs from 'node:fs';
+// and shown and the back key on a device that reports ARM and on one that does not, and the
+// back key where the game is the page's first entry.
 import { after, before, test } from 'node:test';
 
 import { kDevices, launch } from './browser.mjs';
-import { kSite, Session } from './game.mjs';
-import { kPlays, play_lifecycle } from './plays.mjs';
-import { serve } from './server.mjs';
+import { Session, serve_site } from './game.mjs';
+import { kPlays, play_first_entry_back, play_lifecycle } from './plays.mjs';
 
 let server, browser, s;
 const memo = {};
 
 before(async () => {
-  assert.ok(
-    kSite && fs.existsSync(`${kSite}/index.html`),
-    `DRESSUP_WEB_SITE=${kSite} holds no built page`
-  );
-  server = await serve(kSite);
+  server = await serve_site();
   browser = await launch();
   s = await Session.open(browser, server, kDevices.desktop);
 });
@@ -36,3 +30,6 @@ for (const [device, arm] of [
 ])
   test(`hidden and shown, then back, on ${arm ? 'an ARM' : 'a non-ARM'} device`, () =>
     play_lifecycle(browser, server, device, arm));
+
+test("back on an ARM device where the game is the page's first entry ends it for good", () =>
+  play_first_entry_back(server, kDevices.desktop_arm));

@@ -230,3 +230,45 @@ export async function play_lifecycle(browser, server, device, arm) {
     await g.close();
   }
 }
+
+/// A game on an ARM device that is the page's first history entry (an installed app, a fresh
+/// tab), to the stage; then back. The game ends for good: the page says so and how to play
+/// again, and neither presses, nor hiding and showing the page, nor the back key run any of it.
+export async function play_first_entry_back(server, device) {
+  const g = await Session.open_first_entry(server, device, { name: `${device.name}-first-entry` });
+  try {
+    await g.to_stage();
+    assert.equal(await g.page.evaluate(() => history.length), 2, 'the game has an entry before it');
+    const drawer = [['options_menu_open', 2]];
+    const presses = [
+      g.at([...drawer, ['options_btn', 1]]),
+      g.at([...drawer, ['mySoundButton', 15]]),
+      g.at([...drawer, ['site_btn', 15]]),
+    ];
+    await g.page.goBack();
+    const ended = g.page.locator('#ended');
+    await ended.waitFor({ state: 'visible', timeout: 5000 });
+    assert.match(await ended.innerText(), /The game has ended\. To play again, reload this page/);
+
+    const before = await g.page.evaluate(() => [window.dressup.frames, window.__tune_starts]);
+    const volumes = (await g.volumes()).length;
+    const pages = g.context.pages().length;
+    for (const p of presses) await g.press(p);
+    for (const hidden of [true, false]) {
+      await g.page.evaluate((h) => window.__set_hidden(h), hidden);
+      await g.page.waitForTimeout(300);
+    }
+    await g.page.goBack().catch(() => {});
+    await g.page.waitForTimeout(500);
+    assert.deepEqual(
+      await g.page.evaluate(() => [window.dressup.frames, window.__tune_starts]),
+      before,
+      'the game drew or played after it ended'
+    );
+    assert.deepEqual((await g.volumes()).slice(volumes), [], 'the sound changed after the end');
+    assert.equal(g.context.pages().length, pages, 'a link opened after the end');
+    assert.deepEqual(g.outside, []);
+  } finally {
+    await g.close();
+  }
+}

@@ -6,9 +6,8 @@ import fs from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 
 import { kDevices, launch } from './browser.mjs';
-import { kSite, Session } from './game.mjs';
+import { Session, serve_site } from './game.mjs';
 import { decode_jpeg } from './pixels.mjs';
-import { serve } from './server.mjs';
 
 const kFigure = [0, 0, 540, 540];
 // The page at rest: the game draws nothing and the main thread has next to nothing to do (a
@@ -19,11 +18,7 @@ const kRestTaskMs = 300;
 let server;
 
 before(async () => {
-  assert.ok(
-    kSite && fs.existsSync(`${kSite}/index.html`),
-    `DRESSUP_WEB_SITE=${kSite} holds no built page`
-  );
-  server = await serve(kSite);
+  server = await serve_site();
 });
 
 after(async () => {

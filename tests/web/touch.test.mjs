@@ -2,23 +2,17 @@
 // ratio 2, both reporting ARM. The canvas holds the device's own pixels, so the game is as sharp
 // as the screen; the whole game plays by taps; hidden, shown and back behave as on ARM.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 
 import { kPhones, launch } from './browser.mjs';
-import { kSite, Session } from './game.mjs';
+import { Session, serve_site } from './game.mjs';
 import { hard_edges } from './pixels.mjs';
 import { kPlays, play_lifecycle } from './plays.mjs';
-import { serve } from './server.mjs';
 
 let server;
 
 before(async () => {
-  assert.ok(
-    kSite && fs.existsSync(`${kSite}/index.html`),
-    `DRESSUP_WEB_SITE=${kSite} holds no built page`
-  );
-  server = await serve(kSite);
+  server = await serve_site();
 });
 
 after(async () => {
