@@ -16,6 +16,7 @@
 
 #include "app/game.h"
 #include "app/links.h"
+#include "platform/game_loop.h"
 #include "platform/ogg_pages.h"
 #include "platform/web/page.h"
 #include "platform/web/web_device.h"
@@ -136,9 +137,7 @@ int main(int argc, char** argv) {
     const scene::CborDocument doc =
         scene::cbor_manifest(read_file(std::string(kAssets) + "/manifest.cbor"), "manifest.cbor");
     scene::Catalog catalog = scene::parse_manifest(doc, "manifest.cbor");
-    // The house ads are drawn from the same art; without it they could not show.
-    catalog.require({platform::kInterstitialClass, 1, {platform::kInterstitialClose}});
-    catalog.require({platform::kBannerClass, 1, {}});
+    platform::require_house_ads(catalog);
     const auto inks = doc.root().find("ink");
     if (!inks || !inks->is_object()) throw scene::ManifestError("manifest.cbor: has no 'ink' table");
     the_game = new WebGame(std::move(catalog), *inks, argc > 1 ? argv[1] : "");
