@@ -193,7 +193,7 @@ void BM_LaunchToFirstFrame(benchmark::State& state) {
     std::unique_ptr<app::Game> game;
     std::unique_ptr<scene::Scene> scene;
     try {
-      game = std::make_unique<app::Game>(std::move(catalog), platform.view());
+      game = std::make_unique<app::Game>(std::move(catalog), platform.platform());
       game->start();
     } catch (const std::exception&) {
       bare = true;

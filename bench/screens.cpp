@@ -108,7 +108,7 @@ GameScreen::GameScreen() {
   renderer = std::make_unique<render::Renderer>(render_catalog, assets);
   picture = std::make_unique<render::RendererPicture>(*renderer);
   try {
-    game = std::make_unique<app::Game>(std::move(catalog), platform.view(picture.get()));
+    game = std::make_unique<app::Game>(std::move(catalog), platform.platform(picture.get()));
     game->start();
     for (int i = 0; i < kMaxLogoFrames && game->scene().root().current_frame() != 2; ++i) game->tick();
     if (game->scene().root().current_frame() != 2) throw std::runtime_error("the logo never ends");

@@ -68,7 +68,7 @@ class Session {
     drawn_ = catalog;
     renderer_ = std::make_unique<render::Renderer>(drawn_, assets_);
     picture_ = std::make_unique<render::RendererPicture>(*renderer_);
-    game_ = std::make_unique<app::Game>(std::move(catalog), platform_.view(picture_.get()));
+    game_ = std::make_unique<app::Game>(std::move(catalog), platform_.platform(picture_.get()));
     target_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     screen_ = std::make_unique<render::ScreenCompositor>(*renderer_, game_->scene());
     vp_ = screen_->fit(width, height);

@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "render/raster_cache.h"
 #include "render/raster_workers.h"
 #include "render/recolor.h"
+#include "render/surface_cache.h"
 #include "render/svg_library.h"
 
 namespace render {
@@ -52,15 +52,6 @@ struct Spare {
     if (raster.surface) cairo_surface_destroy(raster.surface);
   }
 };
-
-RasterKey key_of(const DrawItem& item) {
-  RasterKey key{item.drawing->id, item.sx, item.sy};
-  key.phase_x = item.phase_x;
-  key.phase_y = item.phase_y;
-  key.windowed = item.windowed;
-  key.window = item.window;
-  return key;
-}
 
 }  // namespace
 
@@ -133,7 +124,7 @@ const Raster* Renderer::Impl::recoloured_raster(const Raster& base, const Raster
 
 void Renderer::Impl::paint_item(cairo_t* cr, const DrawItem& item, int dx, int dy) {
   const scene::ColorSettings& color = item.color;
-  const RasterKey key = key_of(item);
+  const RasterKey key = raster_key(item);
   Spare spare_base, spare_recoloured;
   const Raster* r = colour_raster(*item.drawing, key, spare_base);
   if (!r->surface) return;
@@ -173,7 +164,7 @@ void Renderer::Impl::make_missing(const std::vector<DrawItem>& list) {
   std::vector<RasterJob> jobs;
   std::unordered_set<RasterKey, RasterKeyHash> planned;
   for (const DrawItem& item : list) {
-    RasterKey key = key_of(item);
+    RasterKey key = raster_key(item);
     if (cache.find(key) || !planned.insert(key).second) continue;
     jobs.push_back(
         RasterJob{item.drawing, std::move(key), phase_offset(item.phase_x), phase_offset(item.phase_y), {}});

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/scene_stack.h"
+
 namespace render {
 
 namespace {
@@ -148,6 +150,16 @@ void plan_screen(const scene::Scene& scene, int width, int height, const Viewpor
   if (!root || out.area.empty()) return;
   walk(*root, Viewport{vp.scale, vp.offset_x - out.area.x0, vp.offset_y - out.area.y0},
        out.area.x1 - out.area.x0, out.area.y1 - out.area.y0, scene.held(), ink, out.items);
+}
+
+std::vector<PlacedScene> place_ads(const platform::SceneStack& scenes, const Viewport& vp) {
+  std::vector<PlacedScene> out;
+  if (const platform::AdOverlay* b = scenes.banner())
+    out.push_back(
+        {b->scene.get(),
+         {vp.scale, std::round(vp.offset_x + b->x * vp.scale), std::round(vp.offset_y + b->y * vp.scale)}});
+  if (const platform::AdOverlay* i = scenes.interstitial()) out.push_back({i->scene.get(), vp});
+  return out;
 }
 
 }  // namespace render

@@ -12,6 +12,10 @@
 #include "scene/color_settings.h"
 #include "scene/scene.h"
 
+namespace platform {
+class SceneStack;
+}
+
 namespace render {
 
 /// A rectangle of drawing coordinates.
@@ -96,6 +100,17 @@ void walk(const scene::Clip& clip, const Viewport& vp, int width, int height, co
 /// the logical_width x logical_height area (on the bars around the game).
 [[nodiscard]] std::optional<std::pair<double, double>> to_logical(const Viewport& vp, double x, double y,
                                                                   int logical_width, int logical_height);
+
+/// A scene shown over the game, and where it stands on the target.
+struct PlacedScene {
+  const scene::Scene* scene = nullptr;
+  Viewport vp;
+};
+
+/// The house ads over the game at vp, in painting order: the banner, its corner on a whole
+/// device pixel so that its rasters need no phase of their own, then the interstitial over
+/// everything, standing where the game does.
+[[nodiscard]] std::vector<PlacedScene> place_ads(const platform::SceneStack& scenes, const Viewport& vp);
 
 /// The device pixels of the game's own area inside a target, cut to it.
 [[nodiscard]] PixelRect game_area(const Viewport& vp, int width, int height, int logical_width,

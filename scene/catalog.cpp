@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <set>
-#include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace scene {
 
@@ -86,9 +86,12 @@ namespace {
 const ClipClass* find_named(const Catalog& cat, const ClipClass& cls, const std::string& path,
                             std::string& why) {
   const ClipClass* cur = &cls;
-  std::stringstream ss(path);
-  std::string part;
-  while (std::getline(ss, part, '.')) {
+  // Split by hand: the start-up checks thousands of these paths, and a string stream for each
+  // took a third of building the game.
+  for (size_t start = 0; start < path.size();) {
+    const size_t dot = std::min(path.find('.', start), path.size());
+    const std::string_view part(path.data() + start, dot - start);
+    start = dot + 1;
     const Placement* found = nullptr;
     for (const auto& p : cur->placements)
       if (p.name == part && !p.clip_class.empty()) {
@@ -96,12 +99,12 @@ const ClipClass* find_named(const Catalog& cat, const ClipClass& cls, const std:
         break;
       }
     if (!found) {
-      why = "has no child '" + part + "' (needed: '" + path + "')";
+      why = "has no child '" + std::string(part) + "' (needed: '" + path + "')";
       return nullptr;
     }
     cur = cat.find_class(found->clip_class);
     if (!cur) {
-      why = "child '" + part + "' is of the missing clip class '" + found->clip_class + "'";
+      why = "child '" + std::string(part) + "' is of the missing clip class '" + found->clip_class + "'";
       return nullptr;
     }
   }

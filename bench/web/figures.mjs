@@ -24,8 +24,9 @@ const game_on = (page) => Session.of(page, new Layout(dir), { name: 'figures' })
 
 // Watches what the memory figure needs: the decoded pictures and the game's wasm memory.
 function watch_memory() {
-  // Decoded pictures the page holds (rasters, tinted copies, pictures being made, the screen),
-  // for the memory figure: each kept by a weak reference, so what the page let go is not counted.
+  // Decoded pictures the page holds (rasters, from the page or its painting workers, tinted
+  // copies, pictures being made, the screen), for the memory figure: each kept by a weak
+  // reference, so what the page let go is not counted.
   const pictures = [];
   window.__picture_bytes = () => {
     let bytes = 0;
@@ -48,6 +49,20 @@ function watch_memory() {
       constructor(w, h) {
         super(w, h);
         pictures.push(new WeakRef(this));
+      }
+    };
+  }
+  // Rasters painted in workers come to the page as ImageBitmaps in their messages.
+  const Painter = window.Worker;
+  if (Painter) {
+    window.Worker = class extends Painter {
+      constructor(...args) {
+        super(...args);
+        this.addEventListener('message', (e) => {
+          const m = e.data;
+          for (const v of m && typeof m === 'object' ? Object.values(m) : [m])
+            if (v instanceof ImageBitmap) pictures.push(new WeakRef(v));
+        });
       }
     };
   }

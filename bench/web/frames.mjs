@@ -14,9 +14,12 @@
 // A press is timed from its pointerdown (the event's own time stamp) to the end of the first
 // frame the game draws after the pointerup (the canvas painted; the browser shows it at its next
 // vsync), and to the last frame it caused: a shuffle's first frame is the new outfit, a zoom's
-// only its button, the zoomed figure coming with the last (the checks below say which). Frame gaps are the intervals of a requestAnimationFrame loop the script runs from the
+// its figure stretched from the rasters at hand, the sharp figure coming with the last (the
+// checks below say which). Frame gaps are the intervals of a requestAnimationFrame loop the script runs from the
 // press to the last frame the press caused; long tasks come from a PerformanceObserver.
-// Usage: node bench/web/frames.mjs [--runs N] [--only desktop-2x|phone|phone-4x] [build/web]
+// Usage: node bench/web/frames.mjs [--runs N] [--only desktop-2x|phone|phone-4x] [--alone] [build/web]
+//   --alone paints on the page's own thread, as a browser without canvases in its workers does:
+//   on phone-4x, all the painting slowed four times on one core.
 //   (needs build/rel/bench/bench_render for the desktop's figure; without it that is skipped)
 //   TRACE=file.json traces one more shuffle a device and prints where the main thread's time
 //   went; SHOTS=folder keeps the frames of one shuffle as PNGs.
@@ -41,6 +44,7 @@ const option = (name, fallback) => {
 };
 const kRuns = Number(option('--runs', '1'));
 const kOnly = option('--only', null);
+const kAlone = args.includes('--alone') && args.splice(args.indexOf('--alone'), 1).length > 0;
 const site = path.resolve(args[0] || path.join(root, 'build/web'));
 const kDesktopBench = path.join(root, 'build/rel/bench/bench_render');
 
@@ -168,6 +172,11 @@ class Game {
     if (device.slowdown)
       await page.cdp.send('Emulation.setCPUThrottlingRate', { rate: device.slowdown });
     await page.addInitScript(probe);
+    // Without handing canvases back from workers the page paints on its own thread.
+    if (kAlone)
+      await page.addInitScript(() => {
+        delete OffscreenCanvas.prototype.transferToImageBitmap;
+      });
     await page.goto(url);
     g.session = Session.of(page, layout);
     g.page = page;
@@ -221,7 +230,7 @@ class Game {
     });
     await this.page.waitForTimeout(50);
     await this.session.press(point);
-    // A zoom draws its button at once and the zoomed figure up to 700 ms later: a press ends only
+    // A zoom's sharp figure may come long after its first frame (700 ms with SVG images): a press ends only
     // after a second without a frame (longer on a slowed CPU, where the figure comes later).
     const slow = this.device.slowdown ?? 1;
     await this.session.wait_for(
@@ -447,7 +456,7 @@ async function main() {
         `run ${run} of ${kRuns}, load average ${os
           .loadavg()
           .map((v) => v.toFixed(1))
-          .join(' ')}`
+          .join(' ')}${kAlone ? ', painted on the page itself' : ''}`
       );
       const desktop = kOnly && kOnly !== 'desktop-2x' ? null : desktop_shuffle();
       if (desktop) {

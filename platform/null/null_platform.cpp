@@ -125,7 +125,7 @@ void NullPicture::finish_held(const std::vector<uint8_t>& bytes) {
   for (auto& done : waiting) done(bytes);
 }
 
-Platform NullPlatform::view(Picture* real_picture) {
+Platform NullPlatform::platform(Picture* real_picture) {
   return Platform{log,       clock,  audio,
                   lifecycle, ads,    storage,
                   browser,   random, real_picture ? *real_picture : static_cast<Picture&>(picture)};

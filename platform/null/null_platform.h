@@ -184,7 +184,7 @@ class NullPlatform {
  public:
   NullPlatform() : storage(clock) {}
   /// The services as the game takes them; picture may be replaced by a real one.
-  Platform view(Picture* real_picture = nullptr);
+  Platform platform(Picture* real_picture = nullptr);
 
   NullLog log;
   NullClock clock;

@@ -21,13 +21,13 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/ad_overlays.h"
 #include "platform/device_random.h"
-#include "platform/loop_clock.h"
+#include "platform/game_loop.h"
 #include "platform/sdl/desktop_files.h"
 #include "platform/sdl/desktop_lifecycle.h"
 #include "platform/sdl/save_chain.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/window_mapping.h"
 #include "render/renderer.h"
 #include "scene/scene.h"
 
@@ -76,6 +76,11 @@ const char* env(const char* name) {
   return home.c_str();
 }
 
+double steady_ms() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 }  // namespace
 
 // ---- The window ----
@@ -93,21 +98,17 @@ struct Desktop::Impl {
   void keep_window_within_bounds();
   void pointer(bool down, double wx, double wy);
   void hover(double wx, double wy);
-  [[nodiscard]] bool animating() const;
-  void tick();
 
   DesktopOptions options;
   StderrLog log;
-  LoopClock clock;
   DesktopLifecycle lifecycle;
   DeviceRandom random;
   SdlBrowser browser;
+  GameLoop loop;
   FileOps file_ops;
   SaveChain chain;
   SaveWorker worker;
   DesktopStorage storage;
-  AdOverlays overlays;
-  HouseAdNetwork ads;
   std::unique_ptr<SdlAudio> audio;
 
   SDL_Window* window = nullptr;
@@ -142,19 +143,18 @@ struct Desktop::Impl {
   std::vector<SDL_Event> batch;  // the events of one turn of the loop
 
   // Where the game stands in the window's pixels.
-  double scale = 1, offset_x = 0, offset_y = 0;
+  render::Viewport shown_vp;
 };
 
 Desktop::Impl::Impl(DesktopOptions o)
     : options(std::move(o)),
+      loop(browser, options.ads, steady_ms),
       chain(
           log,
           {{"portal", choose_with_portal, portal_unusable}, {"zenity", choose_with_zenity, zenity_unusable}},
           user_dir("XDG_PICTURES_DIR", "Pictures", env), file_ops),
       worker(chain),
-      storage(clock, user_dir("XDG_DOCUMENTS_DIR", "Documents", env), worker),
-      overlays(browser, clock, options.ads.banner_url),
-      ads(clock, overlays, options.ads) {
+      storage(loop.clock, user_dir("XDG_DOCUMENTS_DIR", "Documents", env), worker) {
   // Touch is handled as touch; the mouse events SDL would make of it would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -200,7 +200,7 @@ Desktop::Impl::Impl(DesktopOptions o)
     throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
   lifecycle.set_title_sink([this](const std::string& name) { SDL_SetWindowTitle(window, name.c_str()); });
   wake_event = SDL_RegisterEvents(1);
-  clock.set_waker([this] {
+  loop.clock.set_waker([this] {
     SDL_Event e{};
     e.type = wake_event;
     SDL_PushEvent(&e);
@@ -208,7 +208,7 @@ Desktop::Impl::Impl(DesktopOptions o)
 }
 
 Desktop::Impl::~Impl() {
-  clock.set_waker({});
+  loop.clock.set_waker({});
   compositor.reset();
   if (arrow) SDL_FreeCursor(arrow);
   if (hand) SDL_FreeCursor(hand);
@@ -261,24 +261,17 @@ void Desktop::Impl::draw() {
     compositor->invalidate();
   }
   const render::Viewport vp = compositor->fit(w, h);
-  scale = vp.scale;
-  offset_x = vp.offset_x;
-  offset_y = vp.offset_y;
+  shown_vp = vp;
   // The ads are drawn over the composed game, so with one on screen the game is composed whole
   // again under it whenever anything changes.
-  const platform::AdOverlay* banner = overlays.banner();
-  const platform::AdOverlay* interstitial = overlays.interstitial();
-  const uint64_t key = overlays.stamp();
+  const std::vector<render::PlacedScene> ads = render::place_ads(loop.scenes, vp);
+  const uint64_t key = loop.scenes.stamp();
   const bool changed = dirty || key != drawn_key || compositor->stale(w, h, vp);
   if (!changed) return;
-  if (banner || interstitial || dirty) compositor->invalidate();
+  if (!ads.empty() || dirty) compositor->invalidate();
   compositor->compose(surface, vp);
-  if (banner)
-    renderer->draw(banner->scene->root(), surface, scale, std::round(offset_x + banner->x * scale),
-                   std::round(offset_y + banner->y * scale), banner->scene->held());
-  if (interstitial)
-    renderer->draw(interstitial->scene->root(), surface, scale, offset_x, offset_y,
-                   interstitial->scene->held());
+  for (const render::PlacedScene& ad : ads)
+    renderer->draw(ad.scene->root(), surface, ad.vp.scale, ad.vp.offset_x, ad.vp.offset_y, ad.scene->held());
   cairo_surface_flush(surface);
   if (sdl_renderer) {
     SDL_UpdateTexture(texture, nullptr, cairo_image_surface_get_data(surface),
@@ -328,12 +321,12 @@ void Desktop::Impl::return_freed_memory() {
 void Desktop::Impl::pointer(bool down, double wx, double wy) {
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window, &ww, &wh);
-  const auto at = window_to_game(wx, wy, ww, wh, pixel_w, pixel_h, {scale, offset_x, offset_y},
-                                 game->catalog().stage_width, game->catalog().stage_height);
+  const auto at = window_to_game(wx, wy, ww, wh, pixel_w, pixel_h, shown_vp, game->catalog().stage_width,
+                                 game->catalog().stage_height);
   if (!down) {
-    overlays.pointer_up(at);
+    loop.scenes.pointer_up(at);
   } else if (at) {
-    overlays.pointer_down(at->first, at->second);
+    loop.scenes.pointer_down(at->first, at->second);
   }
 }
 
@@ -341,9 +334,9 @@ void Desktop::Impl::pointer(bool down, double wx, double wy) {
 void Desktop::Impl::hover(double wx, double wy) {
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window, &ww, &wh);
-  const auto at = window_to_game(wx, wy, ww, wh, pixel_w, pixel_h, {scale, offset_x, offset_y},
-                                 game->catalog().stage_width, game->catalog().stage_height);
-  const bool want = at && overlays.hand_cursor_at(at->first, at->second);
+  const auto at = window_to_game(wx, wy, ww, wh, pixel_w, pixel_h, shown_vp, game->catalog().stage_width,
+                                 game->catalog().stage_height);
+  const bool want = at && loop.scenes.hand_cursor_at(at->first, at->second);
   if (want == hand_shown) return;
   hand_shown = want;
   if (!arrow) arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
@@ -436,63 +429,33 @@ void Desktop::Impl::keep_window_within_bounds() {
 
 // ---- The loop ----
 
-bool Desktop::Impl::animating() const {
-  return game->animating() || overlays.animating();
-}
-
-void Desktop::Impl::tick() {
-  game->tick();
-  overlays.tick();
-}
-
 void Desktop::Impl::run(scene::Scene& scene, render::Renderer& r) {
-  using Ms = std::chrono::duration<double, std::milli>;
-  auto now = [] { return Ms(std::chrono::steady_clock::now().time_since_epoch()).count(); };
   game = &scene;
-  overlays.set_game(scene);
   renderer = &r;
   compositor = std::make_unique<render::ScreenCompositor>(r, scene);
-  const double frame_ms = 1000.0 / std::max(1, scene.catalog().fps);
-  double next_tick = now() + frame_ms;
-  bool was_animating = false;
+  loop.start(scene);
   while (!lifecycle.quit()) {
-    clock.run_due();
-    if (overlays.settle()) dirty = true;
-    const bool anim = animating();
-    if (anim && !was_animating) next_tick = now() + frame_ms;
-    was_animating = anim;
-    if (anim && now() >= next_tick) {
-      frame_began = std::chrono::steady_clock::now();
-      tick();
-      clock.run_posted();
-      next_tick += frame_ms;
-      if (next_tick < now()) next_tick = now() + frame_ms;  // fell behind: no burst of frames
-    }
+    if (loop.turn([this] { frame_began = std::chrono::steady_clock::now(); }).ad_closed) dirty = true;
     if (lifecycle.quit()) break;
     draw();
 
-    std::optional<double> deadline;
-    if (animating()) deadline = next_tick;
-    if (auto due = clock.next_due()) {
-      const double at = now() + static_cast<double>(*due - clock.now_ms());
-      deadline = deadline ? std::min(*deadline, at) : at;
-    }
-    if (!deadline || *deadline - now() > kTrimWhenIdleForMs) return_freed_memory();
+    const std::optional<double> wait = loop.wait_ms();
+    if (!wait || *wait > kTrimWhenIdleForMs) return_freed_memory();
     SDL_Event e;
     bool got = false;
-    if (!deadline)
+    if (!wait)
       got = SDL_WaitEvent(&e) == 1;
     else
-      got = SDL_WaitEventTimeout(&e, static_cast<int>(std::max(0.0, std::ceil(*deadline - now())))) == 1;
+      got = SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(*wait))) == 1;
     if (!got) continue;
     frame_began = std::chrono::steady_clock::now();
-    drain(e, frame_ms);
+    drain(e, loop.frame_ms());
   }
   // A press handled in the turn that closed the game may have set work going for a later turn
   // (a save asks for the storage permission first): it is finished now, so that a picture the
   // player asked for is saved or said not to be. No save dialog opens any more from here on.
   worker.closing();
-  clock.run_posted();
+  loop.clock.run_posted();
 }
 
 // Everything waiting is taken off the queue at once, so the queue never fills (a full queue drops
@@ -501,13 +464,11 @@ void Desktop::Impl::run(scene::Scene& scene, render::Renderer& r) {
 // moves only the last counts; presses that come once the frame's time is spent are let go (the
 // first press of a turn never is: taking a long queue off may use up the time by itself).
 void Desktop::Impl::drain(const SDL_Event& first, double budget_ms) {
-  using Ms = std::chrono::duration<double, std::milli>;
-  auto now = [] { return Ms(std::chrono::steady_clock::now().time_since_epoch()).count(); };
   constexpr size_t kMostAtOnce = 1 << 16;
   batch.assign(1, first);
   SDL_Event e;
   while (batch.size() < kMostAtOnce && SDL_PollEvent(&e)) batch.push_back(e);
-  const double until = now() + budget_ms;
+  const double until = steady_ms() + budget_ms;
   bool pressed_once = false;
   size_t last_move = batch.size();
   for (size_t i = 0; i < batch.size(); ++i)
@@ -516,12 +477,12 @@ void Desktop::Impl::drain(const SDL_Event& first, double budget_ms) {
     const SDL_Event& ev = batch[i];
     const bool press = ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_FINGERDOWN;
     if (ev.type == wake_event || (ev.type == SDL_MOUSEMOTION && i != last_move) ||
-        (press && pressed_once && now() > until))
+        (press && pressed_once && steady_ms() > until))
       continue;
     pressed_once = pressed_once || press;
     handle(ev);
     // An ad closed by this event is gone before the next one, which reaches the game beneath.
-    if (overlays.settle()) dirty = true;
+    if (loop.scenes.settle()) dirty = true;
   }
 }
 
@@ -538,8 +499,8 @@ Desktop::Desktop(DesktopOptions options) : impl_(std::make_unique<Impl>(std::mov
 Desktop::~Desktop() = default;
 
 Platform Desktop::platform(Picture& picture) {
-  return Platform{impl_->log,     impl_->clock,   *impl_->audio, impl_->lifecycle, impl_->ads,
-                  impl_->storage, impl_->browser, impl_->random, picture};
+  return Platform{impl_->log,     impl_->loop.clock, *impl_->audio, impl_->lifecycle, impl_->loop.ads,
+                  impl_->storage, impl_->browser,    impl_->random, picture};
 }
 
 void Desktop::run(scene::Scene& scene, render::Renderer& renderer) {

@@ -77,12 +77,18 @@ mergeInto(LibraryManager.library, {
     dressupPage.context(target).restore();
   },
   dressup_draw: function (target, handle, x, y, alpha) {
-    const c = dressupPage.context(target),
-      image = dressupPage.images.get(handle);
-    if (!image) return;
-    c.globalAlpha = alpha;
-    c.drawImage(image, x, y);
-    c.globalAlpha = 1;
+    dressupPage.draw(target, handle, alpha, x, y);
+  },
+  dressup_draw_scaled: function (target, handle, x, y, w, h, alpha) {
+    dressupPage.draw(target, handle, alpha, x, y, w, h);
+  },
+  dressup_shown: function (sharp) {
+    const hook = window.dressup;
+    if (!hook) return;
+    if (!hook.ready) hook.firstFrameMs = performance.now();
+    hook.ready = true;
+    hook.sharp = !!sharp;
+    hook.frames++;
   },
   dressup_encode: function (target, quality, id) {
     dressupPage.encode(target, quality, id);

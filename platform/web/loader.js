@@ -2,8 +2,11 @@
 // needs first, and shows one clear message if any of them cannot be had.
 //
 // The test hook window.dressup: ready (the first frame is on the canvas), firstFrameMs (when it
-// was drawn, in ms of performance.now()), frames (how many frames were drawn), error (the
-// message shown, if any) and canvas (the game's canvas). Nothing in it changes the game.
+// was drawn, in ms of performance.now()), frames (how many frames were drawn), sharp (whether
+// the last frame drew every drawing from its own raster, none stretched), error (the
+// message shown, if any), canvas (the game's canvas) and painters (the pool of workers that
+// paint the rasters, once there is one, which a test may stop to see them replaced). Nothing
+// else in it changes the game.
 (() => {
   const canvas = document.getElementById('game');
   const hook = (window.dressup = { ready: false, frames: 0, error: null, canvas });

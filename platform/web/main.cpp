@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <exception>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,6 +16,7 @@
 
 #include "app/game.h"
 #include "app/links.h"
+#include "platform/game_loop.h"
 #include "platform/ogg_pages.h"
 #include "platform/web/page.h"
 #include "platform/web/web_device.h"
@@ -29,9 +29,13 @@ constexpr const char* kAssets = "/assets";
 // A page has room for a few lines; the first faults say what is wrong.
 constexpr int kFaultsShown = 5;
 
+// In one read: taken a character at a time, the start-up file cost the launch a few milliseconds.
 std::vector<uint8_t> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::vector<uint8_t> bytes(in ? static_cast<size_t>(in.tellg()) : 0);
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 // Everything of one run; it lives as long as the page.
@@ -133,9 +137,7 @@ int main(int argc, char** argv) {
     const scene::CborDocument doc =
         scene::cbor_manifest(read_file(std::string(kAssets) + "/manifest.cbor"), "manifest.cbor");
     scene::Catalog catalog = scene::parse_manifest(doc, "manifest.cbor");
-    // The house ads are drawn from the same art; without it they could not show.
-    catalog.require({platform::kInterstitialClass, 1, {platform::kInterstitialClose}});
-    catalog.require({platform::kBannerClass, 1, {}});
+    platform::require_house_ads(catalog);
     const auto inks = doc.root().find("ink");
     if (!inks || !inks->is_object()) throw scene::ManifestError("manifest.cbor: has no 'ink' table");
     the_game = new WebGame(std::move(catalog), *inks, argc > 1 ? argv[1] : "");

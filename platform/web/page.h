@@ -55,6 +55,12 @@ void dressup_clip(int target, int x, int y, int width, int height);
 void dressup_unclip(int target);
 /// Draws a raster 1:1 with its top-left pixel at (x, y), at an alpha.
 void dressup_draw(int target, int handle, int x, int y, double alpha);
+/// Draws a raster stretched over the rectangle (x, y, width, height), at an alpha.
+void dressup_draw_scaled(int target, int handle, double x, double y, double width, double height,
+                         double alpha);
+/// Tells the page's test hook that a frame is on the screen, every drawing from its own raster
+/// (sharp) or some stretched from another's.
+void dressup_shown(int sharp);
 /// Encodes a target as JPEG and hands the bytes to web_encoded(id, ...) later.
 void dressup_encode(int target, int quality, int id);
 /// Fetches and parses every art file, then calls web_art_checked().

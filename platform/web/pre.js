@@ -269,6 +269,7 @@ var dressupPage = {
         this.images.set(handle, image);
         Module._web_raster_done(handle, 1);
       });
+      if (window.dressup) window.dressup.painters = this.pool;
     }
     return this.pool;
   },
@@ -337,6 +338,15 @@ var dressupPage = {
   },
   context(target) {
     return this.targets.get(target);
+  },
+  // A raster at (x, y), or stretched over (x, y, w, h).
+  draw(target, handle, alpha, ...at) {
+    const c = this.targets.get(target),
+      image = this.images.get(handle);
+    if (!image) return;
+    c.globalAlpha = alpha;
+    c.drawImage(image, ...at);
+    c.globalAlpha = 1;
   },
   tint(handle, source, r, g, b) {
     const src = this.images.get(source),

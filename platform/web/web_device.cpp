@@ -9,9 +9,9 @@
 #include <map>
 #include <optional>
 
-#include "platform/ad_overlays.h"
+#include "platform/device_lifecycle.h"
 #include "platform/device_random.h"
-#include "platform/loop_clock.h"
+#include "platform/game_loop.h"
 #include "platform/web/page.h"
 #include "platform/web/web_painter.h"
 #include "render/walk.h"
@@ -70,43 +70,30 @@ class PageAudio : public Audio {
   int next_ = 1;
 };
 
-class PageLifecycle : public Lifecycle {
+class PageLifecycle : public DeviceLifecycle {
  public:
   explicit PageLifecycle(std::string arch) : arch_(std::move(arch)) {}
   [[nodiscard]] std::string architecture() const override { return arch_; }
   void set_accessibility_name(const std::string& name) override { dressup_set_title(name.c_str()); }
-  void on_activate(std::function<void()> fn) override { activate_ = std::move(fn); }
-  void on_deactivate(std::function<void()> fn) override { deactivate_ = std::move(fn); }
   // The page's history gets an entry of the game's own only when the game listens for keys, so
   // that elsewhere the browser's back leaves the page at once.
   void on_key(std::function<void(Key)> fn) override {
-    key_ = std::move(fn);
-    if (key_) dressup_arm_back();
+    DeviceLifecycle::on_key(std::move(fn));
+    if (listening_for_keys()) dressup_arm_back();
   }
   void exit_app() override {
-    quit_ = true;
+    DeviceLifecycle::exit_app();
     dressup_exit();
   }
-
-  /// The page was shown (true) or hidden; each change is told once.
-  void set_active(bool active) {
-    if (active == active_) return;
-    active_ = active;
-    if (active && activate_) activate_();
-    if (!active && deactivate_) deactivate_();
+  /// The browser's or the phone's back.
+  void back() {
+    if (!listening_for_keys()) return;
+    key(Key::kBack);
+    if (!quit()) dressup_arm_back();  // the game stays: back reaches it again next time
   }
-  void key(Key k) {
-    if (!key_) return;
-    key_(k);
-    if (!quit_) dressup_arm_back();  // the game stays: back reaches it again next time
-  }
-  [[nodiscard]] bool quit() const { return quit_; }
 
  private:
   std::string arch_;
-  bool active_ = true, quit_ = false;
-  std::function<void()> activate_, deactivate_;
-  std::function<void(Key)> key_;
 };
 
 class PageBrowser : public Browser {
@@ -162,26 +149,22 @@ struct WebDevice::Impl {
   Impl(HouseAdSettings ads_settings, std::string arch)
       : lifecycle(std::move(arch)),
         audio(log),
-        storage(clock),
-        overlays(browser, clock, ads_settings.banner_url),
-        ads(clock, overlays, ads_settings) {
-    clock.set_waker([] { dressup_wake(0); });
+        loop(browser, std::move(ads_settings), emscripten_get_now),
+        storage(loop.clock) {
+    loop.clock.set_waker([] { dressup_wake(0); });
   }
 
   void draw();
   void schedule();
-  [[nodiscard]] bool animating() const { return game->animating() || overlays.animating(); }
   [[nodiscard]] std::optional<std::pair<double, double>> to_game(double x, double y) const;
 
   ConsoleLog log;
-  LoopClock clock;
   PageLifecycle lifecycle;
   PageAudio audio;
   DeviceRandom random;
   PageBrowser browser;
+  GameLoop loop;
   PageStorage storage;
-  AdOverlays overlays;
-  HouseAdNetwork ads;
   WebPicture* picture = nullptr;
 
   scene::Scene* game = nullptr;
@@ -198,13 +181,12 @@ struct WebDevice::Impl {
     uint64_t ads = 0;
     render::ScreenPlan plan;
     std::vector<render::DrawItem> ad_items;
+    bool sharp = false;  // every drawing from its own raster, none stretched from another's
   };
+  void paint(const Frame& f);
+  bool rasters_came = false;  // since the screen was last painted
   std::optional<Frame> shown, held_back;
   render::Viewport shown_vp;
-
-  double frame_ms = 1000.0 / 60;
-  double next_tick = 0;
-  bool was_animating = false;
 };
 
 void WebDevice::Impl::draw() {
@@ -214,45 +196,50 @@ void WebDevice::Impl::draw() {
         render::fit(width, height, game->catalog().stage_width, game->catalog().stage_height);
     Frame f;
     f.stamp = render::stamp(*game, width, height, vp);
-    f.ads = overlays.stamp();
-    if (shown && shown->stamp == f.stamp && shown->ads == f.ads) return;
+    f.ads = loop.scenes.stamp();
+    if (shown && shown->stamp == f.stamp && shown->ads == f.ads) {
+      // Shown from stand-ins: each raster that has come since is painted in.
+      if (!shown->sharp && rasters_came) {
+        rasters_came = false;
+        shown->sharp = painter->ready(shown->plan.items) && painter->ready(shown->ad_items);
+        paint(*shown);
+      }
+      return;
+    }
     render::plan_screen(*game, width, height, vp, *painter, f.plan);
     // The ads over the game, on the whole canvas as the desktop draws them.
-    if (const AdOverlay* b = overlays.banner())
-      render::walk(
-          b->scene->root(),
-          {vp.scale, std::round(vp.offset_x + b->x * vp.scale), std::round(vp.offset_y + b->y * vp.scale)},
-          width, height, b->scene->held(), *painter, f.ad_items);
-    if (const AdOverlay* i = overlays.interstitial())
-      render::walk(i->scene->root(), vp, width, height, i->scene->held(), *painter, f.ad_items);
+    for (const render::PlacedScene& ad : render::place_ads(loop.scenes, vp))
+      render::walk(ad.scene->root(), ad.vp, width, height, ad.scene->held(), *painter, f.ad_items);
     held_back = std::move(f);
   }
   // Both lists are asked for at once, so that their rasters are made together.
   const bool game_ready = painter->ready(held_back->plan.items);
   const bool ads_ready = painter->ready(held_back->ad_items);
-  if (!game_ready || !ads_ready) return;  // the previous frame stays until this one is whole
-  Frame& f = *held_back;
-  painter->ready(f.plan.items);  // both lists are the newest asked for while they are painted
-  painter->begin(0, f.stamp.width, f.stamp.height);
-  painter->fill(0, {0, 0, f.stamp.width, f.stamp.height}, 0x000000);
-  painter->fill(0, f.plan.area, 0xffffff);
-  painter->paint(0, f.plan.items, f.plan.area.x0, f.plan.area.y0, f.plan.area);
-  painter->paint(0, f.ad_items, 0, 0);
-  shown_vp = f.plan.vp;
+  held_back->sharp = game_ready && ads_ready;
+  // The previous frame stays until this one can be shown whole, if need be from rasters of its
+  // drawings at other scales (a zoom) while its own are made.
+  if (!held_back->sharp &&
+      !(painter->presentable(held_back->plan.items) && painter->presentable(held_back->ad_items)))
+    return;
+  rasters_came = false;
+  paint(*held_back);
+  shown_vp = held_back->plan.vp;
   shown = std::move(held_back);
   held_back.reset();
   // The rest of the art is fetched only now, so the first frame's own files come first.
   if (auto first = std::move(first_frame)) {
     first_frame = nullptr;
-    clock.post(std::move(first));
+    loop.clock.post(std::move(first));
   }
-  EM_ASM({
-    const hook = window.dressup;
-    if (!hook) return;
-    if (!hook.ready) hook.firstFrameMs = performance.now();
-    hook.ready = true;
-    hook.frames++;
-  });
+}
+
+void WebDevice::Impl::paint(const Frame& f) {
+  painter->begin(0, f.stamp.width, f.stamp.height);
+  painter->fill(0, {0, 0, f.stamp.width, f.stamp.height}, 0x000000);
+  painter->fill(0, f.plan.area, 0xffffff);
+  painter->paint(0, f.plan.items, f.plan.area.x0, f.plan.area.y0, f.plan.area);
+  painter->paint(0, f.ad_items, 0, 0);
+  dressup_shown(f.sharp ? 1 : 0);
 }
 
 std::optional<std::pair<double, double>> WebDevice::Impl::to_game(double x, double y) const {
@@ -266,33 +253,21 @@ std::optional<std::pair<double, double>> WebDevice::Impl::to_game(double x, doub
 // due, and not at all when none waits.
 void WebDevice::Impl::schedule() {
   if (failed || lifecycle.quit()) return;
-  const bool frame_wanted = animating() || held_back.has_value() || !shown ||
+  const bool animating = loop.animating();
+  const bool frame_wanted = animating || held_back.has_value() || !shown ||
                             !(shown->stamp == render::stamp(*game, width, height, shown_vp)) ||
-                            shown->ads != overlays.stamp();
-  if (frame_wanted && visible && (!held_back || animating())) dressup_request_frame();
-  if (frame_wanted && !visible && animating()) dressup_wake(std::max(0.0, next_tick - emscripten_get_now()));
-  if (auto due = clock.next_due())
-    dressup_wake(static_cast<double>(std::max<int64_t>(0, *due - clock.now_ms())));
+                            shown->ads != loop.scenes.stamp();
+  if (frame_wanted && visible && (!held_back || animating)) dressup_request_frame();
+  if (frame_wanted && !visible && animating) dressup_wake(*loop.next_frame_ms());
+  if (auto work = loop.next_work_ms()) dressup_wake(*work);
 }
 
 void WebDevice::turn() {
   Impl& m = *impl_;
   if (m.failed || m.lifecycle.quit() || !m.game) return;
   try {
-    m.clock.run_due();
     // A frame held back may show the ad that has just closed, whose drawings are gone with it.
-    if (m.overlays.settle()) m.held_back.reset();
-    const double now = emscripten_get_now();
-    const bool anim = m.animating();
-    if (anim && !m.was_animating) m.next_tick = now + m.frame_ms;
-    m.was_animating = anim;
-    if (anim && now >= m.next_tick) {
-      m.game->tick();
-      m.overlays.tick();
-      m.clock.run_posted();
-      m.next_tick += m.frame_ms;
-      if (m.next_tick < now) m.next_tick = now + m.frame_ms;  // fell behind: no burst of frames
-    }
+    if (m.loop.turn().ad_closed) m.held_back.reset();
     if (m.lifecycle.quit()) return;
     m.draw();
     if (m.picture) m.picture->resume();
@@ -312,19 +287,19 @@ void WebDevice::pointer(int kind, double x, double y) {
     const auto at = m.to_game(x, y);
     switch (kind) {
       case 0: {
-        const bool want = at && m.overlays.hand_cursor_at(at->first, at->second);
+        const bool want = at && m.loop.scenes.hand_cursor_at(at->first, at->second);
         if (want != m.hand_shown) dressup_set_cursor(want ? 1 : 0);
         m.hand_shown = want;
         return;
       }
       case 1:
-        if (at) m.overlays.pointer_down(at->first, at->second);
+        if (at) m.loop.scenes.pointer_down(at->first, at->second);
         break;
       case 2:
-        m.overlays.pointer_up(at);
+        m.loop.scenes.pointer_up(at);
         break;
       default:
-        m.overlays.pointer_cancel();
+        m.loop.scenes.pointer_cancel();
         break;
     }
   } catch (const std::exception& e) {
@@ -350,7 +325,7 @@ void WebDevice::set_visible(bool visible) {
 
 void WebDevice::back() {
   if (impl_->lifecycle.quit()) return;
-  impl_->lifecycle.key(Key::kBack);
+  impl_->lifecycle.back();
   turn();
 }
 
@@ -361,8 +336,8 @@ WebDevice::~WebDevice() = default;
 
 Platform WebDevice::platform(Picture& picture) {
   impl_->picture = dynamic_cast<WebPicture*>(&picture);
-  return Platform{impl_->log,     impl_->clock,   impl_->audio,  impl_->lifecycle, impl_->ads,
-                  impl_->storage, impl_->browser, impl_->random, picture};
+  return Platform{impl_->log,     impl_->loop.clock, impl_->audio,  impl_->lifecycle, impl_->loop.ads,
+                  impl_->storage, impl_->browser,    impl_->random, picture};
 }
 
 void WebDevice::run(scene::Scene& scene, WebPainter& painter, std::function<void()> first_frame) {
@@ -370,9 +345,13 @@ void WebDevice::run(scene::Scene& scene, WebPainter& painter, std::function<void
   m.first_frame = std::move(first_frame);
   m.game = &scene;
   m.painter = &painter;
-  m.overlays.set_game(scene);
-  m.frame_ms = 1000.0 / std::max(1, scene.catalog().fps);
-  painter.set_listener([] { dressup_request_frame(); }, [this](const std::string& msg) { fail(msg); });
+  m.loop.start(scene);
+  painter.set_listener(
+      [&m] {
+        m.rasters_came = true;
+        dressup_request_frame();
+      },
+      [this](const std::string& msg) { fail(msg); });
   dressup_attach();
   turn();
 }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/web/page.h"
+#include "render/recolor.h"
 
 namespace platform::web {
 
@@ -19,35 +20,17 @@ render::PixelRect raster_rect(const render::DrawItem& item, const render::Box& i
                                render::phase_offset(item.phase_y));
 }
 
-std::string raster_key(const render::DrawItem& item) {
-  char buf[160];
-  std::snprintf(buf, sizeof buf, "|%.17g|%.17g|%d|%d|%d|%d|%d|%d|%d", item.sx, item.sy, item.phase_x,
-                item.phase_y, item.windowed ? 1 : 0, item.window.x0, item.window.y0, item.window.x1,
-                item.window.y1);
-  return item.drawing->id + buf;
-}
-
-std::string colour_key(const std::string& base, const scene::ColorSettings& c, bool tint) {
-  char buf[220];
-  if (tint)
-    std::snprintf(buf, sizeof buf, "T%.17g,%.17g,%.17g|", c.red_off, c.green_off, c.blue_off);
-  else
-    std::snprintf(buf, sizeof buf, "G%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g|", c.red_mul,
-                  c.green_mul, c.blue_mul, c.alpha_mul, c.red_off, c.green_off, c.blue_off, c.alpha_off);
-  return buf + base;
-}
-
-uint8_t channel(double in, double mul, double off) {
-  return static_cast<uint8_t>(std::lround(std::clamp(in * mul + off, 0.0, 255.0)));
-}
-
-// Applies colour settings to unpremultiplied RGBA pixels in place.
+// Applies colour settings to straight RGBA pixels in place.
 void recolor(std::vector<uint8_t>& px, const scene::ColorSettings& c) {
+  auto byte = [](double v) { return static_cast<uint8_t>(std::lround(v)); };
   for (size_t i = 0; i + 3 < px.size(); i += 4) {
-    px[i] = channel(px[i], c.red_mul, c.red_off);
-    px[i + 1] = channel(px[i + 1], c.green_mul, c.green_off);
-    px[i + 2] = channel(px[i + 2], c.blue_mul, c.blue_off);
-    px[i + 3] = channel(px[i + 3], c.alpha_mul, c.alpha_off);
+    const render::Straight s =
+        render::apply_color(c, {static_cast<double>(px[i]), static_cast<double>(px[i + 1]),
+                                static_cast<double>(px[i + 2]), static_cast<double>(px[i + 3])});
+    px[i] = byte(s.r);
+    px[i + 1] = byte(s.g);
+    px[i + 2] = byte(s.b);
+    px[i + 3] = byte(s.a);
   }
 }
 
@@ -55,10 +38,24 @@ size_t area_bytes(const render::PixelRect& r) {
   return static_cast<size_t>(r.x1 - r.x0) * static_cast<size_t>(r.y1 - r.y0) * 4;
 }
 
+// Where a raster made for `made` lands when it stands in for `wanted` (same drawing): its pixel
+// rectangle, relative to the wanted placement pixel, stretched by the ratio of their scales.
+struct Placed {
+  double x0, y0, x1, y1;
+};
+Placed stretched(const render::RasterKey& made, const render::PixelRect& rect,
+                 const render::RasterKey& wanted) {
+  const double fx = wanted.sx / made.sx, fy = wanted.sy / made.sy;
+  const double wx = render::phase_offset(wanted.phase_x), wy = render::phase_offset(wanted.phase_y);
+  const double mx = render::phase_offset(made.phase_x), my = render::phase_offset(made.phase_y);
+  return {wx + (rect.x0 - mx) * fx, wy + (rect.y0 - my) * fy, wx + (rect.x1 - mx) * fx,
+          wy + (rect.y1 - my) * fy};
+}
+
 }  // namespace
 
 WebPainter::WebPainter(const scene::Catalog& catalog, const scene::CborValue& ink_table, size_t cache_bytes)
-    : bound_(cache_bytes) {
+    : cache_(cache_bytes, [this](const render::RasterKey& key, Entry& e) { dropped(key, e); }) {
   for (const auto& [id, box] : ink_table.members()) {
     if (!box.is_array() || box.size() != 4) continue;
     double v[4];
@@ -67,10 +64,11 @@ WebPainter::WebPainter(const scene::Catalog& catalog, const scene::CborValue& in
     std::string name(id);
     if (catalog.find_drawing(name)) inks_[std::move(name)] = render::Box{v[0], v[1], v[2], v[3]};
   }
+  cache_.end_turn();  // turns are counted from the first
 }
 
 WebPainter::~WebPainter() {
-  for (auto& [key, e] : cache_) dressup_release(e.handle);
+  cache_.clear();
 }
 
 render::Box WebPainter::ink(const scene::Drawing& d) {
@@ -84,66 +82,92 @@ void WebPainter::set_listener(std::function<void()> ready, std::function<void(co
   on_failed_ = std::move(failed);
 }
 
-WebPainter::Entry* WebPainter::add(const std::string& key, Entry e) {
-  bytes_ += e.bytes;
-  return &(cache_[key] = e);
+void WebPainter::dropped(const render::RasterKey& key, Entry& e) {
+  if (e.handle) dressup_release(e.handle);
+  if (key.form != render::RasterForm::kColor || !e.ready) return;
+  auto it = at_hand_.find(key.id);
+  if (it == at_hand_.end()) return;
+  std::erase(it->second, key);
+  if (it->second.empty()) at_hand_.erase(it);
 }
 
-// Drops the least recently painted rasters until the cache fits its bound. What this turn asked
-// for or painted stays, even beyond the bound: the screen and a picture wait for their rasters
-// side by side, and when the screen alone nearly fills the cache (the zoomed figure on a phone)
-// dropping the one's rasters for the other's made both ask again on every turn, for good. What
-// is still being made stays too.
-void WebPainter::end_turn() {
-  if (bytes_ > bound_) {
-    std::vector<std::pair<uint64_t, std::string>> old;
-    for (const auto& [key, e] : cache_)
-      if (e.ready && e.used < turn_) old.emplace_back(e.used, key);
-    std::sort(old.begin(), old.end());
-    for (const auto& [used, key] : old) {
-      if (bytes_ <= bound_) break;
-      auto it = cache_.find(key);
-      bytes_ -= it->second.bytes;
-      dressup_release(it->second.handle);
-      cache_.erase(it);
-    }
-  }
-  ++turn_;
-}
-
-WebPainter::Entry* WebPainter::base(const render::DrawItem& item, bool ask) {
-  const std::string key = raster_key(item);
-  if (auto it = cache_.find(key); it != cache_.end()) {
-    it->second.used = turn_;
-    return &it->second;
-  }
+WebPainter::Entry* WebPainter::base(const render::DrawItem& item, const render::RasterKey& key, bool ask) {
+  if (Entry* e = cache_.find(key)) return e;
   if (!ask) return nullptr;
   Entry e;
   e.rect = raster_rect(item, ink(*item.drawing));
   e.file = item.drawing->file;
-  e.id = item.drawing->id;
-  e.used = turn_;
   if (e.rect.empty()) {
     e.ready = true;  // nothing to draw
-  } else {
-    e.handle = next_handle_++;
-    e.bytes = area_bytes(e.rect);
-    pending_[e.handle] = key;
-    dressup_raster(e.handle, item.drawing->file.c_str(), item.drawing->id.c_str(), item.sx, item.sy,
-                   render::phase_offset(item.phase_x) - e.rect.x0,
-                   render::phase_offset(item.phase_y) - e.rect.y0, e.rect.x1 - e.rect.x0,
-                   e.rect.y1 - e.rect.y0);
+    return cache_.insert(key, e, 0);
   }
-  return add(key, e);
+  e.handle = next_handle_++;
+  Entry* kept = cache_.insert(key, e, area_bytes(e.rect));
+  if (!kept)
+    throw std::runtime_error("art file '" + e.file + "': drawing '" + key.id +
+                             "' is too large at this scale");
+  pending_[e.handle] = key;
+  dressup_raster(e.handle, item.drawing->file.c_str(), item.drawing->id.c_str(), item.sx, item.sy,
+                 render::phase_offset(item.phase_x) - e.rect.x0,
+                 render::phase_offset(item.phase_y) - e.rect.y0, e.rect.x1 - e.rect.x0,
+                 e.rect.y1 - e.rect.y0);
+  return kept;
 }
 
-WebPainter::Entry* WebPainter::coloured(const render::DrawItem& item, Entry& b) {
-  const bool tint = item.path == render::ColorPath::kTint;
-  const std::string key = colour_key(raster_key(item), item.color, tint);
-  if (auto it = cache_.find(key); it != cache_.end()) {
-    it->second.used = turn_;
-    return &it->second;
+// The raster of the same drawing at hand at the scale nearest the item's that covers all that
+// the item's own raster would: a window of a large drawing may have been made for another part
+// of it. Its edges may fall short by the pixel of antialiasing every raster has around its ink.
+std::optional<render::RasterKey> WebPainter::stand_in(const render::DrawItem& item,
+                                                      const render::RasterKey& key) {
+  auto it = at_hand_.find(key.id);
+  if (it == at_hand_.end()) return std::nullopt;
+  const render::PixelRect wanted = raster_rect(item, ink(*item.drawing));
+  std::optional<render::RasterKey> best;
+  double best_gap = 0;
+  for (const render::RasterKey& k : it->second) {
+    const Entry* e = cache_.peek(k);
+    if (!e || !e->ready) continue;
+    const Placed p = stretched(k, e->rect, key);
+    if (p.x0 > wanted.x0 + 1 || p.y0 > wanted.y0 + 1 || p.x1 < wanted.x1 - 1 || p.y1 < wanted.y1 - 1)
+      continue;
+    const double gap = std::abs(std::log(k.sx / key.sx)) + std::abs(std::log(k.sy / key.sy));
+    if (!best || gap < best_gap) {
+      best = k;
+      best_gap = gap;
+    }
   }
+  return best;
+}
+
+WebPainter::Source WebPainter::source(const render::DrawItem& item) {
+  Source s;
+  s.key = render::raster_key(item);
+  if (Entry* e = cache_.find(s.key); e && e->ready) {
+    s.entry = e;
+    s.exact = true;
+    return s;
+  }
+  if (auto k = stand_in(item, s.key)) {
+    s.key = *k;
+    s.entry = cache_.find(*k);
+  }
+  return s;
+}
+
+WebPainter::Entry* WebPainter::coloured(const render::DrawItem& item, const render::RasterKey& base_key,
+                                        const Entry& b) {
+  const bool tint = item.path == render::ColorPath::kTint;
+  render::RasterKey key = base_key;
+  key.form = tint ? render::RasterForm::kTinted : render::RasterForm::kRecolored;
+  if (tint) {
+    key.color = {};
+    key.color.red_off = item.color.red_off;
+    key.color.green_off = item.color.green_off;
+    key.color.blue_off = item.color.blue_off;
+  } else {
+    key.color = item.color;
+  }
+  if (Entry* e = cache_.find(key)) return e;
   Entry e = b;
   e.handle = next_handle_++;
   const int w = b.rect.x1 - b.rect.x0, h = b.rect.y1 - b.rect.y0;
@@ -156,16 +180,34 @@ WebPainter::Entry* WebPainter::coloured(const render::DrawItem& item, Entry& b) 
     recolor(px, item.color);
     dressup_from_pixels(e.handle, px.data(), w, h);
   }
-  return add(key, e);
+  if (Entry* kept = cache_.insert(key, e, area_bytes(e.rect))) return kept;
+  dressup_release(e.handle);
+  return nullptr;
 }
 
 bool WebPainter::ready(const std::vector<render::DrawItem>& items) {
   bool all = true;
+  // A drawing that nothing can stand in for holds the frame back: its raster is asked for first.
+  std::vector<const render::DrawItem*> later;
   for (const auto& item : items) {
-    const Entry* e = base(item, true);
-    if (!e->ready) all = false;
+    const render::RasterKey key = render::raster_key(item);
+    if (const Entry* e = base(item, key, false)) {
+      all = all && e->ready;
+    } else if (stand_in(item, key)) {
+      later.push_back(&item);
+      all = false;
+    } else {
+      all = base(item, key, true)->ready && all;
+    }
   }
+  for (const render::DrawItem* item : later) base(*item, render::raster_key(*item), true);
   return all;
+}
+
+bool WebPainter::presentable(const std::vector<render::DrawItem>& items) {
+  for (const auto& item : items)
+    if (!source(item).entry) return false;
+  return true;
 }
 
 void WebPainter::begin(int target, int width, int height) {
@@ -181,21 +223,22 @@ void WebPainter::paint(int target, const std::vector<render::DrawItem>& items, i
                        const render::PixelRect& clip) {
   if (!clip.empty()) dressup_clip(target, clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0);
   for (const auto& item : items) {
-    Entry* b = base(item, false);
-    if (!b || !b->ready || b->rect.empty()) continue;
-    const int x = dx + item.x + b->rect.x0, y = dy + item.y + b->rect.y0;
-    switch (item.path) {
-      case render::ColorPath::kPlain:
-        dressup_draw(target, b->handle, x, y, std::clamp(item.color.alpha_mul, 0.0, 1.0));
-        break;
-      case render::ColorPath::kTint:
-        dressup_draw(target, coloured(item, *b)->handle, x, y, std::clamp(item.color.alpha_mul, 0.0, 1.0));
-        break;
-      case render::ColorPath::kGeneral:
-        dressup_draw(target, coloured(item, *b)->handle, x, y, 1);
-        break;
-      case render::ColorPath::kSkip:
-        break;
+    if (item.path == render::ColorPath::kSkip) continue;
+    const Source s = source(item);
+    if (!s.entry || s.entry->rect.empty()) continue;
+    const Entry* e = s.entry;
+    if (item.path != render::ColorPath::kPlain) {
+      e = coloured(item, s.key, *s.entry);
+      if (!e) continue;
+    }
+    const double alpha =
+        item.path == render::ColorPath::kGeneral ? 1 : std::clamp(item.color.alpha_mul, 0.0, 1.0);
+    if (s.exact) {
+      dressup_draw(target, e->handle, dx + item.x + e->rect.x0, dy + item.y + e->rect.y0, alpha);
+    } else {
+      const Placed p = stretched(s.key, e->rect, render::raster_key(item));
+      dressup_draw_scaled(target, e->handle, dx + item.x + p.x0, dy + item.y + p.y0, p.x1 - p.x0, p.y1 - p.y0,
+                          alpha);
     }
   }
   if (!clip.empty()) dressup_unclip(target);
@@ -203,20 +246,23 @@ void WebPainter::paint(int target, const std::vector<render::DrawItem>& items, i
 
 void WebPainter::raster_done(int handle, bool ok) {
   auto p = pending_.find(handle);
-  if (p == pending_.end()) return;
-  const std::string key = p->second;
+  Entry* e = p == pending_.end() ? nullptr : cache_.peek(p->second);
+  if (!e || e->handle != handle) {
+    // Dropped while it was being made: the page's copy goes too.
+    if (p != pending_.end()) pending_.erase(p);
+    dressup_release(handle);
+    return;
+  }
+  const render::RasterKey key = p->second;
   pending_.erase(p);
-  auto it = cache_.find(key);
-  if (it == cache_.end()) return;
   if (!ok) {
-    const std::string message =
-        "art file '" + it->second.file + "': drawing '" + it->second.id + "' cannot be drawn";
-    bytes_ -= it->second.bytes;
-    cache_.erase(it);
+    const std::string message = "art file '" + e->file + "': drawing '" + key.id + "' cannot be drawn";
+    cache_.erase(key);
     if (on_failed_) on_failed_(message);
     return;
   }
-  it->second.ready = true;
+  e->ready = true;
+  at_hand_[key.id].push_back(key);
   if (on_ready_) on_ready_();
 }
 

@@ -2,26 +2,30 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/picture.h"
+#include "render/raster_cache.h"
 #include "render/walk.h"
 #include "scene/catalog.h"
 #include "scene/cbor.h"
 
 namespace platform::web {
 
-/// Paints the walk's items into the page's canvases from rasters that the browser's own SVG
-/// renderer makes, one per drawing, scale, phase and window, at whole device pixels.
+/// Paints the walk's items into the page's canvases from rasters that the page paints from the
+/// art's display lists, one per drawing, scale, phase and window, at whole device pixels.
 ///
-/// The browser decodes its images in the background, so a raster is asked for and is at hand
-/// on a later turn; painting waits until every raster of a list is at hand (ready()), and
-/// then draws the list whole in one go. Rasters are cached under a byte bound, the least
-/// recently painted dropped first at the end of each turn (end_turn()), but never one that the
-/// turn asked for or painted; a tint is the raster's alpha filled with the colour (cached
-/// per colour), other colour settings are applied to each pixel here.
+/// The page makes its rasters in the background, so a raster is asked for and is at hand on a
+/// later turn (ready()). Meanwhile a drawing may be painted from a raster of it at another scale
+/// or phase, stretched to where the new one goes (presentable()): a zoomed figure shows at once
+/// and sharpens as its rasters come. Rasters are cached under a byte bound, the least recently
+/// painted dropped first at the end of each turn (end_turn()) and never one that the turn asked
+/// for or painted; a tint is the raster's alpha
+/// filled with the colour (cached per colour), other colour settings are applied to each pixel
+/// here.
 ///
 /// The bound is a phone's: with it the cache, the canvas (12 MB at 390x844 CSS pixels, ratio 3),
 /// the wasm memory (17 MB) and the script heap stay within 150 MB after every category has
@@ -38,17 +42,21 @@ class WebPainter : public render::InkSource {
   /// Runs when a raster asked for is at hand (or failed, with its message).
   void set_listener(std::function<void()> ready, std::function<void(const std::string&)> failed);
 
-  /// Whether every raster of the items is at hand; asks for those that are not. A list that
-  /// waits asks again on each turn, and what it holds stays cached meanwhile.
-  bool ready(const std::vector<render::DrawItem>& items);
   /// The page's turn is over: the cache drops what no list of it asked for or painted, as far
   /// as it is beyond its bound.
-  void end_turn();
+  void end_turn() { cache_.end_turn(); }
+  /// Whether every raster of the items is at hand; asks for those that are not, first those of
+  /// drawings that have no raster at any other scale.
+  bool ready(const std::vector<render::DrawItem>& items);
+  /// Whether every item can be painted now, from its own raster or one of the same drawing at
+  /// another scale or phase.
+  bool presentable(const std::vector<render::DrawItem>& items);
   /// Starts painting canvas `target` (0: the screen) at width x height device pixels.
   void begin(int target, int width, int height);
   /// Fills a rectangle of the target with an opaque colour (0xRRGGBB).
   void fill(int target, const render::PixelRect& r, uint32_t rgb);
-  /// Paints ready items, their pixels shifted by (dx, dy), cut to `clip` when it is not empty.
+  /// Paints the items whose rasters, or stand-ins for them, are at hand, their pixels shifted by
+  /// (dx, dy), cut to `clip` when it is not empty.
   void paint(int target, const std::vector<render::DrawItem>& items, int dx, int dy,
              const render::PixelRect& clip = {});
   /// Hands the target's pixels to done as JPEG at quality 1..100, on a later turn.
@@ -58,26 +66,32 @@ class WebPainter : public render::InkSource {
   /// Called by the page: an encoded picture, or none when the browser could not encode it.
   void encoded(int id, std::vector<uint8_t> jpeg);
   /// Bytes held by cached rasters now.
-  [[nodiscard]] size_t cache_bytes() const { return bytes_; }
+  [[nodiscard]] size_t cache_bytes() const { return cache_.bytes(); }
 
  private:
   struct Entry {
     int handle = 0;
-    size_t bytes = 0;
     bool ready = false;
-    uint64_t used = 0;       // the last turn that asked for it or painted it
     render::PixelRect rect;  // relative to the placement pixel
-    std::string file, id;    // named, not pointed at: an ad's drawings go when the ad closes
+    std::string file;        // named, not pointed at: an ad's drawings go when the ad closes
   };
-  Entry* base(const render::DrawItem& item, bool ask);
-  Entry* coloured(const render::DrawItem& item, Entry& base);
-  Entry* add(const std::string& key, Entry e);
+  // What paints an item now: its own raster (exact), or a stand-in, with the raster's key.
+  struct Source {
+    render::RasterKey key;
+    Entry* entry = nullptr;
+    bool exact = false;
+  };
+  Entry* base(const render::DrawItem& item, const render::RasterKey& key, bool ask);
+  Source source(const render::DrawItem& item);
+  std::optional<render::RasterKey> stand_in(const render::DrawItem& item, const render::RasterKey& key);
+  Entry* coloured(const render::DrawItem& item, const render::RasterKey& base_key, const Entry& base);
+  void dropped(const render::RasterKey& key, Entry& e);
 
   std::map<std::string, render::Box> inks_;
-  std::unordered_map<std::string, Entry> cache_;
-  std::unordered_map<int, std::string> pending_;  // handle -> key, while being made
-  size_t bound_, bytes_ = 0;
-  uint64_t turn_ = 0;  // counts end_turn()s
+  render::BasicRasterCache<Entry> cache_;
+  // The drawings' rasters at hand in their own colours, by drawing: where stand-ins are found.
+  std::unordered_map<std::string, std::vector<render::RasterKey>> at_hand_;
+  std::unordered_map<int, render::RasterKey> pending_;  // handle -> key, while being made
   int next_handle_ = 1;
   std::function<void()> on_ready_;
   std::function<void(const std::string&)> on_failed_;

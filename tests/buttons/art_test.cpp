@@ -22,7 +22,7 @@ namespace {
 struct GameFrame : ::testing::Test {
   platform::null::NullPlatform platform;
   scene::Catalog catalog = scene::load_manifest(testing_support::assets_dir());
-  app::Shell shell{platform.view()};
+  app::Shell shell{platform.platform()};
   std::unique_ptr<scene::Scene> scene;
 
   void SetUp() override {

@@ -156,7 +156,7 @@ FigureStage::FigureStage(bool real_picture)
     throw std::logic_error("a real picture needs the renderer, which this build lacks");
 #endif
   }
-  shell_ = std::make_unique<app::Shell>(platform_.view(picture));
+  shell_ = std::make_unique<app::Shell>(platform_.platform(picture));
   app::install_save(catalog_, *shell_);
   app::install_reset(catalog_);
   app::install_shuffle(catalog_, *shell_);

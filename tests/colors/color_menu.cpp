@@ -39,7 +39,7 @@ bool hit_point(const Clip& c, double& x, double& y) {
 }
 
 ColorMenu::ColorMenu(Neighbours neighbours)
-    : shell_(std::make_unique<app::Shell>(platform_.view())),
+    : shell_(std::make_unique<app::Shell>(platform_.platform())),
       catalog_(scene::load_manifest(testing_support::assets_dir())) {
   app::install_figure(catalog_);
   colors::install(catalog_);

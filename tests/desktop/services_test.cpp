@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ad_overlays.h"
 #include "platform/house_ads.h"
 #include "platform/loop_clock.h"
 #include "platform/null/null_platform.h"
+#include "platform/scene_stack.h"
 #include "platform/sdl/desktop_files.h"
 #include "scene/manifest.h"
 #include "tests/support/paths.h"
@@ -353,15 +353,15 @@ TEST(BannerClicks, ARepeatWithinASecondIsTheSameRequest) {
   game.start();
   platform::null::NullClock clock;
   platform::null::NullBrowser browser;
-  platform::AdOverlays overlays(browser, clock, "https://example.org/banner");
-  overlays.set_game(game);
+  platform::SceneStack scenes(browser, clock, "https://example.org/banner");
+  scenes.set_game(game);
   int reported = 0;
-  ASSERT_TRUE(overlays.show_banner([&] { ++reported; }));
-  const platform::AdOverlay& banner = *overlays.banner();
+  ASSERT_TRUE(scenes.show_banner([&] { ++reported; }));
+  const platform::AdOverlay& banner = *scenes.banner();
   const double x = banner.x + banner.w / 2, y = banner.y + banner.h / 2;
   auto click = [&] {
-    overlays.pointer_down(x, y);
-    overlays.pointer_up(std::make_pair(x, y));
+    scenes.pointer_down(x, y);
+    scenes.pointer_up(std::make_pair(x, y));
   };
   for (int i = 0; i < 2000; ++i) {
     click();

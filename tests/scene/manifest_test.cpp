@@ -312,7 +312,7 @@ TEST(Manifest, ArtThatDoesNotFitTheStartUpIsNamed) {
   {
     scene::Catalog c = shipped;
     platform::null::NullPlatform null;
-    app::Shell shell(null.view());
+    app::Shell shell(null.platform());
     const size_t first = c.requirement_count();
     app::install_shell(c, shell);
     for (const auto& f : c.validate_since(first))
@@ -320,7 +320,7 @@ TEST(Manifest, ArtThatDoesNotFitTheStartUpIsNamed) {
   }
   for (auto& c : cases) {
     platform::null::NullPlatform null;
-    app::Shell shell(null.view());
+    app::Shell shell(null.platform());
     std::string all;
     try {
       const size_t first = c.catalog.requirement_count();
@@ -339,7 +339,7 @@ TEST(Manifest, TheGameRefusesArtThatDoesNotFitBeforeBuildingAnything) {
   const char* text = R"({"drawings": {}, "classes": {"app_root": {"frames": 2, "labels": {"Scene 2": 2}}}})";
   platform::null::NullPlatform null;
   try {
-    app::Game game(scene::parse_manifest(text, "small/manifest.json"), null.view());
+    app::Game game(scene::parse_manifest(text, "small/manifest.json"), null.platform());
     ADD_FAILURE() << "the game was built";
   } catch (const scene::ManifestError& e) {
     EXPECT_EQ(std::string(e.what()).rfind("small/manifest.json: the art does not fit the game:", 0), 0u)

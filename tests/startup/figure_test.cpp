@@ -142,7 +142,7 @@ TEST(Figure, ArtThatBreaksTheTableIsNamed) {
 TEST(Figure, ShippedArtFitsTheFigureAndTheStartUp) {
   scene::Catalog c = scene::load_manifest(testing_support::assets_dir());
   platform::null::NullPlatform null;
-  app::Shell shell(null.view());
+  app::Shell shell(null.platform());
   app::install_figure(c);
   app::install_shell(c, shell);
   EXPECT_EQ(c.validate(), std::vector<std::string>{});

@@ -147,7 +147,7 @@ TEST(StartUp, RunsItsStepsInOrderOnceWhenTheLogoHandsOver) {
     RecLifecycle life(&rec, &null.lifecycle);
     RecAds ads(&rec, &null.ads);
     RecClock clock(&rec, &null.clock);
-    platform::Platform p = null.view();
+    platform::Platform p = null.platform();
     platform::Platform view{p.log, clock, audio, life, ads, p.storage, p.browser, p.random, p.picture};
     app::Game game(scene::load_manifest(startup_test::world_dir()), view, app::ArtCheck::kReport);
     rec.game = &game;
@@ -440,7 +440,7 @@ TEST(Ads, AClosedInterstitialCachesTheNextOneAndShowsNoOther) {
 TEST(ShippedArt, FitsEverySubsystem) {
   platform::null::NullPlatform null;
   try {
-    app::Game game(scene::load_manifest(testing_support::assets_dir()), null.view());
+    app::Game game(scene::load_manifest(testing_support::assets_dir()), null.platform());
   } catch (const scene::ManifestError& e) {
     ADD_FAILURE() << e.what();
   }
@@ -456,7 +456,7 @@ TEST(ShippedArt, AShortLogoStopsTheGame) {
   c.add_class(logo);
   platform::null::NullPlatform null;
   try {
-    app::Game game(std::move(c), null.view());
+    app::Game game(std::move(c), null.platform());
     ADD_FAILURE() << "the game was built";
   } catch (const scene::ManifestError& e) {
     const std::string msg = e.what();

@@ -82,7 +82,7 @@ TEST(PanelArt, TheGameRefusesArtThatWouldMisWireTheBarOrAPanel) {
     catalog.add_class(cls);
     platform::null::NullPlatform platform;
     try {
-      app::Game game(std::move(catalog), platform.view());
+      app::Game game(std::move(catalog), platform.platform());
       ADD_FAILURE() << c.what << ": the game started";
     } catch (const scene::ManifestError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
@@ -111,7 +111,7 @@ TEST(PanelArt, TheGameRefusesALayerWithFewerFramesThanItsPanelShows) {
   EXPECT_THROW(
       {
         try {
-          app::Game game(std::move(catalog), platform.view());
+          app::Game game(std::move(catalog), platform.platform());
         } catch (const scene::ManifestError& e) {
           EXPECT_NE(
               std::string(e.what()).find(

@@ -61,7 +61,7 @@ Harness::Harness(Options options) : options_(std::move(options)) {
     throw HarnessError("a real picture needs the renderer, which this build lacks");
 #endif
   }
-  game_ = std::make_unique<app::Game>(std::move(catalog), platform_.view(picture), options_.art_check);
+  game_ = std::make_unique<app::Game>(std::move(catalog), platform_.platform(picture), options_.art_check);
 }
 
 Harness::~Harness() = default;

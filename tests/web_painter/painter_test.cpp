@@ -51,6 +51,9 @@ void dressup_unclip(int) {}
 void dressup_draw(int target, int, int, int, double) {
   ++page->draws[target];
 }
+void dressup_draw_scaled(int target, int, double, double, double, double, double) {
+  ++page->draws[target];
+}
 void dressup_encode(int, int, int id) {
   page->encodes.push_back(id);
 }

@@ -7,6 +7,7 @@
 
 #include "app/game.h"
 #include "app/links.h"
+#include "platform/game_loop.h"
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/fault_box.h"
 #include "render/renderer.h"
@@ -16,9 +17,7 @@ int main() {
   try {
     const std::filesystem::path assets = DRESSUP_ASSETS_DIR;
     scene::Catalog catalog = scene::load_manifest(assets);
-    // The house ads are drawn from the same art; without it they could not show.
-    catalog.require({platform::kInterstitialClass, 1, {platform::kInterstitialClose}});
-    catalog.require({platform::kBannerClass, 1, {}});
+    platform::require_house_ads(catalog);
     // The renderer keeps its own copy: the game's catalog moves into the game.
     const scene::Catalog drawn = catalog;
     render::Renderer renderer(drawn, assets);

@@ -1,4 +1,4 @@
-#include "platform/ad_overlays.h"
+#include "platform/scene_stack.h"
 
 #include <algorithm>
 
@@ -31,12 +31,12 @@ std::optional<AdOverlay> make_overlay(const scene::Catalog& game, const char* cl
 
 }  // namespace
 
-AdOverlays::AdOverlays(Browser& browser, const Clock& clock, std::string banner_url)
+SceneStack::SceneStack(Browser& browser, const Clock& clock, std::string banner_url)
     : browser_(&browser), banner_click_(clock), banner_url_(std::move(banner_url)) {}
 
-AdOverlays::~AdOverlays() = default;
+SceneStack::~SceneStack() = default;
 
-bool AdOverlays::show_interstitial(std::function<void()> on_closed) {
+bool SceneStack::show_interstitial(std::function<void()> on_closed) {
   if (!game_ || interstitial_) return false;
   interstitial_ = make_overlay(game_->catalog(), kInterstitialClass);
   if (!interstitial_) return false;
@@ -63,7 +63,7 @@ bool AdOverlays::show_interstitial(std::function<void()> on_closed) {
   return true;
 }
 
-bool AdOverlays::show_banner(std::function<void()> on_clicked) {
+bool SceneStack::show_banner(std::function<void()> on_clicked) {
   if (!game_) return false;
   if (banner_) return true;
   banner_ = make_overlay(game_->catalog(), kBannerClass);
@@ -83,7 +83,7 @@ bool AdOverlays::show_banner(std::function<void()> on_clicked) {
   return true;
 }
 
-scene::Scene* AdOverlays::scene_at(double gx, double gy, double& dx, double& dy) const {
+scene::Scene* SceneStack::scene_at(double gx, double gy, double& dx, double& dy) const {
   dx = dy = 0;
   if (interstitial_) return interstitial_->scene.get();  // it takes all input while it shows
   if (banner_ && banner_->contains(gx, gy)) {
@@ -94,12 +94,12 @@ scene::Scene* AdOverlays::scene_at(double gx, double gy, double& dx, double& dy)
   return game_;
 }
 
-void AdOverlays::pointer_down(double gx, double gy) {
+void SceneStack::pointer_down(double gx, double gy) {
   pressed_ = scene_at(gx, gy, pressed_dx_, pressed_dy_);
   if (pressed_) pressed_->pointer_down(gx - pressed_dx_, gy - pressed_dy_);
 }
 
-void AdOverlays::pointer_up(std::optional<std::pair<double, double>> at) {
+void SceneStack::pointer_up(std::optional<std::pair<double, double>> at) {
   if (!pressed_) return;
   scene::Scene* target = pressed_;
   pressed_ = nullptr;
@@ -109,27 +109,27 @@ void AdOverlays::pointer_up(std::optional<std::pair<double, double>> at) {
     target->pointer_cancel();
 }
 
-void AdOverlays::pointer_cancel() {
+void SceneStack::pointer_cancel() {
   if (pressed_) pressed_->pointer_cancel();
   pressed_ = nullptr;
 }
 
-bool AdOverlays::hand_cursor_at(double gx, double gy) const {
+bool SceneStack::hand_cursor_at(double gx, double gy) const {
   double dx = 0, dy = 0;
   const scene::Scene* target = scene_at(gx, gy, dx, dy);
   return target && target->hand_cursor_at(gx - dx, gy - dy);
 }
 
-bool AdOverlays::animating() const {
+bool SceneStack::animating() const {
   return (interstitial_ && interstitial_->scene->animating()) || (banner_ && banner_->scene->animating());
 }
 
-void AdOverlays::tick() {
+void SceneStack::tick() {
   if (interstitial_) interstitial_->scene->tick();
   if (banner_) banner_->scene->tick();
 }
 
-bool AdOverlays::settle() {
+bool SceneStack::settle() {
   if (!close_interstitial_) return false;
   close_interstitial_ = false;
   if (pressed_ == (interstitial_ ? interstitial_->scene.get() : nullptr)) pressed_ = nullptr;
@@ -139,7 +139,7 @@ bool AdOverlays::settle() {
   return true;
 }
 
-uint64_t AdOverlays::stamp() const {
+uint64_t SceneStack::stamp() const {
   return shown_ * 1000003u + (banner_ ? banner_->scene->revision() * 7919u : 0) +
          (interstitial_ ? interstitial_->scene->revision() * 104729u + 1 : 0) +
          (interstitial_ ? reinterpret_cast<uintptr_t>(interstitial_->scene->held()) : 0) +

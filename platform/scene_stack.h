@@ -26,15 +26,16 @@ struct AdOverlay {
   }
 };
 
-/// The house ads over the game, as every screen shows them: the interstitial over everything
-/// (taking all input while it shows), the banner at the bottom centre, the game under both. The
-/// pointer, in the game's coordinates, goes to whichever of the three stands under it.
-class AdOverlays : public AdDisplay {
+/// The scenes on the screen, as every backend shows them: the game at the bottom, the house
+/// banner over its bottom centre and the house interstitial over everything (taking all input
+/// while it shows). Every pointer event, in the game's coordinates, comes here and goes to
+/// whichever of the three stands under it; the ads are the AdDisplay the house network shows.
+class SceneStack : public AdDisplay {
  public:
   /// banner_url is where a click on the banner leads, through browser; none: it only takes clicks.
   /// Clicks on it within a second of the last one it took through are the same request.
-  AdOverlays(Browser& browser, const Clock& clock, std::string banner_url);
-  ~AdOverlays() override;
+  SceneStack(Browser& browser, const Clock& clock, std::string banner_url);
+  ~SceneStack() override;
 
   /// The game the ads stand over; they show only once it is set.
   void set_game(scene::Scene& game) { game_ = &game; }

@@ -1,0 +1,183 @@
+// The page's painters: a zoom answered at once from the rasters at hand and sharpened as the new
+// ones come; painters that fail or are lost replaced without the game waiting for ever; a
+// display list that cannot be had named on the page; and where workers have no canvas, the same
+// painting on the page itself.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { after, before, test } from 'node:test';
+
+import { kDevices, launch, open_page } from './browser.mjs';
+import { keep, kSite, Session } from './game.mjs';
+import { decode_png, rmse } from './pixels.mjs';
+import { serve } from './server.mjs';
+
+const kFigure = [0, 0, 540, 540];
+const kShuffle = [
+  ['shuffle_btn_mc', 2],
+  ['shuffle_btn', 1],
+];
+
+let server, browser, s;
+const memo = {};
+
+before(async () => {
+  assert.ok(
+    kSite && fs.existsSync(`${kSite}/index.html`),
+    `DRESSUP_WEB_SITE=${kSite} holds no built page`
+  );
+  server = await serve(kSite);
+  browser = await launch();
+  s = await Session.open(browser, server, kDevices.desktop, { name: 'painter' });
+  memo.stage = (await s.to_stage()).stage;
+});
+
+after(async () => {
+  await s?.close();
+  await browser?.close();
+  await server?.close();
+});
+
+// From now on, a copy of the canvas as each frame is drawn, and whether it was sharp.
+function record_frames(page) {
+  return page.evaluate(() => {
+    const hook = window.dressup;
+    let n = hook.frames;
+    window.__shown = [];
+    Object.defineProperty(hook, 'frames', {
+      configurable: true,
+      get: () => n,
+      set(v) {
+        n = v;
+        const c = document.createElement('canvas');
+        c.width = hook.canvas.width;
+        c.height = hook.canvas.height;
+        c.getContext('2d').drawImage(hook.canvas, 0, 0);
+        window.__shown.push({ sharp: hook.sharp, canvas: c });
+      },
+    });
+  });
+}
+
+// The frames recorded, as pictures.
+async function recorded(page) {
+  const frames = await page.evaluate(() =>
+    window.__shown.map((f) => ({ sharp: f.sharp, png: f.canvas.toDataURL() }))
+  );
+  return frames.map((f) => ({
+    sharp: f.sharp,
+    ...decode_png(Buffer.from(f.png.split(',')[1], 'base64')),
+  }));
+}
+
+test('a zoom shows the figure at its new scale at once, stretched from the rasters at hand, then sharp', async () => {
+  const before_zoom = await s.still('before-zoom');
+  await record_frames(s.page);
+  await s.press(s.at([['half_body_btn', 2]]));
+  await s.page.waitForFunction(() => window.__shown.slice(1).some((f) => f.sharp), null, {
+    timeout: 15000,
+  });
+  const frames = await recorded(s.page);
+  // The button goes down (its own frame), and the release's frame is the zoomed figure, only
+  // softer: its rasters were not made yet.
+  const at = frames.findIndex((f) => rmse(f, before_zoom, kFigure) > 0.05);
+  assert.ok(at === 0 || at === 1, `the zoomed figure came ${at} frames after the press`);
+  const first = frames[at],
+    sharp = frames.find((f) => f.sharp && f !== frames[0]);
+  keep(s, 'zoom-first-frame', first);
+  keep(s, 'zoom-sharp', sharp);
+  assert.equal(
+    first.sharp,
+    false,
+    `the zoomed frame waited for its rasters (frames sharp: ${frames.map((f) => f.sharp)})`
+  );
+  const moved = rmse(first, before_zoom, kFigure),
+    soft = rmse(first, sharp, kFigure);
+  assert.ok(moved > 0.05, `the first frame is not zoomed (RMSE ${moved.toFixed(3)} from before)`);
+  assert.ok(
+    soft < moved / 3,
+    `the first frame is not the zoomed figure (RMSE ${soft.toFixed(3)} from the sharp one)`
+  );
+  const after_zoom = await s.still('zoom2');
+  assert.ok(rmse(after_zoom, sharp, kFigure) < 0.01, 'the sharp frame is not the last');
+  await s.press(s.at([['full_body_btn', 2]]));
+  await s.still('zoom1', 10000, (img) => rmse(img, before_zoom, kFigure) < 0.004);
+});
+
+test('a painter that fails or is lost is replaced and the rasters it held are painted again', async () => {
+  const start = await s.page.evaluate(() => {
+    const pool = window.dressup.painters;
+    return { replaced: pool.replaced, workers: pool.workers.length };
+  });
+  assert.ok(start.workers >= 2 && start.workers <= 4, `${start.workers} painters`);
+  // One fails: it throws on a message it does not know.
+  await s.page.evaluate(() =>
+    window.dressup.painters.workers[0].worker.postMessage({ type: 'nothing' })
+  );
+  await s.page.waitForFunction((n) => window.dressup.painters.replaced > n, start.replaced, {
+    timeout: 5000,
+  });
+  // All are lost, silently, while a shuffle's rasters are on their way to them.
+  const before_shuffle = await s.still('before-shuffle');
+  await s.page.evaluate(() => window.dressup.painters.workers.forEach((w) => w.worker.terminate()));
+  await s.press(s.at(kShuffle));
+  await s.changed('shuffled-after-loss', before_shuffle, kFigure, 30000);
+  const now = await s.page.evaluate(() => {
+    const pool = window.dressup.painters;
+    return { replaced: pool.replaced, workers: pool.workers.length, error: window.dressup.error };
+  });
+  assert.equal(now.error, null);
+  assert.equal(now.workers, start.workers);
+  assert.ok(
+    now.replaced > start.replaced + 1,
+    `only ${now.replaced - start.replaced} painters replaced`
+  );
+});
+
+test('a display list that cannot be fetched or read is named on the page', async () => {
+  const cases = [
+    [
+      'art/fig_logo.dl',
+      { status: 404, body: 'not found' },
+      /could not load the display list art\/fig_logo\.dl \(HTTP 404\)/,
+    ],
+    [
+      'art/fig_hat_color01.dl',
+      { status: 200, contentType: 'application/octet-stream', body: Buffer.from('<svg/>') },
+      /could not read the display list art\/fig_hat_color01\.dl: it is not a display list/,
+    ],
+  ];
+  for (const [file, answer, message] of cases) {
+    const page = await open_page(browser, kDevices.desktop);
+    try {
+      await page.route(`${server.url}${file}`, (route) => route.fulfill(answer));
+      await page.goto(server.url);
+      await page.waitForFunction(() => window.dressup?.error, null, { timeout: 20000 });
+      const shown = await page.evaluate(() => document.getElementById('fault').textContent);
+      assert.match(shown, message, file);
+    } finally {
+      await page.context().close();
+    }
+  }
+});
+
+test('without a canvas in its workers the page paints the same on its own', async () => {
+  const alone = await Session.open(browser, server, kDevices.desktop, {
+    name: 'painter-alone',
+    init: [
+      () => {
+        delete window.OffscreenCanvas;
+      },
+    ],
+  });
+  try {
+    const { stage } = await alone.to_stage();
+    assert.equal(await alone.page.evaluate(() => window.dressup.painters.workers.length), 0);
+    const d = rmse(stage, memo.stage);
+    assert.ok(
+      d < 0.003,
+      `the page's own painting differs from the workers' (RMSE ${d.toFixed(4)}): ${stage.file}`
+    );
+  } finally {
+    await alone.close();
+  }
+});
