@@ -53,7 +53,8 @@ for (const [file, how, served, says, plays_on] of kFaults)
                 body: typeof served === 'function' ? served(file) : served,
               })
       );
-      // The page's requests still out: an error of one answered after the fault shows is the page's too.
+      // The page's requests still out: an error from one answered after the fault has shown is
+      // the page's as much as one before it.
       let out = 0;
       let quiet = null;
       page.on('request', () => ++out);
