@@ -172,9 +172,10 @@ class Game {
     if (device.slowdown)
       await page.cdp.send('Emulation.setCPUThrottlingRate', { rate: device.slowdown });
     await page.addInitScript(probe);
+    // Without handing canvases back from workers the page paints on its own thread.
     if (kAlone)
       await page.addInitScript(() => {
-        delete window.OffscreenCanvas;
+        delete OffscreenCanvas.prototype.transferToImageBitmap;
       });
     await page.goto(url);
     g.session = Session.of(page, layout);
