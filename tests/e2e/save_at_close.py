@@ -13,9 +13,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from title_to_stage import (PICTURE, SKIP, TITLE, Failure, Layout, Screen, arguments, click,  # noqa: E402
-                            difference, find_window, game_env, near, our_leaks, pixel, region_stats, run,
-                            start_xvfb, tools_missing, wait_for)
+from title_to_stage import (PICTURE, SKIP, TITLE, Failure, Layout, Screen, arguments, find_window, game_env,  # noqa: E402
+                            our_leaks, run, start_xvfb, to_stage, tools_missing, wait_for)
 
 
 def main():
@@ -36,29 +35,7 @@ def main():
         window = wait_for("window titled \"%s\"" % TITLE, lambda: find_window(env), 90, game, log_path)
 
         # To the stage: the title's play button, then the interstitial's close button.
-        play = layout.centre(layout.root, [("intro_screen", 2), ("play_btn", 1)])
-        button = (play[0] - 40, play[1] - 20, 80, 40)
-        state = {"last": screen.shot(window, "start")}
-
-        def still(name, also):
-            def check():
-                path = screen.shot(window, name)
-                settled = difference(path, state["last"]) < 0.002 and also(path)
-                state["last"] = path
-                return path if settled else None
-            return check
-
-        wait_for("title screen", still("title", lambda p: region_stats(p, button)[0] > 0.02), 40, game, log_path,
-                 step=0.3)
-        click(window, play, env)
-        close = layout.centre("house_interstitial", [("close_btn", 1)])
-        face = (close[0], close[1] - 16)
-        wait_for("house interstitial", lambda: near(pixel(screen.shot(window, "ad"), *face), (0x3a, 0x24, 0x48)),
-                 15, game, log_path, step=0.3)
-        click(window, close, env)
-        wait_for("stage with the banner",
-                 still("stage", lambda p: near(pixel(p, layout.width // 2, layout.height - 8), (0x9b, 0x5d, 0xe5))),
-                 15, game, log_path, step=0.3)
+        to_stage(screen, window, layout, env, game, log_path)
 
         save = layout.centre(layout.root, [("save_btn_mc", 2), ("save_bt", 1)])
         run([args.close, window, str(int(save[0])), str(int(save[1]))], env)

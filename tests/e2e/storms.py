@@ -15,9 +15,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from title_to_stage import (SKIP, TITLE, Failure, Layout, Screen, arguments, click, difference,  # noqa: E402
-                            find_window, game_env, near, our_leaks, pixel, region_stats, run, start_xvfb,
-                            tools_missing, wait_for)
+from title_to_stage import (SKIP, TITLE, Failure, Layout, Screen, arguments, click, difference, find_window,  # noqa: E402
+                            game_env, our_leaks, run, start_xvfb, to_stage, tools_missing, wait_for)
 
 FLOOD_CLICKS = 8000
 
@@ -40,29 +39,7 @@ def main():
         geometry = screen.geometry(window)
 
         # To the stage: the title's play button, then the interstitial's close button.
-        play = layout.centre(layout.root, [("intro_screen", 2), ("play_btn", 1)])
-        button = (play[0] - 40, play[1] - 20, 80, 40)
-        state = {"last": screen.shot(window, "start")}
-
-        def still(name, also):
-            def check():
-                path = screen.shot(window, name)
-                settled = difference(path, state["last"]) < 0.002 and also(path)
-                state["last"] = path
-                return path if settled else None
-            return check
-
-        wait_for("title screen", still("title", lambda p: region_stats(p, button)[0] > 0.02), 40, game, log_path,
-                 step=0.3)
-        click(window, play, env)
-        close = layout.centre("house_interstitial", [("close_btn", 1)])
-        face = (close[0], close[1] - 16)
-        wait_for("house interstitial", lambda: near(pixel(screen.shot(window, "ad"), *face), (0x3a, 0x24, 0x48)),
-                 15, game, log_path, step=0.3)
-        click(window, close, env)
-        stage = wait_for("stage with the banner",
-                         still("stage", lambda p: near(pixel(p, layout.width // 2, layout.height - 8),
-                                                       (0x9b, 0x5d, 0xe5))), 15, game, log_path, step=0.3)
+        stage = to_stage(screen, window, layout, env, game, log_path)
         print("stage with the banner: %s" % stage)
 
         # A window far larger than anything can be drawn at: the game goes on at the largest size

@@ -249,6 +249,34 @@ def wait_for(what, fn, timeout, game, log_path, step=0.25):
     raise Failure("no %s within %d s" % (what, timeout))
 
 
+def to_stage(screen, window, layout, env, game, log_path):
+    """From launch to the stage as a player goes: the title's play button once the title has
+    settled, then the house interstitial's close button; returns the settled stage's shot."""
+    play = layout.centre(layout.root, [("intro_screen", 2), ("play_btn", 1)])
+    button = (play[0] - 40, play[1] - 20, 80, 40)
+    state = {"last": screen.shot(window, "start")}
+
+    def still(name, also):
+        def check():
+            path = screen.shot(window, name)
+            settled = difference(path, state["last"]) < 0.002 and also(path)
+            state["last"] = path
+            return path if settled else None
+        return check
+
+    wait_for("title screen", still("title", lambda p: region_stats(p, button)[0] > 0.02), 40, game, log_path,
+             step=0.3)
+    click(window, play, env)
+    close = layout.centre("house_interstitial", [("close_btn", 1)])
+    face = (close[0], close[1] - 16)
+    wait_for("house interstitial", lambda: near(pixel(screen.shot(window, "ad"), *face), (0x3a, 0x24, 0x48)),
+             15, game, log_path, step=0.3)
+    click(window, close, env)
+    return wait_for("stage with the banner",
+                    still("stage", lambda p: near(pixel(p, layout.width // 2, layout.height - 8), (0x9b, 0x5d, 0xe5))),
+                    15, game, log_path, step=0.3)
+
+
 def arguments(*also):
     """The run's command line: the game and its helper programs (--close, and those named), the
     assets, the folder for what the run leaves, and the source tree."""

@@ -72,7 +72,26 @@ async function recorded(page) {
 test('a zoom shows the figure at its new scale at once, stretched from the rasters at hand, then sharp', async () => {
   const before_zoom = await s.still('before-zoom');
   await record_frames(s.page);
+  // The painters' answers are held until the page has drawn a frame without them: on a fast
+  // machine the workers could otherwise answer before the release's frame, and the test would
+  // see a sharp first frame whether or not the page can draw one from the rasters at hand.
+  await s.page.evaluate(() => {
+    const pool = window.dressup.painters;
+    const done = pool.done;
+    const held = [];
+    pool.done = (...answer) => held.push(answer);
+    window.__release_painters = () => {
+      pool.done = done;
+      for (const answer of held) done(...answer);
+    };
+  });
   await s.press(s.at([['half_body_btn', 2]]));
+  await s.page
+    .waitForFunction(() => window.__shown.some((f) => !f.sharp), null, { timeout: 5000 })
+    .catch(() =>
+      assert.fail('the zoomed frame waited for its rasters: no frame came without them')
+    );
+  await s.page.evaluate(() => window.__release_painters());
   await s.page.waitForFunction(() => window.__shown.slice(1).some((f) => f.sharp), null, {
     timeout: 15000,
   });

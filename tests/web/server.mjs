@@ -32,6 +32,7 @@ const kTypes = {
   '.webmanifest': 'application/manifest+json',
   '.svg': 'image/svg+xml',
   '.dl': 'application/octet-stream',
+  '.cbor': 'application/cbor',
   '.png': 'image/png',
   '.jpg': 'image/jpeg',
   '.ico': 'image/x-icon',
@@ -42,8 +43,10 @@ const kTypes = {
   '.css': 'text/css; charset=utf-8',
   '.txt': 'text/plain; charset=utf-8',
 };
-// What a web server compresses: text and the wasm; pictures and sound are compressed already.
-const kCompressible = /^(text\/|application\/(json|manifest\+json|wasm|javascript)|image\/svg)/;
+// What a web server compresses: text, the wasm, and the packed manifest and the display lists
+// (binary, but they shrink to less than half); pictures and sound are compressed already.
+const kCompressible =
+  /^(text\/|application\/(json|manifest\+json|wasm|javascript|cbor|octet-stream)|image\/svg)/;
 // A build adds files while it is served (./play --web during a rebuild); a name not in the list
 // looks again, but a storm of unknown names looks at most this often.
 const kRelistMs = 1000;
