@@ -14,7 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from title_to_stage import (PICTURE, SKIP, TITLE, Failure, Layout, Screen, arguments, find_window, game_env,  # noqa: E402
-                            our_leaks, run, start_xvfb, to_stage, tools_missing, wait_for)
+                            require_clean_end, run, start_xvfb, to_stage, tools_missing, wait_for)
 
 
 def main():
@@ -58,11 +58,7 @@ def main():
             print("the save pressed with the close: saved %s" % want)
         else:
             print("the save pressed with the close: %s" % not_saved[0])
-        ours = our_leaks(log, args.source)
-        if ours:
-            raise Failure("the game leaked memory it allocated itself:\n" + "\n\n".join(ours))
-        if status != 0:
-            raise Failure("the game ended with status %d:\n%s" % (status, log))
+        require_clean_end(log, status, args.source)
         return 0
     except Failure as e:
         print("FAILED: %s" % e)

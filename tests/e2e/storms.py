@@ -16,7 +16,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from title_to_stage import (SKIP, TITLE, Failure, Layout, Screen, arguments, click, difference, find_window,  # noqa: E402
-                            game_env, our_leaks, run, start_xvfb, to_stage, tools_missing, wait_for)
+                            game_env, require_clean_end, run, start_xvfb, to_stage, tools_missing, wait_for)
 
 FLOOD_CLICKS = 8000
 
@@ -78,11 +78,7 @@ def main():
         if not 1 <= opens <= flood_s + ended_s + 2:
             raise Failure("the browser was asked %d times for %d clicks in %.1f s" % (opens, FLOOD_CLICKS, flood_s))
         log = open(log_path).read()
-        ours = our_leaks(log, args.source)
-        if ours:
-            raise Failure("the game leaked memory it allocated itself:\n" + "\n\n".join(ours))
-        if status != 0:
-            raise Failure("the game ended with status %d:\n%s" % (status, log))
+        require_clean_end(log, status, args.source)
         return 0
     except Failure as e:
         print("FAILED: %s" % e)

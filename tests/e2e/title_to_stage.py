@@ -174,6 +174,15 @@ def our_leaks(log, source):
     return [b.strip() for b in blocks if re.match(r"(Direct|Indirect) leak of", b) and frame.search(b)]
 
 
+def require_clean_end(log, status, source):
+    """Fails unless the game ended with status 0 and leaked nothing it allocated itself."""
+    ours = our_leaks(log, source)
+    if ours:
+        raise Failure("the game leaked memory it allocated itself:\n" + "\n\n".join(ours))
+    if status != 0:
+        raise Failure("the game ended with status %d:\n%s" % (status, log))
+
+
 # ---- The run ----
 
 def start_xvfb(out, size=SCREEN):
@@ -425,11 +434,7 @@ def main():
         except subprocess.TimeoutExpired:
             raise Failure("the game did not end within 10 s of its window being closed")
         log = open(log_path).read()
-        ours = our_leaks(log, args.source)
-        if ours:
-            raise Failure("the game leaked memory it allocated itself:\n" + "\n\n".join(ours))
-        if status != 0:
-            raise Failure("the game ended with status %d:\n%s" % (status, log))
+        require_clean_end(log, status, args.source)
         if "url_txt:file://" not in log:
             raise Failure("the log has no url_txt line:\n" + log)
         for fault in ("cannot play", "no music named", "no audio at all"):
