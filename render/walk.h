@@ -81,6 +81,9 @@ struct DrawItem {
   int x = 0, y = 0;  ///< the placement pixel: the drawing's origin less its phase
   scene::ColorSettings color;
   ColorPath path = ColorPath::kPlain;
+  /// Inside a clip that listens for presses or clicks (a button, a swatch): a painter that makes
+  /// its rasters in the background may show the rest of the screen while this one is made.
+  bool control = false;
 };
 
 /// A held control is drawn a little darker.
