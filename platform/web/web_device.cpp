@@ -350,9 +350,15 @@ void WebDevice::run(scene::Scene& scene, WebPainter& painter, std::function<void
   m.painter = &painter;
   m.loop.start(scene);
   painter.set_listener(
-      [&m] {
+      [this, &m] {
         m.rasters_came = true;
-        dressup_request_frame();
+        // A frame held back goes up as the last of its rasters comes, not at the animation frame
+        // after: it is on the screen a frame sooner. Rasters that sharpen a frame already shown
+        // are painted in once an animation frame, however many came.
+        if (m.held_back && m.painter->making() == 0)
+          turn();
+        else
+          dressup_request_frame();
       },
       [this](const std::string& msg) { fail(msg); });
   dressup_attach();

@@ -66,6 +66,8 @@ class WebPainter : public render::InkSource {
   void raster_done(int handle, bool ok);
   /// Called by the page: an encoded picture, or none when the browser could not encode it.
   void encoded(int id, std::vector<uint8_t> jpeg);
+  /// How many rasters asked for are still being made.
+  [[nodiscard]] size_t making() const { return pending_.size(); }
   /// Bytes held by cached rasters now.
   [[nodiscard]] size_t cache_bytes() const { return cache_.bytes(); }
 
