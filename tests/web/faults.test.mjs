@@ -21,6 +21,8 @@ const kFaults = [
   ['manifest.cbor', 'empty', '', /manifest\.cbor/, false],
   ['dressup.js', 'cut short', half, /dressup\.js.*cut short or empty/, false],
   ['dressup.js', 'empty', '', /dressup\.js.*cut short or empty/, false],
+  ['dressup.wasm', 'missing', null, /dressup\.wasm.*HTTP 404/, false],
+  ['dressup.wasm', 'cut short', half, /dressup\.wasm.*cannot run/, false],
   ['sound/title.ogg', 'missing', null, /sound\/title\.ogg.*HTTP 404/, true],
   ['sound/title.ogg', 'broken', 'no tune', /sound\/title\.ogg.*cannot be decoded/, true],
   ['sound/title.ogg', 'cut short', half, /sound\/title\.ogg.*cut short/, true],
