@@ -21,6 +21,9 @@ namespace platform::web {
 
 namespace {
 
+// How often a screen shown from stand-ins is drawn again while its own rasters keep coming.
+constexpr double kSharpenMs = 100;
+
 // ---- Services ----
 
 class ConsoleLog : public Log {
@@ -185,6 +188,7 @@ struct WebDevice::Impl {
   };
   void paint(const Frame& f);
   bool rasters_came = false;  // since the screen was last painted
+  double painted_at = 0;      // when that ended, in ms of emscripten_get_now()
   std::optional<Frame> shown, held_back;
   render::Viewport shown_vp;
 };
@@ -198,8 +202,11 @@ void WebDevice::Impl::draw() {
     f.stamp = render::stamp(*game, width, height, vp);
     f.ads = loop.scenes.stamp();
     if (shown && shown->stamp == f.stamp && shown->ads == f.ads) {
-      // Shown from stand-ins: each raster that has come since is painted in.
-      if (!shown->sharp && rasters_came) {
+      // Shown from stand-ins: the rasters that have come since are painted in. Each time the
+      // whole screen is drawn again, at a phone's pace a long task of its own, so they are
+      // painted in all at once as the last comes, or every kSharpenMs while they keep coming.
+      const double now = emscripten_get_now();
+      if (!shown->sharp && rasters_came && (painter->making() == 0 || now - painted_at >= kSharpenMs)) {
         rasters_came = false;
         shown->sharp = painter->ready(shown->plan.items) && painter->ready(shown->ad_items);
         paint(*shown);
@@ -243,6 +250,7 @@ void WebDevice::Impl::paint(const Frame& f) {
   painter->paint(0, f.plan.items, f.plan.area.x0, f.plan.area.y0, f.plan.area);
   painter->paint(0, f.ad_items, 0, 0);
   dressup_shown(f.sharp ? 1 : 0);
+  painted_at = emscripten_get_now();
 }
 
 std::optional<std::pair<double, double>> WebDevice::Impl::to_game(double x, double y) const {
@@ -352,10 +360,9 @@ void WebDevice::run(scene::Scene& scene, WebPainter& painter, std::function<void
   painter.set_listener(
       [this, &m] {
         m.rasters_came = true;
-        // A frame held back goes up as the last of its rasters comes, not at the animation frame
-        // after: it is on the screen a frame sooner. Rasters that sharpen a frame already shown
-        // are painted in once an animation frame, however many came.
-        if (m.held_back && m.painter->making() == 0)
+        // A frame held back, or shown from stand-ins, is drawn as the last of its rasters comes,
+        // not at the animation frame after: it is on the screen a frame sooner.
+        if ((m.held_back || (m.shown && !m.shown->sharp)) && m.painter->making() == 0)
           turn();
         else
           dressup_request_frame();
