@@ -309,14 +309,17 @@ var dressupPage = {
       () => Module._web_raster_done(handle, 0)
     );
   },
-  checkArt(files) {
-    Promise.allSettled(
-      files.map((f) =>
-        this.list(f).then((list) => {
-          this.loaded.set(f, list);
-        })
-      )
-    ).then(() => Module._web_art_checked());
+  // Asked for a few at a time, a turn of the page's event loop apart: each request costs the
+  // page's thread a little, and a hundred at once were a long task just after the first frame.
+  async checkArt(files) {
+    const all = [];
+    for (let i = 0; i < files.length; i += 8) {
+      if (i) await new Promise((ok) => setTimeout(ok, 0));
+      for (const f of files.slice(i, i + 8))
+        all.push(this.list(f).then((list) => this.loaded.set(f, list)));
+    }
+    await Promise.allSettled(all);
+    Module._web_art_checked();
   },
   loaded: new Map(),
   hasDrawing(file, id) {
