@@ -64,7 +64,7 @@ class Session {
  public:
   Session(int width, int height) : assets_(DRESSUP_ASSETS_DIR) {
     launch_start_ = Clock::now();
-    scene::Catalog catalog = scene::load_manifest(assets_);
+    scene::Catalog catalog = scene::load_packed_manifest(DRESSUP_MANIFEST_FILE, assets_);
     drawn_ = catalog;
     renderer_ = std::make_unique<render::Renderer>(drawn_, assets_);
     picture_ = std::make_unique<render::RendererPicture>(*renderer_);
