@@ -79,6 +79,8 @@ struct Renderer::Impl : InkSource {
   void make_missing(const std::vector<DrawItem>& items);
   // Hands the rasters made for a frame to the cache once the frame is painted.
   void keep_made();
+  // Hands the rasters made ahead so far to the cache.
+  void keep_made_ahead();
 
   const scene::Catalog* catalog;
   std::filesystem::path assets_dir;
@@ -176,6 +178,14 @@ void Renderer::Impl::make_missing(const std::vector<DrawItem>& list) {
   for (RasterJob& j : jobs) made.emplace(std::move(j.key), j.result);
 }
 
+void Renderer::Impl::keep_made_ahead() {
+  if (!workers) return;
+  for (RasterJob& j : workers->take_ahead()) {
+    if (!j.result.surface) continue;
+    if (cache.peek(j.key) || !cache.insert(j.key, j.result)) cairo_surface_destroy(j.result.surface);
+  }
+}
+
 void Renderer::Impl::keep_made() {
   for (auto& [key, raster] : made)
     if (!cache.insert(key, raster) && raster.surface) cairo_surface_destroy(raster.surface);
@@ -213,6 +223,7 @@ void Renderer::paint(const std::vector<DrawItem>& items, cairo_surface_t* target
     throw std::invalid_argument("the renderer draws only into image surfaces");
   Impl& m = *impl_;
   m.painted = m.painted_area = 0;
+  m.keep_made_ahead();
   m.make_missing(items);
   cairo_t* cr = cairo_create(target);
   struct Done {
@@ -226,6 +237,26 @@ void Renderer::paint(const std::vector<DrawItem>& items, cairo_surface_t* target
   for (const DrawItem& item : items) m.paint_item(cr, item, dx, dy);
   cairo_surface_flush(target);
   if (m.workers) m.workers->start_reading();
+}
+
+void Renderer::make_ahead(const std::vector<DrawItem>& items) {
+  Impl& m = *impl_;
+  if (!m.workers) return;
+  std::vector<RasterJob> jobs;
+  std::unordered_set<RasterKey, RasterKeyHash> planned;
+  for (const DrawItem& item : items) {
+    RasterKey key = raster_key(item);
+    if (m.cache.peek(key) || !planned.insert(key).second) continue;
+    jobs.push_back(
+        RasterJob{item.drawing, std::move(key), phase_offset(item.phase_x), phase_offset(item.phase_y), {}});
+  }
+  m.workers->ahead(std::move(jobs));
+}
+
+void Renderer::wait_ahead() {
+  if (!impl_->workers) return;
+  impl_->workers->wait_ahead();
+  impl_->keep_made_ahead();
 }
 
 const scene::Catalog& Renderer::catalog() const {

@@ -78,6 +78,12 @@ class Renderer {
   [[nodiscard]] size_t painted() const;
   /// Device pixels covered by the rasters painted by the last draw() (overlaps counted again).
   [[nodiscard]] size_t painted_area() const;
+  /// Makes the rasters of items that the cache lacks in the worker threads' spare time, after
+  /// any frame's and without the caller waiting; they join the cache at a later paint. A later
+  /// call replaces what this one asked for and was not begun yet. Nothing with one thread.
+  void make_ahead(const std::vector<DrawItem>& items);
+  /// Waits until what was asked for ahead is made, and caches it.
+  void wait_ahead();
   /// Rasterises a frame's missing rasters on up to n threads (1: only on the caller's).
   void set_raster_threads(int n);
   /// Drops every cached raster.
