@@ -104,6 +104,11 @@ void RasterWorkers::replay(Replay r, std::unique_lock<std::mutex>& lock) {
 void RasterWorkers::work(Worker& w) {
   std::unique_lock<std::mutex> lock(lock_);
   while (!stop_) {
+    // A frame's bands first: the caller waits on them, and they need no file.
+    if (task_ && tasks_next_ < tasks_count_) {
+      run_task(lock);
+      continue;
+    }
     // Recording first: only this worker can record its files' drawings, any thread can replay.
     if (!w.to_record.empty()) {
       RasterJob* j = w.to_record.back();
@@ -264,6 +269,39 @@ void RasterWorkers::run(std::vector<RasterJob>& jobs) {
     j.result = {};
   }
   std::rethrow_exception(failure);
+}
+
+void RasterWorkers::run_task(std::unique_lock<std::mutex>& lock) {
+  const int i = tasks_next_++;
+  const std::function<void(int)>& task = *task_;
+  lock.unlock();
+  std::exception_ptr err;
+  try {
+    task(i);
+  } catch (...) {
+    err = std::current_exception();
+  }
+  lock.lock();
+  if (err && !task_failure_) task_failure_ = err;
+  if (--tasks_left_ == 0) done_.notify_all();
+}
+
+void RasterWorkers::share(int n, const std::function<void(int)>& task) {
+  if (n <= 0) return;
+  std::unique_lock<std::mutex> lock(lock_);
+  task_ = &task;
+  tasks_next_ = 0;
+  tasks_count_ = tasks_left_ = n;
+  task_failure_ = nullptr;
+  if (n > 1) wake_.notify_all();
+  while (tasks_next_ < tasks_count_) run_task(lock);
+  done_.wait(lock, [this] { return tasks_left_ == 0; });
+  task_ = nullptr;
+  tasks_count_ = 0;
+  const std::exception_ptr failure = task_failure_;
+  task_failure_ = nullptr;
+  lock.unlock();
+  if (failure) std::rethrow_exception(failure);
 }
 
 void RasterWorkers::start_reading() {

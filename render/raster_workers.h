@@ -69,6 +69,9 @@ class RasterWorkers {
   std::vector<RasterJob> take_ahead();
   /// Waits until every job asked for ahead is made.
   void wait_ahead();
+  /// Calls task(i) for every i in [0, n), on the workers and the caller's thread together, and
+  /// returns once all are done; the first exception a task throws is thrown then.
+  void share(int n, const std::function<void(int)>& task);
   /// Lets the workers read the art from now on: the first frame's files are read on the
   /// caller's thread before, without waiting behind the others.
   void start_reading();
@@ -110,6 +113,8 @@ class RasterWorkers {
   // Paints one recording into its job's raster; the lock is held on entry and on return.
   void replay(Replay r, std::unique_lock<std::mutex>& lock);
   void fail(std::exception_ptr e);
+  // Runs the next task of share(); the lock is held on entry and on return.
+  void run_task(std::unique_lock<std::mutex>& lock);
 
   std::filesystem::path assets_dir_;
   std::map<std::string, std::vector<std::string>> ids_;  // every file's drawings
@@ -127,6 +132,9 @@ class RasterWorkers {
   size_t files_left_ = 0;
   bool failed_ = false;
   std::exception_ptr failure_;
+  const std::function<void(int)>* task_ = nullptr;  // share()'s, while it runs
+  int tasks_next_ = 0, tasks_count_ = 0, tasks_left_ = 0;
+  std::exception_ptr task_failure_;
   bool reading_ = false;
   bool stop_ = false;
 };
