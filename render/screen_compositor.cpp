@@ -23,31 +23,11 @@ bool ScreenCompositor::compose(cairo_surface_t* target, const Viewport& vp) {
   if (w != drawn_.width || h != drawn_.height) renderer_->fit_cache_to_screen(w, h);
   valid_ = false;
   plan_screen(*scene_, w, h, vp, renderer_->ink(), plan_);
-  cairo_t* cr = cairo_create(target);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_paint(cr);
+  // What reaches past the game's edges (a zoomed figure, a sliding drawer) never shows in the
+  // bars: the items are cut at the game's own pixels.
   const double gw = scene_->catalog().stage_width * vp.scale, gh = scene_->catalog().stage_height * vp.scale;
-  cairo_rectangle(cr, vp.offset_x, vp.offset_y, gw, gh);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  const PixelRect& a = plan_.area;
-  if (!a.empty()) {
-    // The items are painted into a view of the game's own pixels alone, so that what reaches
-    // past the game's edges (a zoomed figure, a sliding drawer) never shows in the bars.
-    cairo_surface_flush(target);
-    const int stride = cairo_image_surface_get_stride(target);
-    cairo_surface_t* game = cairo_image_surface_create_for_data(
-        cairo_image_surface_get_data(target) + static_cast<ptrdiff_t>(a.y0) * stride + a.x0 * 4,
-        CAIRO_FORMAT_ARGB32, a.x1 - a.x0, a.y1 - a.y0, stride);
-    struct Release {
-      cairo_surface_t* s;
-      ~Release() { cairo_surface_destroy(s); }
-    } release{game};
-    renderer_->paint(plan_.items, game);
-    cairo_surface_mark_dirty(target);
-  }
+  renderer_->paint(plan_.items, target, Ground{vp.offset_x, vp.offset_y, gw, gh, plan_.area}, plan_.area.x0,
+                   plan_.area.y0);
   valid_ = true;
   drawn_ = stamp(*scene_, w, h, vp);
   return true;
