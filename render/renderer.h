@@ -89,11 +89,14 @@ class Renderer {
 };
 
 /// The whole screen (a scene's root) composed into pixels the caller owns, redrawn only when
-/// something drawn has changed, so an idle game costs nothing.
+/// something drawn has changed, so an idle game costs nothing, and then only where it changed.
 ///
 /// A frame is stale when the scene's revision, the held control, the target's size or the
-/// viewport differ from the last composed frame. The pixels are assumed to keep what was last
-/// composed into them; call invalidate() when they did not.
+/// viewport differ from the last composed frame. A stale frame is planned whole and compared
+/// with the last one: only the rectangles where items appeared, went, moved or changed colour
+/// are drawn again (damage() lists them), the whole screen when the size or viewport changed.
+/// The pixels are assumed to keep what was last composed into them; call invalidate() when
+/// they did not.
 class ScreenCompositor {
  public:
   ScreenCompositor(Renderer& renderer, const scene::Scene& scene) : renderer_(&renderer), scene_(&scene) {}
@@ -111,15 +114,22 @@ class ScreenCompositor {
   bool compose(uint8_t* pixels, int width, int height, int stride, const Viewport& vp);
   /// The same into an ARGB32 image surface.
   bool compose(cairo_surface_t* target, const Viewport& vp);
-  /// Makes the next compose() draw.
+  /// Makes the next compose() draw the whole screen.
   void invalidate() { valid_ = false; }
+  /// The rectangles of the target that the last compose() drew, which alone need showing.
+  [[nodiscard]] const std::vector<PixelRect>& damage() const { return damage_; }
 
  private:
+  // Draws the rectangle r of the screen planned in plan_ afresh.
+  void draw_rect(cairo_surface_t* target, const PixelRect& r);
+
   Renderer* renderer_;
   const scene::Scene* scene_;
   bool valid_ = false;
   ScreenStamp drawn_;
-  ScreenPlan plan_;
+  ScreenPlan plan_, last_;
+  std::vector<PixelRect> damage_;
+  std::vector<DrawItem> touching_;  // kept between frames for its capacity
 };
 
 /// Draws a clip in its own coordinates (none of its own pose, visibility or colour settings)

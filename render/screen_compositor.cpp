@@ -2,9 +2,27 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "render/damage.h"
 #include "render/renderer.h"
 
 namespace render {
+
+namespace {
+
+// A view of the target's pixels in r, sharing them; the caller destroys it.
+cairo_surface_t* view(cairo_surface_t* target, const PixelRect& r) {
+  const int stride = cairo_image_surface_get_stride(target);
+  return cairo_image_surface_create_for_data(
+      cairo_image_surface_get_data(target) + static_cast<ptrdiff_t>(r.y0) * stride + r.x0 * 4,
+      CAIRO_FORMAT_ARGB32, r.x1 - r.x0, r.y1 - r.y0, stride);
+}
+
+struct Release {
+  cairo_surface_t* s;
+  ~Release() { cairo_surface_destroy(s); }
+};
+
+}  // namespace
 
 Viewport ScreenCompositor::fit(int width, int height) const {
   return fit(width, height, scene_->catalog().stage_width, scene_->catalog().stage_height);
@@ -14,40 +32,57 @@ bool ScreenCompositor::stale(int width, int height, const Viewport& vp) const {
   return !valid_ || !(stamp(*scene_, width, height, vp) == drawn_);
 }
 
+void ScreenCompositor::draw_rect(cairo_surface_t* target, const PixelRect& r) {
+  // Drawn at whole-pixel offsets of the same target, a rectangle comes out as the same pixels
+  // of the whole screen drawn at once: black, the white game with its edges, then the items.
+  {
+    cairo_surface_t* part = view(target, r);
+    Release release{part};
+    cairo_t* cr = cairo_create(part);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    const Viewport& vp = plan_.vp;
+    const double gw = scene_->catalog().stage_width * vp.scale,
+                 gh = scene_->catalog().stage_height * vp.scale;
+    cairo_rectangle(cr, vp.offset_x - r.x0, vp.offset_y - r.y0, gw, gh);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(part);
+  }
+  // The items are painted into a view of the game's own pixels alone, so that what reaches
+  // past the game's edges (a zoomed figure, a sliding drawer) never shows in the bars.
+  const PixelRect g = cut(r, plan_.area);
+  if (g.empty()) return;
+  touching_.clear();
+  for (const DrawItem& item : plan_.items)
+    if (overlap(screen_box(plan_, item), g)) touching_.push_back(item);
+  if (touching_.empty()) return;
+  cairo_surface_t* game = view(target, g);
+  Release release{game};
+  renderer_->paint(touching_, game, plan_.area.x0 - g.x0, plan_.area.y0 - g.y0);
+}
+
 bool ScreenCompositor::compose(cairo_surface_t* target, const Viewport& vp) {
   if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
       cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
     throw std::invalid_argument("the screen is composed only into ARGB32 image surfaces");
   const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
   if (!stale(w, h, vp)) return false;
-  if (w != drawn_.width || h != drawn_.height) renderer_->fit_cache_to_screen(w, h);
+  const bool sized = w == drawn_.width && h == drawn_.height;
+  if (!sized) renderer_->fit_cache_to_screen(w, h);
+  // The pixels keep the last frame only when it was drawn whole into a target of this size at
+  // this viewport; anything else draws the whole screen.
+  const bool from_last = valid_ && sized && vp == drawn_.vp;
   valid_ = false;
+  std::swap(plan_, last_);
   plan_screen(*scene_, w, h, vp, renderer_->ink(), plan_);
-  cairo_t* cr = cairo_create(target);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_paint(cr);
-  const double gw = scene_->catalog().stage_width * vp.scale, gh = scene_->catalog().stage_height * vp.scale;
-  cairo_rectangle(cr, vp.offset_x, vp.offset_y, gw, gh);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  const PixelRect& a = plan_.area;
-  if (!a.empty()) {
-    // The items are painted into a view of the game's own pixels alone, so that what reaches
-    // past the game's edges (a zoomed figure, a sliding drawer) never shows in the bars.
-    cairo_surface_flush(target);
-    const int stride = cairo_image_surface_get_stride(target);
-    cairo_surface_t* game = cairo_image_surface_create_for_data(
-        cairo_image_surface_get_data(target) + static_cast<ptrdiff_t>(a.y0) * stride + a.x0 * 4,
-        CAIRO_FORMAT_ARGB32, a.x1 - a.x0, a.y1 - a.y0, stride);
-    struct Release {
-      cairo_surface_t* s;
-      ~Release() { cairo_surface_destroy(s); }
-    } release{game};
-    renderer_->paint(plan_.items, game);
-    cairo_surface_mark_dirty(target);
-  }
+  const PixelRect whole{0, 0, w, h};
+  damage_ = from_last ? render::damage(last_, plan_, whole) : std::vector<PixelRect>{whole};
+  cairo_surface_flush(target);
+  for (const PixelRect& r : damage_) draw_rect(target, r);
+  cairo_surface_mark_dirty(target);
   valid_ = true;
   drawn_ = stamp(*scene_, w, h, vp);
   return true;
@@ -60,10 +95,7 @@ bool ScreenCompositor::compose(uint8_t* pixels, int width, int height, int strid
   if (!stale(width, height, vp)) return false;
   cairo_surface_t* s =
       cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride);
-  struct Release {
-    cairo_surface_t* s;
-    ~Release() { cairo_surface_destroy(s); }
-  } release{s};
+  Release release{s};
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS)
     throw std::invalid_argument("screen pixels cannot be drawn into at this size and stride");
   return compose(s, vp);

@@ -144,6 +144,7 @@ struct Desktop::Impl {
 
   // Where the game stands in the window's pixels.
   render::Viewport shown_vp;
+  std::vector<SDL_Rect> shown;  // the rectangles of the window that the frame changed
 };
 
 Desktop::Impl::Impl(DesktopOptions o)
@@ -269,13 +270,23 @@ void Desktop::Impl::draw() {
   const bool changed = dirty || key != drawn_key || compositor->stale(w, h, vp);
   if (!changed) return;
   if (!ads.empty() || dirty) compositor->invalidate();
-  compositor->compose(surface, vp);
+  const bool composed = compositor->compose(surface, vp);
   for (const render::PlacedScene& ad : ads)
     renderer->draw(ad.scene->root(), surface, ad.vp.scale, ad.vp.offset_x, ad.vp.offset_y, ad.scene->held());
   cairo_surface_flush(surface);
+  // Only the pixels that changed are handed to the display: a press repaints a button, not the
+  // window. Under an ad the game was composed whole.
+  shown.clear();
+  if (!ads.empty())
+    shown.push_back({0, 0, w, h});
+  else if (composed)
+    for (const render::PixelRect& r : compositor->damage())
+      shown.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
   if (sdl_renderer) {
-    SDL_UpdateTexture(texture, nullptr, cairo_image_surface_get_data(surface),
-                      cairo_image_surface_get_stride(surface));
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (const SDL_Rect& r : shown)
+      SDL_UpdateTexture(texture, &r, data + static_cast<ptrdiff_t>(r.y) * stride + r.x * 4, stride);
     SDL_RenderClear(sdl_renderer);
     SDL_RenderCopy(sdl_renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(sdl_renderer);
@@ -289,7 +300,10 @@ void Desktop::Impl::draw() {
       SDL_FreeSurface(drawn);
     }
   }
-  if (!sdl_renderer) SDL_UpdateWindowSurface(window);
+  if (!sdl_renderer && !direct)
+    SDL_UpdateWindowSurface(window);
+  else if (!sdl_renderer && !shown.empty())
+    SDL_UpdateWindowSurfaceRects(window, shown.data(), static_cast<int>(shown.size()));
   drawn_key = key;
   dirty = false;
   freed_since_trim = true;
