@@ -174,6 +174,8 @@ class Moments : public ::testing::Test {
     held = {x, y};
   }
   void release() { h.scene().pointer_up(held.first, held.second); }
+  // Let go with the pointer moved off the control, so that it only stops being held.
+  void let_go_off() { h.scene().pointer_up(1, 1); }
 
   // A swatch of the palette the colour menu shows.
   std::string swatch(int k) {
@@ -214,6 +216,8 @@ TEST_F(Moments, EachFrameIsTheWholeFramesPixelsAndAPressDrawsLittle) {
        },
        1},
       {"the zoom button held", [&] { hold("half_body_btn"); }, 0.05},
+      {"let go off it", [&] { let_go_off(); }, 0.05},
+      {"held again", [&] { hold("half_body_btn"); }, 0.05},
       {"its release, the zoom", [&] { release(); }, 1},
       {"a shuffle zoomed",
        [&] {
@@ -222,14 +226,19 @@ TEST_F(Moments, EachFrameIsTheWholeFramesPixelsAndAPressDrawsLittle) {
        },
        1},
       {"the zoom back", [&] { h.click("full_body_btn"); }, 1},
-      {"the drawer's button", [&] { h.click("options_menu_open.options_btn"); }, 1},
-      {"the drawer sliding", [&] { h.advance_frames(3); }, 1},
+      {"the drawer sliding",
+       [&] {
+         h.click("options_menu_open.options_btn");
+         h.advance_frames(3);
+       },
+       1},
       {"the drawer open", [&] { h.advance_frames(30); }, 1},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
     s.act();
     const double drawn = frame();
+    EXPECT_GT(drawn, 0) << "the step changes what shows";
     EXPECT_LE(drawn, s.most) << "of the screen drawn again";
     if (HasFailure()) return;
   }
