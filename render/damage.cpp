@@ -124,20 +124,29 @@ void add_damage(std::vector<PixelRect>& rects, const PixelRect& r) {
   add_damage(rects, joined);
 }
 
-std::vector<PixelRect> damage(const ScreenPlan& before, const ScreenPlan& after, const PixelRect& whole) {
-  if (!(before.area == after.area) || !(before.vp == after.vp)) return {whole};
+bool add_changes(const ScreenPlan& before, const ScreenPlan& after, std::vector<PixelRect>& rects) {
+  if (!(before.area == after.area) || !(before.vp == after.vp)) return false;
   std::vector<char> kept_before, kept_after;
-  if (!match(before.items, after.items, kept_before, kept_after)) return {whole};
-  std::vector<PixelRect> rects;
+  if (!match(before.items, after.items, kept_before, kept_after)) return false;
   for (size_t i = 0; i < before.items.size(); ++i)
     if (!kept_before[i]) add_damage(rects, screen_box(before, before.items[i]));
   for (size_t i = 0; i < after.items.size(); ++i)
     if (!kept_after[i]) add_damage(rects, screen_box(after, after.items[i]));
+  return true;
+}
+
+std::vector<PixelRect> or_whole(std::vector<PixelRect> rects, const PixelRect& whole) {
   int64_t drawn = 0;
   for (const PixelRect& r : rects) drawn += area(r);
   // Most of the screen in pieces costs more than the screen in one.
   if (4 * drawn >= 3 * area(whole)) return {whole};
   return rects;
+}
+
+std::vector<PixelRect> damage(const ScreenPlan& before, const ScreenPlan& after, const PixelRect& whole) {
+  std::vector<PixelRect> rects;
+  if (!add_changes(before, after, rects)) return {whole};
+  return or_whole(std::move(rects), whole);
 }
 
 }  // namespace render

@@ -23,12 +23,19 @@ namespace render {
 /// At most this many rectangles are drawn again for one frame; more are joined.
 constexpr size_t kMostDamageRects = 8;
 
-/// The rectangles of a screen where `after` may paint other pixels than `before` did, both
-/// planned for the same target at the same viewport: the boxes of the items that only one of
-/// them paints. Items are matched in painting order (the longest run of items both paint alike),
-/// so an item that changes places with one it overlaps counts as changed. Every pixel outside
-/// the rectangles comes out the same from both plans. The rectangles do not overlap; `whole`
-/// is returned alone where drawing them would cost about as much.
+/// Adds to rects (as add_damage() does) the rectangles of a screen where `after` may paint other
+/// pixels than `before` did: the boxes of the items that only one of them paints. Items are
+/// matched in painting order (the longest run of items both paint alike), so an item that
+/// changes places with one it overlaps counts as changed. Every pixel outside the rectangles
+/// comes out the same from both plans. False when only the whole screen will do: the game's
+/// area or the viewport differ, or the lists are too long to match at a reasonable cost.
+[[nodiscard]] bool add_changes(const ScreenPlan& before, const ScreenPlan& after,
+                               std::vector<PixelRect>& rects);
+
+/// The rectangles, or `whole` alone where drawing them would cost about as much.
+[[nodiscard]] std::vector<PixelRect> or_whole(std::vector<PixelRect> rects, const PixelRect& whole);
+
+/// The rectangles of one plan's changes, or whole.
 [[nodiscard]] std::vector<PixelRect> damage(const ScreenPlan& before, const ScreenPlan& after,
                                             const PixelRect& whole);
 

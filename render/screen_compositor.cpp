@@ -28,8 +28,8 @@ Viewport ScreenCompositor::fit(int width, int height) const {
   return fit(width, height, scene_->catalog().stage_width, scene_->catalog().stage_height);
 }
 
-bool ScreenCompositor::stale(int width, int height, const Viewport& vp) const {
-  return !valid_ || !(stamp(*scene_, width, height, vp) == drawn_);
+bool ScreenCompositor::stale(int width, int height, const Viewport& vp, uint64_t over_key) const {
+  return !valid_ || !(stamp(*scene_, width, height, vp) == drawn_) || over_key != drawn_over_;
 }
 
 void ScreenCompositor::draw_rect(cairo_surface_t* target, const PixelRect& r) {
@@ -53,23 +53,28 @@ void ScreenCompositor::draw_rect(cairo_surface_t* target, const PixelRect& r) {
   }
   // The items are painted into a view of the game's own pixels alone, so that what reaches
   // past the game's edges (a zoomed figure, a sliding drawer) never shows in the bars.
-  const PixelRect g = cut(r, plan_.area);
-  if (g.empty()) return;
-  touching_.clear();
-  for (const DrawItem& item : plan_.items)
-    if (overlap(screen_box(plan_, item), g)) touching_.push_back(item);
-  if (touching_.empty()) return;
-  cairo_surface_t* game = view(target, g);
-  Release release{game};
-  renderer_->paint(touching_, game, plan_.area.x0 - g.x0, plan_.area.y0 - g.y0);
+  paint_in(target, plan_, cut(r, plan_.area));
+  paint_in(target, over_, r);
 }
 
-bool ScreenCompositor::compose(cairo_surface_t* target, const Viewport& vp) {
+void ScreenCompositor::paint_in(cairo_surface_t* target, const ScreenPlan& plan, const PixelRect& r) {
+  if (r.empty()) return;
+  touching_.clear();
+  for (const DrawItem& item : plan.items)
+    if (overlap(screen_box(plan, item), r)) touching_.push_back(item);
+  if (touching_.empty()) return;
+  cairo_surface_t* part = view(target, r);
+  Release release{part};
+  renderer_->paint(touching_, part, plan.area.x0 - r.x0, plan.area.y0 - r.y0);
+}
+
+bool ScreenCompositor::compose(cairo_surface_t* target, const Viewport& vp,
+                               const std::vector<PlacedScene>& over, uint64_t over_key) {
   if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
       cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
     throw std::invalid_argument("the screen is composed only into ARGB32 image surfaces");
   const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
-  if (!stale(w, h, vp)) return false;
+  if (!stale(w, h, vp, over_key)) return false;
   const bool sized = w == drawn_.width && h == drawn_.height;
   if (!sized) renderer_->fit_cache_to_screen(w, h);
   // The pixels keep the last frame only when it was drawn whole into a target of this size at
@@ -77,14 +82,26 @@ bool ScreenCompositor::compose(cairo_surface_t* target, const Viewport& vp) {
   const bool from_last = valid_ && sized && vp == drawn_.vp;
   valid_ = false;
   std::swap(plan_, last_);
+  std::swap(over_, last_over_);
   plan_screen(*scene_, w, h, vp, renderer_->ink(), plan_);
   const PixelRect whole{0, 0, w, h};
-  damage_ = from_last ? render::damage(last_, plan_, whole) : std::vector<PixelRect>{whole};
+  // The scenes over the game stand on the whole target, their items placed from its corner.
+  over_.vp = vp;
+  over_.area = whole;
+  over_.items.clear();
+  for (const PlacedScene& s : over)
+    walk(s.scene->root(), s.vp, w, h, s.scene->held(), renderer_->ink(), over_.items);
+  damage_.clear();
+  if (from_last && add_changes(last_, plan_, damage_) && add_changes(last_over_, over_, damage_))
+    damage_ = or_whole(std::move(damage_), whole);
+  else
+    damage_.assign(1, whole);
   cairo_surface_flush(target);
   for (const PixelRect& r : damage_) draw_rect(target, r);
   cairo_surface_mark_dirty(target);
   valid_ = true;
   drawn_ = stamp(*scene_, w, h, vp);
+  drawn_over_ = over_key;
   return true;
 }
 

@@ -2,14 +2,16 @@
 // moments drawn that way, pixel for pixel the frame a whole compose makes.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "colors/palette_table.h"
+#include "platform/scene_stack.h"
 #include "render/damage.h"
 #include "render/renderer.h"
+#include "tests/render/render_fixture.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -138,33 +140,44 @@ TEST(Damage, ManyChangesBecomeAFewRectanglesThatDoNotOverlap) {
 // ---- The game's own moments ----
 
 // The game at a size whose scale is not whole (items fall on sub-pixel phases and the white
-// game's edge on half a pixel), composed as the window composes it, frame after frame into the
-// same pixels, beside a whole compose of the same frame into pixels of its own.
+// game's edge on half a pixel), with the house banner over it once it shows, composed as the
+// window composes it, frame after frame into the same pixels, beside a whole compose of the same
+// frame into pixels of its own.
 class Moments : public ::testing::Test {
  protected:
   static constexpr int kW = 600, kH = 1000;
 
-  Moments() : h(Harness::Options{.real_picture = true}), screen(*h.renderer(), h.scene()) {
+  Moments()
+      : h(Harness::Options{.real_picture = true}),
+        screen(*h.renderer(), h.scene()),
+        ads(h.platform().browser, h.platform().clock, "") {
     h.to_stage();
+    ads.set_game(h.scene());
     pixels.resize(static_cast<size_t>(kW) * kH);
     vp = screen.fit(kW, kH);
-    screen.compose(reinterpret_cast<uint8_t*>(pixels.data()), kW, kH, kW * 4, vp);
+    compose(screen, pixels);
   }
 
   // The share of the screen the frame drew again; fails where it is not the frame drawn whole.
   double frame() {
-    screen.compose(reinterpret_cast<uint8_t*>(pixels.data()), kW, kH, kW * 4, vp);
+    compose(screen, pixels);
     int64_t drawn = 0;
     for (const PixelRect& r : screen.damage()) drawn += area(r);
     render::ScreenCompositor fresh(*h.renderer(), h.scene());
     std::vector<uint32_t> whole(pixels.size());
-    fresh.compose(reinterpret_cast<uint8_t*>(whole.data()), kW, kH, kW * 4, vp);
+    compose(fresh, whole);
     size_t wrong = 0, first = 0;
     for (size_t i = 0; i < whole.size(); ++i)
       if (whole[i] != pixels[i] && wrong++ == 0) first = i;
     EXPECT_EQ(wrong, 0u) << "pixels unlike the whole frame's, the first at " << first % kW << ","
                          << first / kW << ": " << std::hex << pixels[first] << " for " << whole[first];
     return static_cast<double>(drawn) / (kW * kH);
+  }
+
+  void compose(render::ScreenCompositor& c, std::vector<uint32_t>& into) {
+    render_test::Surface s(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(into.data()),
+                                                               CAIRO_FORMAT_ARGB32, kW, kH, kW * 4));
+    c.compose(s, vp, render::place_ads(ads, vp), ads.stamp());
   }
 
   void hold(const std::string& path) {
@@ -191,6 +204,7 @@ class Moments : public ::testing::Test {
 
   Harness h;
   render::ScreenCompositor screen;
+  platform::SceneStack ads;
   render::Viewport vp;
   std::vector<uint32_t> pixels;
   std::pair<double, double> held;
@@ -204,6 +218,9 @@ TEST_F(Moments, EachFrameIsTheWholeFramesPixelsAndAPressDrawsLittle) {
   };
   const std::vector<Step> steps = {
       {"a category's press", [&] { h.press("icons_menu.eyes_bt"); }, 1},
+      {"the banner shows", [&] { ASSERT_TRUE(ads.show_banner({})); }, 0.25},
+      {"the banner held", [&] { ads.pointer_down(270, ads.banner()->y + 5); }, 0.25},
+      {"the banner let go", [&] { ads.pointer_up(std::nullopt); }, 0.25},
       {"another category", [&] { h.press("icons_menu.hairs_bt"); }, 1},
       {"a swatch", [&] { h.press(swatch(1)); }, 0.25},
       {"another swatch", [&] { h.press(swatch(5)); }, 0.25},
