@@ -25,6 +25,7 @@
 #include "colors/palette_table.h"
 #include "platform/null/null_platform.h"
 #include "render/renderer.h"
+#include "render/screen_ahead.h"
 #include "scene/manifest.h"
 
 namespace bench {
@@ -67,19 +68,21 @@ class Session {
  public:
   Session(int width, int height) : assets_(DRESSUP_ASSETS_DIR) {
     launch_start_ = Clock::now();
-    scene::Catalog catalog = scene::load_manifest(assets_);
+    scene::Catalog catalog = scene::load_packed_manifest(DRESSUP_MANIFEST_FILE, assets_);
     drawn_ = catalog;
     renderer_ = std::make_unique<render::Renderer>(drawn_, assets_);
     picture_ = std::make_unique<render::RendererPicture>(*renderer_);
     game_ = std::make_unique<app::Game>(std::move(catalog), platform_.platform(picture_.get()));
     target_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     screen_ = std::make_unique<render::ScreenCompositor>(*renderer_, game_->scene());
+    ahead_ = std::make_unique<render::NextScreenAhead>(*renderer_);
     vp_ = screen_->fit(width, height);
     platform_.random.sequence.clear();
     for (int i = 0; i < 997; ++i)
       platform_.random.sequence.push_back((i * 0.6180339887) - static_cast<int>(i * 0.6180339887));
   }
   ~Session() {
+    ahead_.reset();
     screen_.reset();
     cairo_surface_destroy(target_);
   }
@@ -97,15 +100,20 @@ class Session {
   }
 
   // Ticks the logo at its pace until the root reaches its second frame; the hand-over frame
-  // is kept apart from the logo's own.
-  void play_logo(Moment& logo, Moment& handover) {
+  // is kept apart from the logo's own. Returns the rasters the hand-over made.
+  size_t play_logo(Moment& logo, Moment& handover) {
+    size_t made = 0;
     for (int i = 0; i < 20000 && game_->scene().root().current_frame() != 2; ++i) {
       wait(kFrameMs);
+      const size_t before = renderer_->rasterized();
       const auto t0 = Clock::now();
       game_->tick();
       compose();
-      (game_->scene().root().current_frame() == 2 ? handover : logo).ms.push_back(ms_since(t0));
+      const bool over = game_->scene().root().current_frame() == 2;
+      (over ? handover : logo).ms.push_back(ms_since(t0));
+      if (over) made = renderer_->rasterized() - before;
     }
+    return made;
   }
 
   // An event and the frame after it, after a pause of a quick player.
@@ -152,7 +160,11 @@ class Session {
   }
 
  private:
-  void compose() { screen_->compose(target_, vp_); }
+  void compose() {
+    screen_->compose(target_, vp_);
+    ahead_->after_frame(game_->scene(), cairo_image_surface_get_width(target_),
+                        cairo_image_surface_get_height(target_), vp_);
+  }
   // Sleeps until ms after the last frame began, as the loop waits for the next event.
   void wait(double ms) {
     next_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
@@ -171,6 +183,7 @@ class Session {
   std::unique_ptr<app::Game> game_;
   cairo_surface_t* target_ = nullptr;
   std::unique_ptr<render::ScreenCompositor> screen_;
+  std::unique_ptr<render::NextScreenAhead> ahead_;
   render::Viewport vp_;
 };
 
@@ -193,7 +206,7 @@ void BM_Session(benchmark::State& state) {
   for (auto _ : state) {
     Session s(540 * k, 960 * k);
     first.ms.push_back(s.first_frame());
-    s.play_logo(logo, handover);
+    state.counters["handover_new_rasters"] = static_cast<double>(s.play_logo(logo, handover));
     play.ms.push_back(s.press("intro_screen.play_btn"));
     scene::Clip* bar = s.find("icons_menu");
     for (size_t page = 0; page < category_pages().size(); ++page) {

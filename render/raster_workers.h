@@ -3,6 +3,8 @@
 #include <deque>
 #include <exception>
 #include <filesystem>
+#include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -58,6 +60,18 @@ class RasterWorkers {
   /// Makes every job's raster; after a failure no job keeps a raster and the first failure is
   /// thrown once no thread works on the jobs any more.
   void run(std::vector<RasterJob>& jobs);
+  /// Queues rasters to be made in the workers' spare time: after any frame's work and before
+  /// reading more art. The jobs of an earlier call that no worker has begun are dropped, and so
+  /// is a job that a frame's run() asks for itself before a worker begins it.
+  void ahead(std::vector<RasterJob> jobs);
+  /// The jobs made ahead since the last call, their rasters owned by the caller from now (a job
+  /// whose drawing failed has none).
+  std::vector<RasterJob> take_ahead();
+  /// Waits until every job asked for ahead is made.
+  void wait_ahead();
+  /// Calls task(i) for every i in [0, n), on the workers and the caller's thread together, and
+  /// returns once all are done; the first exception a task throws is thrown then.
+  void share(int n, const std::function<void(int)>& task);
   /// Lets the workers read the art from now on: the first frame's files are read on the
   /// caller's thread before, without waiting behind the others.
   void start_reading();
@@ -67,12 +81,17 @@ class RasterWorkers {
   void wait_read();
 
  private:
+  struct Ahead {
+    RasterJob job;
+    bool begun = false, done = false;
+  };
   struct Worker {
     explicit Worker(const std::filesystem::path& dir) : library(dir) {}
     SvgLibrary library;
     std::mutex library_lock;
     std::vector<std::string> to_read;  // files not read yet, the next one last
     std::vector<RasterJob*> to_record;
+    std::vector<Ahead*> to_record_ahead;
     std::thread thread;
   };
   struct Replay {
@@ -81,12 +100,21 @@ class RasterWorkers {
   };
 
   Worker& owner(const std::string& file);
+  // Drops the jobs made ahead that no worker has begun and that `drop` picks.
+  void drop_ahead(const std::function<bool(const Ahead&)>& drop);
+  // Records (the worker's own) or replays (anyone's) one job made ahead, if there is one; the
+  // lock is held on entry and on return.
+  bool work_ahead(Worker& w, std::unique_lock<std::mutex>& lock);
+  // Parses a file of the worker's apart from its library, so no caller waits for the parse.
+  void open_apart(Worker& w, const std::string& file);
   void work(Worker& w);
   // Reads one file of the worker's share: parses it and measures its drawings' ink.
   void read_one(Worker& w, const std::string& file);
   // Paints one recording into its job's raster; the lock is held on entry and on return.
   void replay(Replay r, std::unique_lock<std::mutex>& lock);
   void fail(std::exception_ptr e);
+  // Runs the next task of share(); the lock is held on entry and on return.
+  void run_task(std::unique_lock<std::mutex>& lock);
 
   std::filesystem::path assets_dir_;
   std::map<std::string, std::vector<std::string>> ids_;  // every file's drawings
@@ -98,10 +126,15 @@ class RasterWorkers {
   std::condition_variable wake_;  // work for the workers
   std::condition_variable done_;  // for the caller: a recording to replay, the run done, the art read
   std::deque<Replay> replays_;
+  std::list<Ahead> ahead_;  // queued, being made and made, until taken
+  std::deque<std::pair<Ahead*, Recording>> ahead_replays_;
   size_t jobs_left_ = 0;
   size_t files_left_ = 0;
   bool failed_ = false;
   std::exception_ptr failure_;
+  const std::function<void(int)>* task_ = nullptr;  // share()'s, while it runs
+  int tasks_next_ = 0, tasks_count_ = 0, tasks_left_ = 0;
+  std::exception_ptr task_failure_;
   bool reading_ = false;
   bool stop_ = false;
 };

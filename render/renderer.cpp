@@ -38,6 +38,11 @@ constexpr size_t kMinCacheBytes = 16u << 20;
 constexpr size_t kMaxCacheBytes = 136u << 20;
 constexpr size_t kUnsizedCacheBytes = 128u << 20;
 
+// Bands a frame is painted in, for each raster thread: the rows of a screen are far from even
+// (the figure's layers pile up mid-screen), so each thread takes several in turn.
+constexpr int kBandsPerThread = 3;
+constexpr int kMinBandRows = 16;
+
 double channel(double v) {
   return std::clamp(v, 0.0, 255.0) / 255.0;
 }
@@ -79,6 +84,8 @@ struct Renderer::Impl : InkSource {
   void make_missing(const std::vector<DrawItem>& items);
   // Hands the rasters made for a frame to the cache once the frame is painted.
   void keep_made();
+  // Hands the rasters made ahead so far to the cache.
+  void keep_made_ahead();
 
   const scene::Catalog* catalog;
   std::filesystem::path assets_dir;
@@ -94,7 +101,32 @@ struct Renderer::Impl : InkSource {
   // otherwise lose some before they are drawn and make them again, on this thread alone.
   std::unordered_map<RasterKey, Raster, RasterKeyHash> made;
 
-  void paint_item(cairo_t* cr, const DrawItem& item, int dx, int dy);
+  // One raster put down by the frame being painted, with what its bands need to paint it.
+  struct Put {
+    cairo_surface_t* surface = nullptr;  // a reference of the frame's own
+    unsigned char* data = nullptr;
+    int stride = 0;
+    int x = 0, y = 0, w = 0, h = 0;  // on the target, before the frame's shift
+    ColorPath path = ColorPath::kPlain;
+    double alpha = 1, red = 0, green = 0, blue = 0;
+  };
+  // The target of a frame, as every band sees it.
+  struct Band {
+    unsigned char* data;
+    int stride, width;
+    cairo_format_t format;
+    int dx, dy;
+    const Ground* ground;
+  };
+  std::vector<Put> frame;  // kept between frames for its capacity
+
+  void paint_frame(const std::vector<DrawItem>& list, cairo_surface_t* target, int dx, int dy,
+                   const Ground* ground);
+  // Finds (or makes) an item's raster and adds it to the frame.
+  void resolve(const DrawItem& item);
+  void release_frame();
+  // Paints rows [top, bottom) of the frame; runs on any thread, beside the other bands.
+  void paint_band(const Band& band, int top, int bottom);
   // The raster of a drawing for key, from the cache or made now (into spare when the cache
   // cannot hold it).
   const Raster* colour_raster(const scene::Drawing& d, const RasterKey& key, Spare& spare);
@@ -122,41 +154,146 @@ const Raster* Renderer::Impl::recoloured_raster(const Raster& base, const Raster
   return &spare.raster;
 }
 
-void Renderer::Impl::paint_item(cairo_t* cr, const DrawItem& item, int dx, int dy) {
+void Renderer::Impl::resolve(const DrawItem& item) {
   const scene::ColorSettings& color = item.color;
+  if (item.path == ColorPath::kSkip) return;
   const RasterKey key = raster_key(item);
   Spare spare_base, spare_recoloured;
   const Raster* r = colour_raster(*item.drawing, key, spare_base);
   if (!r->surface) return;
   ++painted;
-  painted_area += static_cast<size_t>(cairo_image_surface_get_width(r->surface)) *
-                  static_cast<size_t>(cairo_image_surface_get_height(r->surface));
-  const double x = dx + item.x + r->left, y = dy + item.y + r->top;
-  switch (item.path) {
-    case ColorPath::kPlain:
-      cairo_set_source_surface(cr, r->surface, x, y);
-      if (color.alpha_mul >= 1)
-        cairo_paint(cr);
-      else
-        cairo_paint_with_alpha(cr, color.alpha_mul);
-      break;
-    case ColorPath::kTint:
-      cairo_set_source_rgba(cr, channel(color.red_off), channel(color.green_off), channel(color.blue_off),
-                            color.alpha_mul);
-      cairo_mask_surface(cr, r->surface, x, y);
-      break;
-    case ColorPath::kGeneral: {
-      RasterKey rk = key;
-      rk.form = RasterForm::kRecolored;
-      rk.color = color;
-      const Raster* rr = recoloured_raster(*r, rk, spare_recoloured);
-      cairo_set_source_surface(cr, rr->surface, x, y);
-      cairo_paint(cr);
-      break;
-    }
-    case ColorPath::kSkip:
-      break;
+  const int w = cairo_image_surface_get_width(r->surface), h = cairo_image_surface_get_height(r->surface);
+  painted_area += static_cast<size_t>(w) * static_cast<size_t>(h);
+  Put put;
+  put.x = item.x + r->left;
+  put.y = item.y + r->top;
+  put.w = w;
+  put.h = h;
+  put.path = item.path;
+  put.alpha = color.alpha_mul;
+  const Raster* shown = r;
+  if (item.path == ColorPath::kTint) {
+    put.red = channel(color.red_off);
+    put.green = channel(color.green_off);
+    put.blue = channel(color.blue_off);
+  } else if (item.path == ColorPath::kGeneral) {
+    RasterKey rk = key;
+    rk.form = RasterForm::kRecolored;
+    rk.color = color;
+    shown = recoloured_raster(*r, rk, spare_recoloured);
   }
+  cairo_surface_flush(shown->surface);
+  put.data = cairo_image_surface_get_data(shown->surface);
+  put.stride = cairo_image_surface_get_stride(shown->surface);
+  // Held for the bands: the cache may drop this raster for a later item of the same frame.
+  put.surface = cairo_surface_reference(shown->surface);
+  frame.push_back(put);
+}
+
+void Renderer::Impl::release_frame() {
+  for (Put& p : frame) cairo_surface_destroy(p.surface);
+  frame.clear();
+}
+
+void Renderer::Impl::paint_band(const Band& band, int top, int bottom) {
+  cairo_format_t format = band.format;
+  if (band.ground) {
+    const Ground& g = *band.ground;
+    cairo_surface_t* rows = cairo_image_surface_create_for_data(
+        band.data + static_cast<ptrdiff_t>(top) * band.stride, format, band.width, bottom - top, band.stride);
+    cairo_t* cr = cairo_create(rows);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_rectangle(cr, g.x, g.y - top, g.width, g.height);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(rows);
+  }
+  // The items are painted into a view of the band's part of the area alone, so that what
+  // reaches past the area's edges never shows outside it.
+  PixelRect cut{0, top, band.width, bottom};
+  if (band.ground) {
+    const PixelRect& a = band.ground->area;
+    cut = {std::max(cut.x0, a.x0), std::max(cut.y0, a.y0), std::min(cut.x1, a.x1), std::min(cut.y1, a.y1)};
+  }
+  if (cut.empty()) return;
+  const int cw = cut.x1 - cut.x0, ch = cut.y1 - cut.y0;
+  cairo_surface_t* view = cairo_image_surface_create_for_data(
+      band.data + static_cast<ptrdiff_t>(cut.y0) * band.stride + static_cast<ptrdiff_t>(cut.x0) * 4, format,
+      cw, ch, band.stride);
+  cairo_t* cr = cairo_create(view);
+  for (const Put& p : frame) {
+    const int x = p.x + band.dx - cut.x0, y = p.y + band.dy - cut.y0;
+    if (x >= cw || y >= ch || x + p.w <= 0 || y + p.h <= 0) continue;
+    // A surface of this thread's own over the raster's pixels: cairo counts the uses of a
+    // surface's pixman image without atomics, so threads must not share one.
+    cairo_surface_t* src =
+        cairo_image_surface_create_for_data(p.data, CAIRO_FORMAT_ARGB32, p.w, p.h, p.stride);
+    switch (p.path) {
+      case ColorPath::kPlain:
+        cairo_set_source_surface(cr, src, x, y);
+        if (p.alpha >= 1)
+          cairo_paint(cr);
+        else
+          cairo_paint_with_alpha(cr, p.alpha);
+        break;
+      case ColorPath::kTint:
+        cairo_set_source_rgba(cr, p.red, p.green, p.blue, p.alpha);
+        cairo_mask_surface(cr, src, x, y);
+        break;
+      case ColorPath::kGeneral:
+        cairo_set_source_surface(cr, src, x, y);
+        cairo_paint(cr);
+        break;
+      case ColorPath::kSkip:
+        break;
+    }
+    cairo_surface_destroy(src);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(view);
+}
+
+void Renderer::Impl::paint_frame(const std::vector<DrawItem>& list, cairo_surface_t* target, int dx, int dy,
+                                 const Ground* ground) {
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+    throw std::invalid_argument("the renderer draws only into image surfaces");
+  const cairo_format_t format = cairo_image_surface_get_format(target);
+  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
+    throw std::invalid_argument("the renderer draws only into 32-bit image surfaces");
+  painted = painted_area = 0;
+  keep_made_ahead();
+  make_missing(list);
+  struct Done {
+    Impl& m;
+    ~Done() {
+      m.release_frame();
+      m.keep_made();
+    }
+  } done{*this};
+  for (const DrawItem& item : list) resolve(item);
+  cairo_surface_flush(target);
+  const Band band{cairo_image_surface_get_data(target),
+                  cairo_image_surface_get_stride(target),
+                  cairo_image_surface_get_width(target),
+                  format,
+                  dx,
+                  dy,
+                  ground};
+  const int height = cairo_image_surface_get_height(target);
+  if (band.data && band.width > 0 && height > 0) {
+    const std::vector<std::pair<int, int>> bands = paint_bands(height, workers ? workers->threads() : 1);
+    if (!workers || bands.size() == 1) {
+      paint_band(band, 0, height);
+    } else {
+      workers->share(static_cast<int>(bands.size()),
+                     [&](int i) { paint_band(band, bands[i].first, bands[i].second); });
+    }
+  }
+  cairo_surface_mark_dirty(target);
+  if (workers) workers->start_reading();
 }
 
 void Renderer::Impl::make_missing(const std::vector<DrawItem>& list) {
@@ -174,6 +311,14 @@ void Renderer::Impl::make_missing(const std::vector<DrawItem>& list) {
   workers->run(jobs);
   rasterized += jobs.size();
   for (RasterJob& j : jobs) made.emplace(std::move(j.key), j.result);
+}
+
+void Renderer::Impl::keep_made_ahead() {
+  if (!workers) return;
+  for (RasterJob& j : workers->take_ahead()) {
+    if (!j.result.surface) continue;
+    if (cache.peek(j.key) || !cache.insert(j.key, j.result)) cairo_surface_destroy(j.result.surface);
+  }
 }
 
 void Renderer::Impl::keep_made() {
@@ -209,23 +354,43 @@ void Renderer::draw(const scene::Clip& clip, cairo_surface_t* target, const View
 }
 
 void Renderer::paint(const std::vector<DrawItem>& items, cairo_surface_t* target, int dx, int dy) {
-  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
-    throw std::invalid_argument("the renderer draws only into image surfaces");
+  impl_->paint_frame(items, target, dx, dy, nullptr);
+}
+
+void Renderer::paint(const std::vector<DrawItem>& items, cairo_surface_t* target, const Ground& ground,
+                     int dx, int dy) {
+  impl_->paint_frame(items, target, dx, dy, &ground);
+}
+
+std::vector<std::pair<int, int>> paint_bands(int height, int threads) {
+  std::vector<std::pair<int, int>> bands;
+  if (height <= 0) return bands;
+  const int n =
+      threads <= 1 ? 1 : std::clamp(std::min(threads * kBandsPerThread, height / kMinBandRows), 1, height);
+  for (int i = 0; i < n; ++i)
+    bands.emplace_back(static_cast<int>(static_cast<long long>(height) * i / n),
+                       static_cast<int>(static_cast<long long>(height) * (i + 1) / n));
+  return bands;
+}
+
+void Renderer::make_ahead(const std::vector<DrawItem>& items) {
   Impl& m = *impl_;
-  m.painted = m.painted_area = 0;
-  m.make_missing(items);
-  cairo_t* cr = cairo_create(target);
-  struct Done {
-    cairo_t* cr;
-    Impl& m;
-    ~Done() {
-      cairo_destroy(cr);
-      m.keep_made();
-    }
-  } done{cr, m};
-  for (const DrawItem& item : items) m.paint_item(cr, item, dx, dy);
-  cairo_surface_flush(target);
-  if (m.workers) m.workers->start_reading();
+  if (!m.workers) return;
+  std::vector<RasterJob> jobs;
+  std::unordered_set<RasterKey, RasterKeyHash> planned;
+  for (const DrawItem& item : items) {
+    RasterKey key = raster_key(item);
+    if (m.cache.peek(key) || !planned.insert(key).second) continue;
+    jobs.push_back(
+        RasterJob{item.drawing, std::move(key), phase_offset(item.phase_x), phase_offset(item.phase_y), {}});
+  }
+  m.workers->ahead(std::move(jobs));
+}
+
+void Renderer::wait_ahead() {
+  if (!impl_->workers) return;
+  impl_->workers->wait_ahead();
+  impl_->keep_made_ahead();
 }
 
 const scene::Catalog& Renderer::catalog() const {

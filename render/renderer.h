@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/picture.h"
@@ -14,6 +15,18 @@
 #include "scene/scene.h"
 
 namespace render {
+
+/// What lies under a screen's items, in device pixels of the target: the game's rectangle (white;
+/// black around it), and the area the items may paint.
+struct Ground {
+  double x = 0, y = 0, width = 0, height = 0;
+  PixelRect area;
+};
+
+/// The rows [first, second) of each band a target of `height` rows is painted in on `threads`
+/// threads: a few bands a thread, so that one crowded band does not hold the rest up, none
+/// thinner than a few rows.
+[[nodiscard]] std::vector<std::pair<int, int>> paint_bands(int height, int threads);
 
 /// Draws clip trees from their vector art: each drawing is rasterised by librsvg at the device
 /// scale it is shown at, cached (bounded by bytes), and composited 1:1 at whole device pixels.
@@ -51,8 +64,13 @@ class Renderer {
   }
 
   /// Paints items of the walk onto target (an ARGB32 image surface), their pixels shifted by
-  /// (dx, dy); what falls outside the target is cut.
+  /// (dx, dy); what falls outside the target is cut. The target is painted in bands of rows, on
+  /// the raster threads together, each band from the whole list.
   void paint(const std::vector<DrawItem>& items, cairo_surface_t* target, int dx = 0, int dy = 0);
+  /// The same over a screen's ground, painted band by band with the items: black over the whole
+  /// target, opaque white over the game's rectangle, and the items cut at the ground's area.
+  void paint(const std::vector<DrawItem>& items, cairo_surface_t* target, const Ground& ground, int dx = 0,
+             int dy = 0);
   /// The catalog whose drawings this renderer draws.
   [[nodiscard]] const scene::Catalog& catalog() const;
   /// The ink boxes the walk culls and windows with, from the same parsed art as the rasters.
@@ -78,6 +96,12 @@ class Renderer {
   [[nodiscard]] size_t painted() const;
   /// Device pixels covered by the rasters painted by the last draw() (overlaps counted again).
   [[nodiscard]] size_t painted_area() const;
+  /// Makes the rasters of items that the cache lacks in the worker threads' spare time, after
+  /// any frame's and without the caller waiting; they join the cache at a later paint. A later
+  /// call replaces what this one asked for and was not begun yet. Nothing with one thread.
+  void make_ahead(const std::vector<DrawItem>& items);
+  /// Waits until what was asked for ahead is made, and caches it.
+  void wait_ahead();
   /// Rasterises a frame's missing rasters on up to n threads (1: only on the caller's).
   void set_raster_threads(int n);
   /// Drops every cached raster.
@@ -126,8 +150,8 @@ class ScreenCompositor {
  private:
   // Draws the rectangle r of the screen planned in plan_ afresh.
   void draw_rect(cairo_surface_t* target, const PixelRect& r);
-  // Paints the items of plan that touch r (cut to plan's area) into a view of r.
-  void paint_in(cairo_surface_t* target, const ScreenPlan& plan, const PixelRect& r);
+  // The items of plan whose boxes touch r, in painting order.
+  const std::vector<DrawItem>& touching(const ScreenPlan& plan, const PixelRect& r);
 
   Renderer* renderer_;
   const scene::Scene* scene_;

@@ -33,39 +33,30 @@ bool ScreenCompositor::stale(int width, int height, const Viewport& vp, uint64_t
 }
 
 void ScreenCompositor::draw_rect(cairo_surface_t* target, const PixelRect& r) {
-  // Drawn at whole-pixel offsets of the same target, a rectangle comes out as the same pixels
-  // of the whole screen drawn at once: black, the white game with its edges, then the items.
-  {
-    cairo_surface_t* part = view(target, r);
-    Release release{part};
-    cairo_t* cr = cairo_create(part);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-    const Viewport& vp = plan_.vp;
-    const double gw = scene_->catalog().stage_width * vp.scale,
-                 gh = scene_->catalog().stage_height * vp.scale;
-    cairo_rectangle(cr, vp.offset_x - r.x0, vp.offset_y - r.y0, gw, gh);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(part);
-  }
-  // The items are painted into a view of the game's own pixels alone, so that what reaches
-  // past the game's edges (a zoomed figure, a sliding drawer) never shows in the bars.
-  paint_in(target, plan_, cut(r, plan_.area));
-  paint_in(target, over_, r);
-}
-
-void ScreenCompositor::paint_in(cairo_surface_t* target, const ScreenPlan& plan, const PixelRect& r) {
-  if (r.empty()) return;
-  touching_.clear();
-  for (const DrawItem& item : plan.items)
-    if (overlap(screen_box(plan, item), r)) touching_.push_back(item);
-  if (touching_.empty()) return;
+  // Painted at whole-pixel offsets of the same target, a rectangle comes out as the same pixels
+  // as the whole screen painted at once: black, the white game with its edges, the game's items
+  // cut at its own pixels (what reaches past them, a zoomed figure or a sliding drawer, never
+  // shows in the bars), then the scenes over it.
   cairo_surface_t* part = view(target, r);
   Release release{part};
-  renderer_->paint(touching_, part, plan.area.x0 - r.x0, plan.area.y0 - r.y0);
+  const Viewport& vp = plan_.vp;
+  const double gw = scene_->catalog().stage_width * vp.scale, gh = scene_->catalog().stage_height * vp.scale;
+  const PixelRect& a = plan_.area;
+  const int dx = a.x0 - r.x0, dy = a.y0 - r.y0;
+  renderer_->paint(touching(plan_, cut(r, a)), part,
+                   Ground{vp.offset_x - r.x0, vp.offset_y - r.y0, gw, gh,
+                          PixelRect{a.x0 - r.x0, a.y0 - r.y0, a.x1 - r.x0, a.y1 - r.y0}},
+                   dx, dy);
+  if (!touching(over_, r).empty())
+    renderer_->paint(touching_, part, over_.area.x0 - r.x0, over_.area.y0 - r.y0);
+}
+
+const std::vector<DrawItem>& ScreenCompositor::touching(const ScreenPlan& plan, const PixelRect& r) {
+  touching_.clear();
+  if (!r.empty())
+    for (const DrawItem& item : plan.items)
+      if (overlap(screen_box(plan, item), r)) touching_.push_back(item);
+  return touching_;
 }
 
 bool ScreenCompositor::compose(cairo_surface_t* target, const Viewport& vp,

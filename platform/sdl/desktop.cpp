@@ -29,6 +29,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/window_mapping.h"
 #include "render/renderer.h"
+#include "render/screen_ahead.h"
 #include "scene/scene.h"
 
 namespace platform::sdl {
@@ -129,6 +130,7 @@ struct Desktop::Impl {
   scene::Scene* game = nullptr;
   render::Renderer* renderer = nullptr;
   std::unique_ptr<render::ScreenCompositor> compositor;
+  std::unique_ptr<render::NextScreenAhead> ahead;  // the title's rasters, made while the logo plays
   std::optional<SDL_FingerID> finger;
   SDL_Cursor* arrow = nullptr;
   SDL_Cursor* hand = nullptr;
@@ -158,8 +160,11 @@ Desktop::Impl::Impl(DesktopOptions o)
   // Touch is handled as touch; the mouse events SDL would make of it would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-    throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  {
+    const NoBusDaemon no_daemon;  // SDL asks for the session bus as it starts
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+      throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  }
   // Without a display SDL would settle for a driver that draws nowhere, and the game would run
   // unseen; that only makes sense when asked for by name (tests do).
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -209,6 +214,7 @@ Desktop::Impl::Impl(DesktopOptions o)
 
 Desktop::Impl::~Impl() {
   loop.clock.set_waker({});
+  ahead.reset();
   compositor.reset();
   if (arrow) SDL_FreeCursor(arrow);
   if (hand) SDL_FreeCursor(hand);
@@ -300,6 +306,7 @@ void Desktop::Impl::draw() {
   dirty = false;
   freed_since_trim = true;
   if (frame_log) log_frame();
+  ahead->after_frame(*game, w, h, vp);
 }
 
 void Desktop::Impl::log_frame() {
@@ -439,6 +446,7 @@ void Desktop::Impl::run(scene::Scene& scene, render::Renderer& r) {
   game = &scene;
   renderer = &r;
   compositor = std::make_unique<render::ScreenCompositor>(r, scene);
+  ahead = std::make_unique<render::NextScreenAhead>(r);
   loop.start(scene);
   while (!lifecycle.quit()) {
     if (loop.turn([this] { frame_began = std::chrono::steady_clock::now(); }).ad_closed) dirty = true;

@@ -16,7 +16,8 @@
 int main() {
   try {
     const std::filesystem::path assets = DRESSUP_ASSETS_DIR;
-    scene::Catalog catalog = scene::load_manifest(assets);
+    // The manifest as the build packed it: read in milliseconds, where the JSON took tens.
+    scene::Catalog catalog = scene::load_packed_manifest(DRESSUP_MANIFEST_FILE, assets);
     platform::require_house_ads(catalog);
     // The renderer keeps its own copy: the game's catalog moves into the game.
     const scene::Catalog drawn = catalog;
