@@ -114,6 +114,8 @@ struct Renderer::Impl : InkSource {
   void make_missing(const std::vector<DrawItem>& items);
   // Hands the rasters made for a frame to the cache once the frame is painted.
   void keep_made();
+  // Hands the rasters made ahead so far to the cache.
+  void keep_made_ahead();
 
   const scene::Catalog* catalog;
   std::filesystem::path assets_dir;
@@ -292,6 +294,7 @@ void Renderer::Impl::paint_frame(const std::vector<DrawItem>& list, cairo_surfac
   if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
     throw std::invalid_argument("the renderer draws only into 32-bit image surfaces");
   painted = painted_area = 0;
+  keep_made_ahead();
   make_missing(list);
   struct Done {
     Impl& m;
@@ -338,6 +341,14 @@ void Renderer::Impl::make_missing(const std::vector<DrawItem>& list) {
   workers->run(jobs);
   rasterized += jobs.size();
   for (RasterJob& j : jobs) made.emplace(std::move(j.key), j.result);
+}
+
+void Renderer::Impl::keep_made_ahead() {
+  if (!workers) return;
+  for (RasterJob& j : workers->take_ahead()) {
+    if (!j.result.surface) continue;
+    if (cache.peek(j.key) || !cache.insert(j.key, j.result)) cairo_surface_destroy(j.result.surface);
+  }
 }
 
 void Renderer::Impl::keep_made() {
@@ -390,6 +401,26 @@ std::vector<std::pair<int, int>> paint_bands(int height, int threads) {
     bands.emplace_back(static_cast<int>(static_cast<long long>(height) * i / n),
                        static_cast<int>(static_cast<long long>(height) * (i + 1) / n));
   return bands;
+}
+
+void Renderer::make_ahead(const std::vector<DrawItem>& items) {
+  Impl& m = *impl_;
+  if (!m.workers) return;
+  std::vector<RasterJob> jobs;
+  std::unordered_set<RasterKey, RasterKeyHash> planned;
+  for (const DrawItem& item : items) {
+    RasterKey key = raster_key(item);
+    if (m.cache.peek(key) || !planned.insert(key).second) continue;
+    jobs.push_back(
+        RasterJob{item.drawing, std::move(key), phase_offset(item.phase_x), phase_offset(item.phase_y), {}});
+  }
+  m.workers->ahead(std::move(jobs));
+}
+
+void Renderer::wait_ahead() {
+  if (!impl_->workers) return;
+  impl_->workers->wait_ahead();
+  impl_->keep_made_ahead();
 }
 
 const scene::Catalog& Renderer::catalog() const {

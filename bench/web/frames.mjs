@@ -10,14 +10,18 @@
 //     than this machine's): a shuffle's new outfit (aim 150 ms), a zoom's sharp figure (aim 300 ms).
 //     Chromium slows only the page's own thread so: its workers, which paint the rasters, it
 //     refuses to slow ("Operation is only supported for pages, not workers"), so these figures
-//     leave out what a phone's slower cores cost the painting.
+//     leave out what a phone's slower cores cost the painting;
+//   phone-4x-painters: the same, and the painters slowed four times too: each spins after its
+//     work (reading lists, painting a raster) for three times what the work took
+//     (painter.js's dressupPainterSlowdown), as slower cores would take four times as long.
 // A press is timed from its pointerdown (the event's own time stamp) to the end of the first
 // frame the game draws after the pointerup (the canvas painted; the browser shows it at its next
 // vsync), and to the last frame it caused: a shuffle's first frame is the new outfit, a zoom's
 // its figure stretched from the rasters at hand, the sharp figure coming with the last (the
 // checks below say which). Frame gaps are the intervals of a requestAnimationFrame loop the script runs from the
 // press to the last frame the press caused; long tasks come from a PerformanceObserver.
-// Usage: node bench/web/frames.mjs [--runs N] [--only desktop-2x|phone|phone-4x] [--alone] [build/web]
+// Usage: node bench/web/frames.mjs [--runs N] [--only desktop-2x|phone|phone-4x|phone-4x-painters]
+//   [--alone] [build/web]
 //   --alone paints on the page's own thread, as a browser without canvases in its workers does:
 //   on phone-4x, all the painting slowed four times on one core.
 //   (needs build/rel/bench/bench_render for the desktop's figure; without it that is skipped)
@@ -57,6 +61,7 @@ const kDevices = [
   { ...kTestDevices.desktop, name: 'desktop-2x', scale: 2 },
   { ...kTestDevices.phone390, name: 'phone' },
   { ...kTestDevices.phone390, name: 'phone-4x', slowdown: 4 },
+  { ...kTestDevices.phone390, name: 'phone-4x-painters', slowdown: 4, painters: 4 },
 ];
 
 // Installed before the page's scripts: counts the page's requestAnimationFrame calls, stamps each
@@ -71,6 +76,7 @@ function probe() {
     signs: [],
     long: [],
     decodes: [],
+    paints: [],
     ticks: [],
     running: false,
     sign: null,
@@ -110,6 +116,16 @@ function probe() {
   new PerformanceObserver((list) => {
     for (const e of list.getEntries()) p.long.push([e.startTime, e.duration]);
   }).observe({ type: 'longtask', buffered: true });
+  // Each raster's answer from a painter: when it came and how long its painting took there.
+  const Painter = window.Worker;
+  window.Worker = class extends Painter {
+    constructor(...a) {
+      super(...a);
+      this.addEventListener('message', (e) => {
+        if (e.data && e.data.ms !== undefined) p.paints.push([performance.now(), e.data.ms]);
+      });
+    }
+  };
   const decode = HTMLImageElement.prototype.decode;
   HTMLImageElement.prototype.decode = function () {
     const t0 = performance.now();
@@ -172,6 +188,10 @@ class Game {
     if (device.slowdown)
       await page.cdp.send('Emulation.setCPUThrottlingRate', { rate: device.slowdown });
     await page.addInitScript(probe);
+    if (device.painters)
+      await page.addInitScript((n) => {
+        window.dressupPainterSlowdown = n;
+      }, device.painters);
     // Without handing canvases back from workers the page paints on its own thread.
     if (kAlone)
       await page.addInitScript(() => {
@@ -225,6 +245,7 @@ class Game {
       p.mark = p.frames.length;
       p.long_mark = p.long.length;
       p.decode_mark = p.decodes.length;
+      p.paint_mark = p.paints.length;
       p.down = p.up = null;
       p.start();
     });
@@ -257,6 +278,7 @@ class Game {
       const gaps = ticks.slice(1).map((t, i) => t - ticks[i]);
       const long = p.long.slice(p.long_mark).filter(([s, d]) => s + d >= p.down && s <= last);
       const decodes = p.decodes.slice(p.decode_mark).filter(([s]) => s >= p.down && s <= last);
+      const paints = p.paints.slice(p.paint_mark).filter(([t]) => t >= p.down && t <= last);
       return {
         latency: first - p.down,
         settled: last - p.down,
@@ -268,6 +290,8 @@ class Game {
           ? Math.max(...decodes.map((d) => d[1])) - Math.min(...decodes.map((d) => d[0]))
           : 0,
         decode_worst: decodes.length ? Math.max(...decodes.map((d) => d[1] - d[0])) : 0,
+        rasters: paints.length,
+        painting: paints.reduce((a, [, ms]) => a + ms, 0),
       };
     });
   }
@@ -425,6 +449,9 @@ function moment(presses) {
     decodes: median(presses.map((p) => p.decodes)),
     decode_span: median(presses.map((p) => p.decode_span)),
     decode_worst: worst(presses.map((p) => p.decode_worst)),
+    rasters: median(presses.map((p) => p.rasters)),
+    painting: median(presses.map((p) => p.painting)),
+    painting_worst: worst(presses.map((p) => p.painting)),
   };
 }
 
@@ -442,6 +469,10 @@ function print_moment(title, m, aim, settled_aim) {
     `    frame gaps median ${ms(m.gap_median)}, worst ${ms(m.gap_worst)} ms; long tasks ${m.long_count},` +
       ` worst ${ms(m.long_worst)} ms; SVG decodes a press: median ${m.decodes}, median span` +
       ` ${ms(m.decode_span)} ms, longest one ${ms(m.decode_worst)} ms`
+  );
+  console.log(
+    `    painters: ${m.rasters} rasters a press (median), their painting in all median` +
+      ` ${ms(m.painting)}, worst ${ms(m.painting_worst)} ms`
   );
 }
 
@@ -488,7 +519,11 @@ async function main() {
           }
         } else if (device.slowdown) {
           // A shuffle's first frame is its new outfit; a zoom's sharp figure is its last frame.
-          const x = `CPU ${device.slowdown}x slower`;
+          const x =
+            `CPU ${device.slowdown}x slower` +
+            (device.painters
+              ? `, painters ${device.painters}x slower`
+              : ', painters at full speed');
           print_moment(`shuffle, ${x}`, m.shuffles, '150 ms for the new outfit');
           print_moment(`zoom toggle, ${x}`, m.zooms, null, '300 ms for the sharp figure');
         } else {

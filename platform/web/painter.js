@@ -127,6 +127,36 @@ var dressupLists = (() => {
     return fills;
   }
 
+  /// The list files of a bundle (lists/format.mjs), by art file.
+  function readBundle(bytes) {
+    const r = new Reader(bytes, 0, bytes.length);
+    if (bytes.length < 4 || String.fromCharCode(r.byte(), r.byte(), r.byte(), r.byte()) !== 'DLB1')
+      throw new Error('it is not a bundle of display lists');
+    const count = r.varint(),
+      sizes = [];
+    const text = new TextDecoder();
+    for (let k = 0; k < count; k++) {
+      const n = r.varint();
+      if (r.at + n > bytes.length) throw new Error('it ends too soon');
+      const file = text.decode(bytes.subarray(r.at, r.at + n));
+      r.at += n;
+      sizes.push([file, r.varint()]);
+    }
+    const files = new Map();
+    let at = r.at;
+    for (const [file, size] of sizes) {
+      if (at + size > bytes.length) throw new Error('its files do not add up to its size');
+      try {
+        files.set(file, new ListFile(file, bytes.subarray(at, at + size)));
+      } catch (e) {
+        throw new Error(`the list of ${file} in it: ${e.message}`);
+      }
+      at += size;
+    }
+    if (at !== bytes.length) throw new Error('its files do not add up to its size');
+    return files;
+  }
+
   function canvasOf(w, h) {
     if (typeof OffscreenCanvas !== 'undefined') return new OffscreenCanvas(w, h);
     const c = document.createElement('canvas');
@@ -153,25 +183,33 @@ var dressupLists = (() => {
     return canvas;
   }
 
-  return { ListFile, paint, canvasOf };
+  return { ListFile, readBundle, paint, canvasOf };
 })();
 
 // On the page: rasters painted by a pool of workers, or on the page itself where workers have no
 // canvas. done(handle, image, error) gets each raster, or why it could not be made; every raster
 // asked for is answered. A worker that fails, or goes quiet for kQuietMs while it has work, is
 // replaced and its rasters are asked for again, a few times at most.
+//
+// The lists come in two bundles: the start one, which the first frame waits for, and the rest,
+// asked for once a drawing needs it (the game asks for every art file after its first frame).
+// Each worker is given every bundle as it arrives, so none has to wait for one when a raster
+// comes; a raster is handed on at once, while the page goes on drawing its frame, to the
+// worker with the fewest pixels left to paint.
 dressupLists.Pool = class {
   constructor(script, done, size) {
     this.script = script;
     this.done = done;
-    this.lists = new Map(); // list file -> its bytes
+    this.bundles = new Map(); // bundle -> the promise of its being read
+    this.files = new Map(); // art file -> ListFile, once its bundle is in
+    this.given = []; // the bundles' bytes, in the order the workers were given them
     this.workers = [];
     this.replaced = 0;
-    this.local = null; // the page's own painter, when the workers cannot paint
-    if (!dressupLists.Pool.workersPaint()) {
-      this.local = new Map(); // list file -> ListFile
-      return;
-    }
+    this.local = !dressupLists.Pool.workersPaint(); // the page paints, the workers cannot
+    // The figures' slowed phone (bench/web/frames.mjs): Chromium cannot slow workers, so they
+    // slow themselves by this factor.
+    this.slowdown = globalThis.dressupPainterSlowdown || 1;
+    if (this.local) return;
     const cores = (typeof navigator !== 'undefined' && navigator.hardwareConcurrency) || 2;
     const n = size || Math.min(4, Math.max(2, cores - 1)); // one core for the page and the game
     for (let k = 0; k < n; k++) this.workers.push(this.start());
@@ -192,13 +230,16 @@ dressupLists.Pool = class {
   }
 
   start() {
-    const w = { worker: new Worker(this.script), pending: new Map(), sent: new Set(), heard: 0 };
+    const w = { worker: new Worker(this.script), pending: new Map(), load: 0, heard: 0 };
+    if (this.slowdown !== 1) w.worker.postMessage({ type: 'slowdown', factor: this.slowdown });
+    for (const bytes of this.given) w.worker.postMessage({ type: 'lists', bytes });
     w.worker.onmessage = (e) => {
       const m = e.data;
       w.heard = performance.now();
       const req = w.pending.get(m.handle);
       if (!req) return;
       w.pending.delete(m.handle);
+      w.load -= dressupLists.Pool.cost(req);
       if (m.error) this.done(m.handle, null, `${req.file}: drawing '${req.id}': ${m.error}`);
       else this.done(m.handle, m.bitmap, null);
     };
@@ -211,14 +252,60 @@ dressupLists.Pool = class {
     return w;
   }
 
-  /// Gives the pool a list file (its bytes, and as read on the page), before any raster of it
-  /// is asked for.
-  add(file, bytes, parsed) {
-    if (this.local) this.local.set(file, parsed);
-    else this.lists.set(file, bytes);
+  /// The promise of an art file's lists (a ListFile), or of the message that names the bundle
+  /// that could not be had.
+  list(file) {
+    const known = this.files.get(file);
+    if (known) return Promise.resolve(known);
+    const [first, rest] = dressupLists.Pool.kBundles;
+    const found = () => {
+      const l = this.files.get(file);
+      if (!l)
+        throw new Error(
+          `The game could not find the display list of ${file} in ${first} or ${rest}.`
+        );
+      return l;
+    };
+    return this.bundle(first).then(() =>
+      this.files.has(file) ? found() : this.bundle(rest).then(found)
+    );
+  }
+
+  bundle(name) {
+    let read = this.bundles.get(name);
+    if (!read) {
+      const early = dressupLists.Pool.early;
+      const bytes = early && early.name === name ? early.bytes : null;
+      read = (bytes || globalThis.dressupFetch(name, 'the display lists ' + name)).then((bytes) => {
+        let files;
+        try {
+          files = dressupLists.readBundle(bytes);
+        } catch (e) {
+          throw new Error(`The game could not read the display lists ${name}: ${e.message}.`);
+        }
+        // The workers have the bundle before any raster of it is asked of them.
+        this.given.push(bytes);
+        for (const w of this.workers) w.worker.postMessage({ type: 'lists', bytes });
+        for (const [file, list] of files) this.files.set(file, list);
+      });
+      this.bundles.set(name, read);
+    }
+    return read;
+  }
+
+  // What a raster costs a painter, about: its pixels, and a little for the drawing's paths.
+  static cost(req) {
+    return req.w * req.h + 20000;
   }
 
   raster(req) {
+    if (!this.files.has(req.file)) {
+      this.list(req.file).then(
+        () => this.raster(req),
+        (e) => this.done(req.handle, null, e.message)
+      );
+      return;
+    }
     req.tries = (req.tries || 0) + 1;
     if (this.local) {
       // Later, as a worker's answer would come: the game asks for a whole list at once.
@@ -227,7 +314,7 @@ dressupLists.Pool = class {
           error = null;
         try {
           image = dressupLists.paint(
-            this.local.get(req.file),
+            this.files.get(req.file),
             req.id,
             req.sx,
             req.sy,
@@ -244,13 +331,10 @@ dressupLists.Pool = class {
       return;
     }
     let w = this.workers[0];
-    for (const o of this.workers) if (o.pending.size < w.pending.size) w = o;
-    if (!w.sent.has(req.file)) {
-      w.worker.postMessage({ type: 'list', file: req.file, bytes: this.lists.get(req.file) });
-      w.sent.add(req.file);
-    }
+    for (const o of this.workers) if (o.load < w.load) w = o;
     if (w.pending.size === 0) w.heard = performance.now();
     w.pending.set(req.handle, req);
+    w.load += dressupLists.Pool.cost(req);
     w.worker.postMessage({
       type: 'raster',
       handle: req.handle,
@@ -304,38 +388,80 @@ dressupLists.Pool = class {
     }, dressupLists.Pool.kQuietMs / 4);
   }
 };
+dressupLists.Pool.kBundles = ['lists/start.dl', 'lists/rest.dl'];
+// The page asks for the start bundle as soon as this script is in, beside the game's code.
+if (typeof window !== 'undefined' && window.dressupFetch) {
+  const name = dressupLists.Pool.kBundles[0];
+  const bytes = window.dressupFetch(name, 'the display lists ' + name);
+  bytes.catch(() => {}); // its fault is the pool's to tell, when it reads the bundle
+  dressupLists.Pool.early = { name, bytes };
+}
 // Far beyond one raster's time on a slow phone (a whole-screen one takes some 200 ms there).
 dressupLists.Pool.kQuietMs = 3000;
 dressupLists.Pool.kTries = 3;
 
-// In a worker: the page sends the list files it has fetched and asks for rasters, one at a time
-// and in order; each comes back as an ImageBitmap, or as the reason it could not be made.
+// In a worker: the page sends the bundles of lists it has fetched and asks for rasters; each
+// comes back as an ImageBitmap, or as the reason it could not be made. The largest raster
+// asked for is painted first.
 if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope) {
   const files = new Map();
+  const asked = [];
+  let slowdown = 1;
+  // A turn of its own for each raster, so that what the page sends meanwhile is read first.
+  const turn = new MessageChannel();
+  let turning = false;
+  const next = () => {
+    if (!turning && asked.length) {
+      turning = true;
+      turn.port2.postMessage(0);
+    }
+  };
+  const slowed = (t0) => {
+    if (slowdown === 1) return;
+    const until = performance.now() + (performance.now() - t0) * (slowdown - 1);
+    while (performance.now() < until);
+  };
+  turn.port1.onmessage = () => {
+    turning = false;
+    let at = 0;
+    for (let k = 1; k < asked.length; k++)
+      if (asked[k].w * asked[k].h > asked[at].w * asked[at].h) at = k;
+    const m = asked.splice(at, 1)[0];
+    const t0 = performance.now();
+    let bitmap = null,
+      error = null;
+    try {
+      const file = files.get(m.file);
+      if (!file) throw new Error('its display list was never sent');
+      bitmap = dressupLists
+        .paint(file, m.id, m.sx, m.sy, m.tx, m.ty, m.w, m.h)
+        .transferToImageBitmap();
+    } catch (err) {
+      error = String((err && err.message) || err);
+    }
+    slowed(t0);
+    self.postMessage(
+      { type: 'raster', handle: m.handle, bitmap, error, ms: performance.now() - t0 },
+      bitmap ? [bitmap] : []
+    );
+    next();
+  };
   self.onmessage = (e) => {
     const m = e.data;
     switch (m.type) {
-      case 'list':
-        files.set(m.file, new dressupLists.ListFile(m.file, m.bytes));
+      case 'slowdown':
+        slowdown = m.factor;
         break;
-      case 'raster': {
-        let bitmap = null,
-          error = null;
-        try {
-          const file = files.get(m.file);
-          if (!file) throw new Error('its display list was never sent');
-          bitmap = dressupLists
-            .paint(file, m.id, m.sx, m.sy, m.tx, m.ty, m.w, m.h)
-            .transferToImageBitmap();
-        } catch (err) {
-          error = String((err && err.message) || err);
-        }
-        self.postMessage(
-          { type: 'raster', handle: m.handle, bitmap, error },
-          bitmap ? [bitmap] : []
-        );
+      case 'lists': {
+        const t0 = performance.now();
+        for (const [file, list] of dressupLists.readBundle(m.bytes)) files.set(file, list);
+        slowed(t0);
         break;
       }
+      case 'raster':
+        asked.push(m);
+        next();
+        break;
       default:
         throw new Error(`a painter got a message it does not know: ${m.type}`);
     }

@@ -253,11 +253,7 @@ var dressupPage = {
     }
   },
 
-  // ---- Art: each file's display lists fetched once, its rasters painted by the painters ----
-  // The one place that names an art file's lists.
-  listOf(file) {
-    return file.replace(/\.svg$/, '.dl');
-  },
+  // ---- Art: the display lists fetched in bundles, its rasters painted by the painters ----
   painters() {
     if (!this.pool) {
       this.pool = new dressupLists.Pool('painter.js', (handle, image, error) => {
@@ -273,38 +269,23 @@ var dressupPage = {
     }
     return this.pool;
   },
+  // An art file's lists; a bundle that cannot be had is named on the page.
   list(file) {
-    if (!this.lists.has(file)) {
-      const name = this.listOf(file);
+    if (!this.lists.has(file))
       this.lists.set(
         file,
-        window
-          .dressupFetch(name, 'the display list ' + name)
-          .then((bytes) => {
-            let parsed;
-            try {
-              parsed = new dressupLists.ListFile(name, bytes);
-            } catch (e) {
-              throw new Error(
-                'The game could not read the display list ' + name + ': ' + e.message + '.'
-              );
-            }
-            this.painters().add(name, bytes, parsed);
-            return parsed;
-          })
+        this.painters()
+          .list(file)
           .catch((e) => {
             this.fail(e.message);
             throw e;
           })
       );
-    }
     return this.lists.get(file);
   },
   raster(handle, file, id, sx, sy, tx, ty, w, h) {
-    this.list(file).then(
-      (list) => this.painters().raster({ handle, file: list.name, id, sx, sy, tx, ty, w, h }),
-      () => Module._web_raster_done(handle, 0)
-    );
+    this.list(file).catch(() => {});
+    this.painters().raster({ handle, file, id, sx, sy, tx, ty, w, h });
   },
   checkArt(files) {
     Promise.allSettled(

@@ -158,6 +158,46 @@ class FakePortal {
   std::thread thread_;
 };
 
+// A program of that name in a folder of its own, running a shell script.
+struct FakeProgram {
+  FakeProgram(const std::string& name, const std::string& script) {
+    std::string t = (fs::temp_directory_path() / ("dressup-" + name + "-XXXXXX")).string();
+    dir = ::mkdtemp(t.data());
+    std::ofstream(dir / name) << "#!/bin/sh\n" << script << "\n";
+    ::chmod((dir / name).c_str(), 0755);
+  }
+  ~FakeProgram() { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+// SDL asks libdbus for the session bus as it starts, and libdbus, finding no address, would
+// spawn dbus-launch to start a bus. Within NoBusDaemon the request fails and nothing is spawned;
+// where a bus runs, its address is left as it is. (libdbus reads the address once a process, so
+// this is the first thing here to ask for it.)
+TEST(Portal, WithoutASessionBusNoBusIsStarted) {
+  FakeProgram launcher("dbus-launch", ": > \"${0%/*}/spawned\"; exit 1");  // builtins: PATH is this folder
+  EnvVar path("PATH", launcher.dir.c_str());
+  EnvVar display("DISPLAY", ":qa-nowhere");
+  EnvVar a("DBUS_SESSION_BUS_ADDRESS", nullptr);
+  EnvVar r("XDG_RUNTIME_DIR", "/nonexistent-runtime-dir");
+  {
+    const platform::sdl::NoBusDaemon no_daemon;
+    DBusError err;
+    dbus_error_init(&err);
+    DBusConnection* bus = dbus_bus_get_private(DBUS_BUS_SESSION, &err);
+    EXPECT_EQ(bus, nullptr);
+    dbus_error_free(&err);
+  }
+  EXPECT_FALSE(fs::exists(launcher.dir / "spawned")) << "dbus-launch was run";
+  EXPECT_EQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "the environment is not as it was";
+  EnvVar bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1/bus");
+  {
+    const platform::sdl::NoBusDaemon no_daemon;
+    EXPECT_STREQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/run/user/1/bus");
+  }
+  EXPECT_STREQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/run/user/1/bus");
+}
+
 TEST(Portal, WithoutASessionBusItIsNotTried) {
   EnvVar a("DBUS_SESSION_BUS_ADDRESS", nullptr);
   EnvVar r("XDG_RUNTIME_DIR", "/nonexistent-runtime-dir");
@@ -218,15 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A zenity of our own on PATH: it prints what a player's choice would print and ends with the
 // status a player's choice would give.
-struct FakeZenity {
-  explicit FakeZenity(const std::string& script) {
-    std::string t = (fs::temp_directory_path() / "dressup-zenity-XXXXXX").string();
-    dir = ::mkdtemp(t.data());
-    std::ofstream(dir / "zenity") << "#!/bin/sh\n" << script << "\n";
-    ::chmod((dir / "zenity").c_str(), 0755);
-  }
-  ~FakeZenity() { fs::remove_all(dir); }
-  fs::path dir;
+struct FakeZenity : FakeProgram {
+  explicit FakeZenity(const std::string& script) : FakeProgram("zenity", script) {}
 };
 
 struct ZenityCase {

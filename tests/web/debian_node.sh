@@ -60,11 +60,10 @@ in_debian_node node platform/web/pwa/publish.mjs "$site" "$work/site"
 cp "$work/site/sw.js" "$work/sw.built"
 in_debian_node node platform/web/pwa/build-sw.mjs "$work/site"
 cmp "$work/sw.built" "$work/site/sw.js"
-# The display lists of one art file, as the build made them.
-art=$(ls assets/art/*.svg | head -n 1)
-name=$(basename "$art" .svg)
-in_debian_node node platform/web/lists/compile.mjs "$work/lists" "$art"
-cmp "$site/art/$name.dl" "$work/lists/$name.dl"
+# The display lists of the art, as the build made them.
+in_debian_node node platform/web/lists/compile.mjs "$work/lists" assets/art/*.svg
+cmp "$site/lists/start.dl" "$work/lists/start.dl"
+cmp "$site/lists/rest.dl" "$work/lists/rest.dl"
 # The JavaScript's lint and layout, which ./check runs first, on one file.
 in_debian_node node node_modules/eslint/bin/eslint.js tests/web/server.mjs
 in_debian_node node node_modules/prettier/bin/prettier.cjs --check tests/web/server.mjs

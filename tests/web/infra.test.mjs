@@ -28,7 +28,7 @@ let dir, site, server, browser;
 before(async () => {
   dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dressup-web-infra-'));
   site = path.join(dir, 'site');
-  for (const sub of ['icons', 'art', 'sub'])
+  for (const sub of ['icons', 'lists', 'sub'])
     fs.mkdirSync(path.join(site, sub), { recursive: true });
   fs.writeFileSync(path.join(site, 'index.html'), kPage);
   // The smallest valid module: the magic number and the version.
@@ -42,7 +42,7 @@ before(async () => {
   fs.writeFileSync(path.join(dir, 'secret.dl'), 'outside');
   fs.writeFileSync(path.join(dir, 'secret.js'), '"outside"');
   // Named as the app's files are, but leading out of the folder.
-  fs.symlinkSync(path.join(dir, 'secret.dl'), path.join(site, 'art', 'out.dl'));
+  fs.symlinkSync(path.join(dir, 'secret.dl'), path.join(site, 'lists', 'out.dl'));
   fs.symlinkSync('../secret.js', path.join(site, 'leak.js'));
   fs.symlinkSync(dir, path.join(site, 'include'));
   server = await serve(site);
@@ -108,7 +108,7 @@ test("the server gives each of the app's files its type and nothing else of its 
     ['compile_commands.json', 404],
     ['sub/tiny.wasm', 404],
     // Links out of the folder, named as app files are or not.
-    ['art/out.dl', 404],
+    ['lists/out.dl', 404],
     ['leak.js', 404],
     ['include/secret.txt', 404],
     // Ways up and out, and names that end early.

@@ -10,7 +10,7 @@ import vm from 'node:vm';
 import CanvasKitInit from 'canvaskit-wasm';
 
 import { compileArt } from '../../platform/web/lists/art.mjs';
-import { encodeLists, kSteps } from '../../platform/web/lists/format.mjs';
+import { encodeBundle, encodeLists, kSteps } from '../../platform/web/lists/format.mjs';
 
 let ck;
 before(async () => {
@@ -415,7 +415,7 @@ function pageReader() {
   return context.dressupLists;
 }
 
-test('the page reads back every drawing as written, to the step, and says why a file cannot be read', () => {
+test('the page reads back every drawing as written, to the step, and says why a file or a bundle cannot be read', () => {
   const drawings = compileArt(
     ck,
     svg(
@@ -426,9 +426,17 @@ test('the page reads back every drawing as written, to the step, and says why a 
     )
   );
   const bytes = encodeLists(drawings);
+  const other = encodeLists(compileArt(ck, svg('<g id="c"><rect width="1" height="1"/></g>')));
   const lists = pageReader();
-  const file = new lists.ListFile('art/x.dl', bytes);
+  const bundle = encodeBundle([
+    ['art/x.svg', bytes],
+    ['art/y.svg', other],
+  ]);
+  const files = lists.readBundle(bundle);
+  assert.deepEqual([...files.keys()], ['art/x.svg', 'art/y.svg']);
+  const file = files.get('art/x.svg');
   assert.ok(file.has('a') && file.has('b') && !file.has('c'));
+  assert.ok(files.get('art/y.svg').has('c'));
   for (const d of drawings) {
     const fills = file.fills(d.id);
     assert.equal(fills.length, d.fills.length, d.id);
@@ -464,4 +472,19 @@ test('the page reads back every drawing as written, to the step, and says why a 
   ];
   for (const [broken, why] of faults)
     assert.throws(() => new lists.ListFile('art/x.dl', broken), why);
+
+  const bundleFaults = [
+    [bytes, /not a bundle of display lists/],
+    [bundle.slice(0, bundle.length - 3), /do not add up to its size/],
+    [bundle.slice(0, 8), /ends too soon/],
+    [new Uint8Array([...bundle, 0]), /do not add up to its size/],
+    [
+      encodeBundle([
+        ['art/x.svg', bytes],
+        ['art/y.svg', new TextEncoder().encode('<svg/>')],
+      ]),
+      /the list of art\/y\.svg in it: it is not a display list/,
+    ],
+  ];
+  for (const [broken, why] of bundleFaults) assert.throws(() => lists.readBundle(broken), why);
 });

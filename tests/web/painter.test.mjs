@@ -1,12 +1,12 @@
 // The page's painters: a zoom answered at once from the rasters at hand and sharpened as the new
-// ones come; painters that fail or are lost replaced without the game waiting for ever; a
-// display list that cannot be had named on the page; and where workers have no canvas, the same
-// painting on the page itself.
+// ones come; painters that fail or are lost replaced without the game waiting for ever; and
+// where workers have no canvas, the same painting on the page itself. (Lists that cannot be had:
+// faults.test.mjs.)
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, before, test } from 'node:test';
 
-import { kDevices, launch, open_page } from './browser.mjs';
+import { kDevices, launch } from './browser.mjs';
 import { keep, kSite, Session } from './game.mjs';
 import { decode_png, rmse } from './pixels.mjs';
 import { serve } from './server.mjs';
@@ -150,33 +150,6 @@ test('a painter that fails or is lost is replaced and the rasters it held are pa
     now.replaced > start.replaced + 1,
     `only ${now.replaced - start.replaced} painters replaced`
   );
-});
-
-test('a display list that cannot be fetched or read is named on the page', async () => {
-  const cases = [
-    [
-      'art/fig_logo.dl',
-      { status: 404, body: 'not found' },
-      /could not load the display list art\/fig_logo\.dl \(HTTP 404\)/,
-    ],
-    [
-      'art/fig_hat_color01.dl',
-      { status: 200, contentType: 'application/octet-stream', body: Buffer.from('<svg/>') },
-      /could not read the display list art\/fig_hat_color01\.dl: it is not a display list/,
-    ],
-  ];
-  for (const [file, answer, message] of cases) {
-    const page = await open_page(browser, kDevices.desktop);
-    try {
-      await page.route(`${server.url}${file}`, (route) => route.fulfill(answer));
-      await page.goto(server.url);
-      await page.waitForFunction(() => window.dressup?.error, null, { timeout: 20000 });
-      const shown = await page.evaluate(() => document.getElementById('fault').textContent);
-      assert.match(shown, message, file);
-    } finally {
-      await page.context().close();
-    }
-  }
 });
 
 test('without a canvas in its workers the page paints the same on its own', async () => {

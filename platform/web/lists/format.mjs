@@ -2,6 +2,12 @@
 // 1/kSteps of the art's unit (a 4x raster's pixel is a quarter unit, so a step is an eighth of
 // one), written as differences from the previous point in zigzag varints; a drawing is found by
 // name from the index at the front without reading the others. painter.js reads it.
+// The page fetches the lists of many art files together, in a bundle:
+//
+//   "DLB1", varint files, per file: varint name length, the art file's name (UTF-8), varint
+//   length of its lists; then the files' lists in the same order.
+//
+// and one art file's lists:
 //
 //   "DLS1", varint steps, varint drawings, per drawing: varint name length, name (UTF-8),
 //   varint body length; then the bodies in the same order.
@@ -95,5 +101,21 @@ export function encodeLists(drawings) {
     w.varint(bodies[k].length);
   });
   for (const b of bodies) w.raw(b);
+  return w.done();
+}
+
+/// A bundle of list files: [[art file name, the bytes encodeLists made]].
+export function encodeBundle(files) {
+  const w = new Writer();
+  const text = new TextEncoder();
+  w.raw(text.encode('DLB1'));
+  w.varint(files.length);
+  for (const [name, bytes] of files) {
+    const n = text.encode(name);
+    w.varint(n.length);
+    w.raw(n);
+    w.varint(bytes.length);
+  }
+  for (const [, bytes] of files) w.raw(bytes);
   return w.done();
 }

@@ -13,7 +13,7 @@ export function app_files(dir) {
       'index.html',
       '*.{js,wasm,css,webmanifest}',
       'manifest.cbor',
-      'art/*.dl',
+      'lists/*.dl',
       'sound/*',
       ...(fs.existsSync(path.join(dir, 'icons')) ? ['icons/*.png'] : []),
     ],
