@@ -5,8 +5,9 @@
 // The logo plays at its own pace (one frame every 16.7 ms), so work the game does in the
 // background while it plays has the time it has in the real game; presses come 100 ms apart,
 // a quick player. Moments, in order: the first frame; the logo's frames; its hand-over to the
-// title; the play button; the first press of every category; a run of shuffles; zoom toggles;
-// shuffles while zoomed; the saved picture (540x540 at scale 1) right after a shuffle.
+// title; the play button; the first press of every category; swatches of the hair's palette; a run of
+// shuffles; zoom toggles; shuffles while zoomed; the saved picture (540x540 at scale 1) right after a
+// shuffle.
 //
 // Run one size alone for the memory figures: resident_MB and peak_MB are the whole process's.
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "colors/palette_table.h"
 #include "platform/null/null_platform.h"
 #include "render/renderer.h"
 #include "render/screen_ahead.h"
@@ -32,6 +34,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double kFrameMs = 1000.0 / 60;
 constexpr double kPressGapMs = 100;
+constexpr size_t kSwatches = 8;
 constexpr int kShuffles = 20;
 constexpr int kZoomToggles = 6;
 constexpr int kZoomedShuffles = 8;
@@ -137,6 +140,24 @@ class Session {
   }
 
   render::Renderer& renderer() { return *renderer_; }
+  // The share of the screen the last frame drew again.
+  [[nodiscard]] double drawn_share() const {
+    double px = 0;
+    for (const render::PixelRect& r : screen_->damage()) px += double(r.x1 - r.x0) * (r.y1 - r.y0);
+    return px / (double(cairo_image_surface_get_width(target_)) * cairo_image_surface_get_height(target_));
+  }
+  // The swatches the colour menu shows now, by their paths.
+  std::vector<std::string> swatches() {
+    std::vector<std::string> out;
+    const scene::Clip* menu = find("all_colors_menu");
+    for (const auto& row : colors::palette_table())
+      if (menu && row.frame == menu->current_frame())
+        for (int k = 1; k <= 80; ++k)
+          if (const std::string path = colors::palette_path(row) + "." + colors::swatch_name(k);
+              find(path.c_str()))
+            out.push_back(path);
+    return out;
+  }
 
  private:
   void compose() {
@@ -179,7 +200,7 @@ const std::vector<std::vector<const char*>>& category_pages() {
 
 void BM_Session(benchmark::State& state) {
   const int k = static_cast<int>(state.range(0));
-  Moment first, logo, handover, play, categories, shuffles, zooms, zoomed, saves;
+  Moment first, logo, handover, play, categories, swatches, shuffles, zooms, zoomed, saves;
   std::string worst_category;
   double worst_category_ms = 0, rss = 0;
   for (auto _ : state) {
@@ -199,6 +220,16 @@ void BM_Session(benchmark::State& state) {
         }
       }
     }
+    // The hair's palette: its swatches tint a part of the figure, as most palettes do.
+    s.frame_after([&] { bar->show_frame(1); });
+    s.press("icons_menu.hairs_bt");
+    double swatch_share = 0;
+    const std::vector<std::string> palette = s.swatches();
+    for (size_t i = 0; i < palette.size() && i < kSwatches; ++i) {
+      swatches.ms.push_back(s.press(palette[i].c_str()));
+      swatch_share = std::max(swatch_share, s.drawn_share());
+    }
+    state.counters["swatch_drawn_pct"] = 100 * swatch_share;
     for (int i = 0; i < kShuffles; ++i) {
       shuffles.ms.push_back(s.press("shuffle_btn_mc.shuffle_btn"));
       if (i == kShuffles / 2) {
@@ -233,6 +264,8 @@ void BM_Session(benchmark::State& state) {
   put("play_ms", play.worst());
   put("category_worst", categories.worst());
   put("category_med", categories.median());
+  put("swatch_worst", swatches.worst());
+  put("swatch_med", swatches.median());
   put("shuffle_first", shuffles.ms.empty() ? 0 : shuffles.ms.front());
   put("shuffle_worst", shuffles.worst());
   put("shuffle_med", shuffles.median());

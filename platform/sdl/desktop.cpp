@@ -136,7 +136,6 @@ struct Desktop::Impl {
   SDL_Cursor* hand = nullptr;
   bool hand_shown = false;
   bool dirty = true;
-  uint64_t drawn_key = ~0ull;
   // In a benchmark build every frame presented logs when it was shown (wall clock, for a
   // benchmark that started the process) and how long it took from the event that caused it.
   bool frame_log = logs_frames();
@@ -146,6 +145,7 @@ struct Desktop::Impl {
 
   // Where the game stands in the window's pixels.
   render::Viewport shown_vp;
+  std::vector<SDL_Rect> shown;  // the rectangles of the window that the frame changed
 };
 
 Desktop::Impl::Impl(DesktopOptions o)
@@ -268,20 +268,24 @@ void Desktop::Impl::draw() {
   }
   const render::Viewport vp = compositor->fit(w, h);
   shown_vp = vp;
-  // The ads are drawn over the composed game, so with one on screen the game is composed whole
-  // again under it whenever anything changes.
+  // The ads are composed over the game with it, so that a press under the banner still draws
+  // only what it changed.
   const std::vector<render::PlacedScene> ads = render::place_ads(loop.scenes, vp);
   const uint64_t key = loop.scenes.stamp();
-  const bool changed = dirty || key != drawn_key || compositor->stale(w, h, vp);
-  if (!changed) return;
-  if (!ads.empty() || dirty) compositor->invalidate();
-  compositor->compose(surface, vp);
-  for (const render::PlacedScene& ad : ads)
-    renderer->draw(ad.scene->root(), surface, ad.vp.scale, ad.vp.offset_x, ad.vp.offset_y, ad.scene->held());
+  if (!dirty && !compositor->stale(w, h, vp, key)) return;
+  if (dirty) compositor->invalidate();
+  compositor->compose(surface, vp, ads, key);
   cairo_surface_flush(surface);
+  // Only the pixels that changed are handed to the display: a press repaints a button, not the
+  // window.
+  shown.clear();
+  for (const render::PixelRect& r : compositor->damage())
+    shown.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
   if (sdl_renderer) {
-    SDL_UpdateTexture(texture, nullptr, cairo_image_surface_get_data(surface),
-                      cairo_image_surface_get_stride(surface));
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (const SDL_Rect& r : shown)
+      SDL_UpdateTexture(texture, &r, data + static_cast<ptrdiff_t>(r.y) * stride + r.x * 4, stride);
     SDL_RenderClear(sdl_renderer);
     SDL_RenderCopy(sdl_renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(sdl_renderer);
@@ -295,8 +299,10 @@ void Desktop::Impl::draw() {
       SDL_FreeSurface(drawn);
     }
   }
-  if (!sdl_renderer) SDL_UpdateWindowSurface(window);
-  drawn_key = key;
+  if (!sdl_renderer && !direct)
+    SDL_UpdateWindowSurface(window);
+  else if (!sdl_renderer && !shown.empty())
+    SDL_UpdateWindowSurfaceRects(window, shown.data(), static_cast<int>(shown.size()));
   dirty = false;
   freed_since_trim = true;
   if (frame_log) log_frame();
