@@ -5,8 +5,9 @@
 // The logo plays at its own pace (one frame every 16.7 ms), so work the game does in the
 // background while it plays has the time it has in the real game; presses come 100 ms apart,
 // a quick player. Moments, in order: the first frame; the logo's frames; its hand-over to the
-// title; the play button; the first press of every category; a run of shuffles; zoom toggles;
-// shuffles while zoomed; the saved picture (540x540 at scale 1) right after a shuffle.
+// title; the play button; the first press of every category; swatches of the hair's palette; a run of
+// shuffles; zoom toggles; shuffles while zoomed; the saved picture (540x540 at scale 1) right after a
+// shuffle.
 //
 // Run one size alone for the memory figures: resident_MB and peak_MB are the whole process's.
 #include <benchmark/benchmark.h>
@@ -21,8 +22,10 @@
 #include <vector>
 
 #include "app/game.h"
+#include "colors/palette_table.h"
 #include "platform/null/null_platform.h"
 #include "render/renderer.h"
+#include "render/screen_ahead.h"
 #include "scene/manifest.h"
 
 namespace bench {
@@ -31,6 +34,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double kFrameMs = 1000.0 / 60;
 constexpr double kPressGapMs = 100;
+constexpr size_t kSwatches = 8;
 constexpr int kShuffles = 20;
 constexpr int kZoomToggles = 6;
 constexpr int kZoomedShuffles = 8;
@@ -64,19 +68,21 @@ class Session {
  public:
   Session(int width, int height) : assets_(DRESSUP_ASSETS_DIR) {
     launch_start_ = Clock::now();
-    scene::Catalog catalog = scene::load_manifest(assets_);
+    scene::Catalog catalog = scene::load_packed_manifest(DRESSUP_MANIFEST_FILE, assets_);
     drawn_ = catalog;
     renderer_ = std::make_unique<render::Renderer>(drawn_, assets_);
     picture_ = std::make_unique<render::RendererPicture>(*renderer_);
     game_ = std::make_unique<app::Game>(std::move(catalog), platform_.platform(picture_.get()));
     target_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     screen_ = std::make_unique<render::ScreenCompositor>(*renderer_, game_->scene());
+    ahead_ = std::make_unique<render::NextScreenAhead>(*renderer_);
     vp_ = screen_->fit(width, height);
     platform_.random.sequence.clear();
     for (int i = 0; i < 997; ++i)
       platform_.random.sequence.push_back((i * 0.6180339887) - static_cast<int>(i * 0.6180339887));
   }
   ~Session() {
+    ahead_.reset();
     screen_.reset();
     cairo_surface_destroy(target_);
   }
@@ -94,15 +100,20 @@ class Session {
   }
 
   // Ticks the logo at its pace until the root reaches its second frame; the hand-over frame
-  // is kept apart from the logo's own.
-  void play_logo(Moment& logo, Moment& handover) {
+  // is kept apart from the logo's own. Returns the rasters the hand-over made.
+  size_t play_logo(Moment& logo, Moment& handover) {
+    size_t made = 0;
     for (int i = 0; i < 20000 && game_->scene().root().current_frame() != 2; ++i) {
       wait(kFrameMs);
+      const size_t before = renderer_->rasterized();
       const auto t0 = Clock::now();
       game_->tick();
       compose();
-      (game_->scene().root().current_frame() == 2 ? handover : logo).ms.push_back(ms_since(t0));
+      const bool over = game_->scene().root().current_frame() == 2;
+      (over ? handover : logo).ms.push_back(ms_since(t0));
+      if (over) made = renderer_->rasterized() - before;
     }
+    return made;
   }
 
   // An event and the frame after it, after a pause of a quick player.
@@ -129,9 +140,31 @@ class Session {
   }
 
   render::Renderer& renderer() { return *renderer_; }
+  // The share of the screen the last frame drew again.
+  [[nodiscard]] double drawn_share() const {
+    double px = 0;
+    for (const render::PixelRect& r : screen_->damage()) px += double(r.x1 - r.x0) * (r.y1 - r.y0);
+    return px / (double(cairo_image_surface_get_width(target_)) * cairo_image_surface_get_height(target_));
+  }
+  // The swatches the colour menu shows now, by their paths.
+  std::vector<std::string> swatches() {
+    std::vector<std::string> out;
+    const scene::Clip* menu = find("all_colors_menu");
+    for (const auto& row : colors::palette_table())
+      if (menu && row.frame == menu->current_frame())
+        for (int k = 1; k <= 80; ++k)
+          if (const std::string path = colors::palette_path(row) + "." + colors::swatch_name(k);
+              find(path.c_str()))
+            out.push_back(path);
+    return out;
+  }
 
  private:
-  void compose() { screen_->compose(target_, vp_); }
+  void compose() {
+    screen_->compose(target_, vp_);
+    ahead_->after_frame(game_->scene(), cairo_image_surface_get_width(target_),
+                        cairo_image_surface_get_height(target_), vp_);
+  }
   // Sleeps until ms after the last frame began, as the loop waits for the next event.
   void wait(double ms) {
     next_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
@@ -150,6 +183,7 @@ class Session {
   std::unique_ptr<app::Game> game_;
   cairo_surface_t* target_ = nullptr;
   std::unique_ptr<render::ScreenCompositor> screen_;
+  std::unique_ptr<render::NextScreenAhead> ahead_;
   render::Viewport vp_;
 };
 
@@ -166,13 +200,13 @@ const std::vector<std::vector<const char*>>& category_pages() {
 
 void BM_Session(benchmark::State& state) {
   const int k = static_cast<int>(state.range(0));
-  Moment first, logo, handover, play, categories, shuffles, zooms, zoomed, saves;
+  Moment first, logo, handover, play, categories, swatches, shuffles, zooms, zoomed, saves;
   std::string worst_category;
   double worst_category_ms = 0, rss = 0;
   for (auto _ : state) {
     Session s(540 * k, 960 * k);
     first.ms.push_back(s.first_frame());
-    s.play_logo(logo, handover);
+    state.counters["handover_new_rasters"] = static_cast<double>(s.play_logo(logo, handover));
     play.ms.push_back(s.press("intro_screen.play_btn"));
     scene::Clip* bar = s.find("icons_menu");
     for (size_t page = 0; page < category_pages().size(); ++page) {
@@ -186,6 +220,16 @@ void BM_Session(benchmark::State& state) {
         }
       }
     }
+    // The hair's palette: its swatches tint a part of the figure, as most palettes do.
+    s.frame_after([&] { bar->show_frame(1); });
+    s.press("icons_menu.hairs_bt");
+    double swatch_share = 0;
+    const std::vector<std::string> palette = s.swatches();
+    for (size_t i = 0; i < palette.size() && i < kSwatches; ++i) {
+      swatches.ms.push_back(s.press(palette[i].c_str()));
+      swatch_share = std::max(swatch_share, s.drawn_share());
+    }
+    state.counters["swatch_drawn_pct"] = 100 * swatch_share;
     for (int i = 0; i < kShuffles; ++i) {
       shuffles.ms.push_back(s.press("shuffle_btn_mc.shuffle_btn"));
       if (i == kShuffles / 2) {
@@ -220,6 +264,8 @@ void BM_Session(benchmark::State& state) {
   put("play_ms", play.worst());
   put("category_worst", categories.worst());
   put("category_med", categories.median());
+  put("swatch_worst", swatches.worst());
+  put("swatch_med", swatches.median());
   put("shuffle_first", shuffles.ms.empty() ? 0 : shuffles.ms.front());
   put("shuffle_worst", shuffles.worst());
   put("shuffle_med", shuffles.median());

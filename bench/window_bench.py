@@ -6,9 +6,11 @@ For each window size it starts Xvfb and the game (dummy audio; a build configure
 -DDRESSUP_FRAME_LOG=ON, which logs each present), sizes the window, lets the logo play, then plays a session with
 xdotool: the play button, the interstitial closed, every category of the bar page by page, a
 run of shuffles, zoom toggles, shuffles while zoomed; then it reads the CPU time the idle game
-takes over some seconds with the tune playing and again after muting it in the drawer.
+takes over some seconds with the tune playing, the mute press's own frame in the drawer, and the
+CPU again once muted. The load average closes each line.
 
-    bench/window_bench.py [--game build/rel/dressup] [--sizes 540x960,1080x1920] [--runs 3]
+    bench/window_bench.py [--game build/rel/dressup] [--sizes 540x960,1080x1920,2160x3840] [--runs 3]
+                          [--shuffles 20]
 
 Prints one line per size and run; the worst frame of each moment, and the median where it helps.
 """
@@ -91,7 +93,7 @@ class Game:
         return [ms for t, ms in self.frames if t0 <= t < t1]
 
 
-def session(binary, layout, width, height):
+def session(binary, layout, width, height, shuffles):
     xvfb, display = start_xvfb(tempfile.gettempdir(), (width + 64, height + 64))
     env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
     game = Game(binary, env)
@@ -151,7 +153,7 @@ def session(binary, layout, width, height):
         moment("categories", pages)
         out["categories_MB"] = status(game.proc.pid, "VmRSS")
         shuffle = lambda: click([("shuffle_btn_mc", 2), ("shuffle_btn", 1)])
-        moment("shuffle", [shuffle] * 20)
+        moment("shuffle", [shuffle] * shuffles)
         half = lambda: click([("half_body_btn", 2)])
         full = lambda: click([("full_body_btn", 2)])
         moment("zoom", [half, full] * 3)
@@ -167,8 +169,9 @@ def session(binary, layout, width, height):
         out["idle_cpu_pct"] = (cpu_seconds(game.proc.pid) - c0) / 5 * 100
         click([("options_menu_open", 2), ("options_btn", 1)])
         time.sleep(1)
-        click([("options_menu_open", 2), ("mySoundButton", 15)])
-        time.sleep(1)
+        # The mute press's own frame: from the click's event to its present.
+        moment("mute", [lambda: click([("options_menu_open", 2), ("mySoundButton", 15)])])
+        time.sleep(0.7)
         c0 = cpu_seconds(game.proc.pid)
         time.sleep(5)
         out["muted_cpu_pct"] = (cpu_seconds(game.proc.pid) - c0) / 5 * 100
@@ -192,14 +195,15 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--game", default=os.path.join(HERE, "..", "build", "rel", "dressup"))
     ap.add_argument("--assets", default=os.path.join(HERE, "..", "assets"))
-    ap.add_argument("--sizes", default="540x960,1080x1920")
+    ap.add_argument("--sizes", default="540x960,1080x1920,2160x3840")
     ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--shuffles", type=int, default=20, help="presses of the shuffle button in a row")
     a = ap.parse_args()
     layout = Layout(a.assets)
     for size in a.sizes.split(","):
         w, h = (int(v) for v in size.split("x"))
         for i in range(a.runs):
-            o = session(a.game, layout, w, h)
+            o = session(a.game, layout, w, h, a.shuffles)
             s = o["shuffle"]
             med = lambda v: statistics.median(v) if v else float("nan")
             fields = [
@@ -223,6 +227,8 @@ def main():
                 ("peak", "%.0f", o["peak_MB"]),
                 ("idle CPU %", "%.2f", o["idle_cpu_pct"]),
                 ("muted", "%.2f", o["muted_cpu_pct"]),
+                ("mute press", "%.1f", worst(o["mute"])),
+                ("load", "%s", "%.1f %.1f %.1f" % os.getloadavg()),
             ]
             print("%s run %d: %s%s" % (size, i + 1, " | ".join(n + " " + f % v for n, f, v in fields),
                                        "" if o["muted"] else " (the mute click missed)"), flush=True)

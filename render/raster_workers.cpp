@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <unordered_set>
 
 namespace render {
 
@@ -37,6 +39,8 @@ RasterWorkers::~RasterWorkers() {
   }
   wake_.notify_all();
   for (auto& w : workers_) w->thread.join();
+  for (Ahead& a : ahead_)
+    if (a.job.result.surface) cairo_surface_destroy(a.job.result.surface);
 }
 
 RasterWorkers::Worker& RasterWorkers::owner(const std::string& file) {
@@ -48,20 +52,23 @@ RasterWorkers::Worker& RasterWorkers::owner(const std::string& file) {
   return *it->second;
 }
 
-void RasterWorkers::read_one(Worker& w, const std::string& file) {
-  // Parsed apart and handed over, so that the caller's thread, which may want another file of
-  // this worker's for its frame, never waits for a whole parse; then measured a drawing at a time.
+void RasterWorkers::open_apart(Worker& w, const std::string& file) {
   bool opened = false;
   {
     std::lock_guard<std::mutex> hold(w.library_lock);
     opened = w.library.opened(file);
   }
-  if (!opened) {
-    SvgLibrary parsed(assets_dir_);
-    parsed.preload(file);
-    std::lock_guard<std::mutex> hold(w.library_lock);
-    w.library.adopt(parsed);
-  }
+  if (opened) return;
+  SvgLibrary parsed(assets_dir_);
+  parsed.preload(file);
+  std::lock_guard<std::mutex> hold(w.library_lock);
+  w.library.adopt(parsed);
+}
+
+void RasterWorkers::read_one(Worker& w, const std::string& file) {
+  // Parsed apart and handed over, so that the caller's thread, which may want another file of
+  // this worker's for its frame, never waits for a whole parse; then measured a drawing at a time.
+  open_apart(w, file);
   for (const std::string& id : ids_[file]) {
     std::lock_guard<std::mutex> hold(w.library_lock);
     try {
@@ -137,6 +144,7 @@ void RasterWorkers::work(Worker& w) {
       replay(std::move(r), lock);
       continue;
     }
+    if (work_ahead(w, lock)) continue;
     if (reading_ && !w.to_read.empty()) {
       const std::string file = std::move(w.to_read.back());
       w.to_read.pop_back();
@@ -150,9 +158,95 @@ void RasterWorkers::work(Worker& w) {
   }
 }
 
+bool RasterWorkers::work_ahead(Worker& w, std::unique_lock<std::mutex>& lock) {
+  if (!w.to_record_ahead.empty()) {
+    Ahead* a = w.to_record_ahead.back();
+    w.to_record_ahead.pop_back();
+    a->begun = true;
+    lock.unlock();
+    std::optional<Recording> made;
+    try {
+      const RasterJob& j = a->job;
+      open_apart(w, j.drawing->file);
+      std::lock_guard<std::mutex> hold(w.library_lock);
+      made = w.library.record(j.drawing->file, j.drawing->id, j.key.sx, j.key.sy, j.phase_x, j.phase_y,
+                              j.key.windowed ? &j.key.window : nullptr);
+    } catch (const std::exception&) {
+      // Made ahead for nobody yet: the fault shows where the drawing is drawn.
+    }
+    lock.lock();
+    if (!made) {
+      a->done = true;
+      done_.notify_all();
+      return true;
+    }
+    ahead_replays_.emplace_back(a, std::move(*made));
+    wake_.notify_all();
+    return true;
+  }
+  if (ahead_replays_.empty()) return false;
+  auto [a, recording] = std::move(ahead_replays_.front());
+  ahead_replays_.pop_front();
+  lock.unlock();
+  Raster made;
+  try {
+    made = SvgLibrary::replay(std::move(recording), a->job.drawing->id);
+  } catch (const std::exception&) {
+  }
+  lock.lock();
+  a->job.result = made;
+  a->done = true;
+  done_.notify_all();
+  return true;
+}
+
+void RasterWorkers::drop_ahead(const std::function<bool(const Ahead&)>& drop) {
+  for (auto& w : workers_) std::erase_if(w->to_record_ahead, [&](const Ahead* a) { return drop(*a); });
+  ahead_.remove_if([&](const Ahead& a) { return !a.begun && drop(a); });
+}
+
+void RasterWorkers::ahead(std::vector<RasterJob> jobs) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    drop_ahead([](const Ahead&) { return true; });
+    // Each worker takes its list from the back: the first job goes last.
+    for (auto j = jobs.rbegin(); j != jobs.rend(); ++j) {
+      Ahead& a = ahead_.emplace_back(Ahead{std::move(*j)});
+      owner(a.job.drawing->file).to_record_ahead.push_back(&a);
+    }
+  }
+  wake_.notify_all();
+}
+
+std::vector<RasterJob> RasterWorkers::take_ahead() {
+  std::vector<RasterJob> made;
+  std::lock_guard<std::mutex> hold(lock_);
+  for (auto it = ahead_.begin(); it != ahead_.end();) {
+    if (!it->done) {
+      ++it;
+      continue;
+    }
+    made.push_back(std::move(it->job));
+    it = ahead_.erase(it);
+  }
+  return made;
+}
+
+void RasterWorkers::wait_ahead() {
+  std::unique_lock<std::mutex> lock(lock_);
+  done_.wait(lock, [this] {
+    return std::all_of(ahead_.begin(), ahead_.end(), [](const Ahead& a) { return a.done; });
+  });
+}
+
 void RasterWorkers::run(std::vector<RasterJob>& jobs) {
   if (jobs.empty()) return;
   std::unique_lock<std::mutex> lock(lock_);
+  if (!ahead_.empty()) {
+    std::unordered_set<RasterKey, RasterKeyHash> wanted;
+    for (const RasterJob& j : jobs) wanted.insert(j.key);
+    drop_ahead([&](const Ahead& a) { return wanted.count(a.job.key) > 0; });
+  }
   failed_ = false;
   failure_ = nullptr;
   jobs_left_ = jobs.size();

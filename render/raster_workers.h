@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,15 @@ class RasterWorkers {
   /// Makes every job's raster; after a failure no job keeps a raster and the first failure is
   /// thrown once no thread works on the jobs any more.
   void run(std::vector<RasterJob>& jobs);
+  /// Queues rasters to be made in the workers' spare time: after any frame's work and before
+  /// reading more art. The jobs of an earlier call that no worker has begun are dropped, and so
+  /// is a job that a frame's run() asks for itself before a worker begins it.
+  void ahead(std::vector<RasterJob> jobs);
+  /// The jobs made ahead since the last call, their rasters owned by the caller from now (a job
+  /// whose drawing failed has none).
+  std::vector<RasterJob> take_ahead();
+  /// Waits until every job asked for ahead is made.
+  void wait_ahead();
   /// Calls task(i) for every i in [0, n), on the workers and the caller's thread together, and
   /// returns once all are done; the first exception a task throws is thrown then.
   void share(int n, const std::function<void(int)>& task);
@@ -71,12 +81,17 @@ class RasterWorkers {
   void wait_read();
 
  private:
+  struct Ahead {
+    RasterJob job;
+    bool begun = false, done = false;
+  };
   struct Worker {
     explicit Worker(const std::filesystem::path& dir) : library(dir) {}
     SvgLibrary library;
     std::mutex library_lock;
     std::vector<std::string> to_read;  // files not read yet, the next one last
     std::vector<RasterJob*> to_record;
+    std::vector<Ahead*> to_record_ahead;
     std::thread thread;
   };
   struct Replay {
@@ -85,6 +100,13 @@ class RasterWorkers {
   };
 
   Worker& owner(const std::string& file);
+  // Drops the jobs made ahead that no worker has begun and that `drop` picks.
+  void drop_ahead(const std::function<bool(const Ahead&)>& drop);
+  // Records (the worker's own) or replays (anyone's) one job made ahead, if there is one; the
+  // lock is held on entry and on return.
+  bool work_ahead(Worker& w, std::unique_lock<std::mutex>& lock);
+  // Parses a file of the worker's apart from its library, so no caller waits for the parse.
+  void open_apart(Worker& w, const std::string& file);
   void work(Worker& w);
   // Reads one file of the worker's share: parses it and measures its drawings' ink.
   void read_one(Worker& w, const std::string& file);
@@ -104,6 +126,8 @@ class RasterWorkers {
   std::condition_variable wake_;  // work for the workers
   std::condition_variable done_;  // for the caller: a recording to replay, the run done, the art read
   std::deque<Replay> replays_;
+  std::list<Ahead> ahead_;  // queued, being made and made, until taken
+  std::deque<std::pair<Ahead*, Recording>> ahead_replays_;
   size_t jobs_left_ = 0;
   size_t files_left_ = 0;
   bool failed_ = false;

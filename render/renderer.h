@@ -96,6 +96,12 @@ class Renderer {
   [[nodiscard]] size_t painted() const;
   /// Device pixels covered by the rasters painted by the last draw() (overlaps counted again).
   [[nodiscard]] size_t painted_area() const;
+  /// Makes the rasters of items that the cache lacks in the worker threads' spare time, after
+  /// any frame's and without the caller waiting; they join the cache at a later paint. A later
+  /// call replaces what this one asked for and was not begun yet. Nothing with one thread.
+  void make_ahead(const std::vector<DrawItem>& items);
+  /// Waits until what was asked for ahead is made, and caches it.
+  void wait_ahead();
   /// Rasterises a frame's missing rasters on up to n threads (1: only on the caller's).
   void set_raster_threads(int n);
   /// Drops every cached raster.
@@ -107,11 +113,14 @@ class Renderer {
 };
 
 /// The whole screen (a scene's root) composed into pixels the caller owns, redrawn only when
-/// something drawn has changed, so an idle game costs nothing.
+/// something drawn has changed, so an idle game costs nothing, and then only where it changed.
 ///
-/// A frame is stale when the scene's revision, the held control, the target's size or the
-/// viewport differ from the last composed frame. The pixels are assumed to keep what was last
-/// composed into them; call invalidate() when they did not.
+/// A frame is stale when the scene's revision, the held control, the target's size, the
+/// viewport or the scenes over the game differ from the last composed frame. A stale frame is planned whole
+/// and compared with the last one: only the rectangles where items appeared, went, moved or changed colour
+/// are drawn again (damage() lists them), the whole screen when the size or viewport changed.
+/// The pixels are assumed to keep what was last composed into them; call invalidate() when
+/// they did not.
 class ScreenCompositor {
  public:
   ScreenCompositor(Renderer& renderer, const scene::Scene& scene) : renderer_(&renderer), scene_(&scene) {}
@@ -122,22 +131,37 @@ class ScreenCompositor {
   }
   /// fit() for this scene's logical screen size.
   [[nodiscard]] Viewport fit(int width, int height) const;
-  /// Whether compose() into a target of this size at vp would draw.
-  [[nodiscard]] bool stale(int width, int height, const Viewport& vp) const;
+  /// Whether compose() into a target of this size at vp, with scenes over the game whose key is
+  /// over_key, would draw.
+  [[nodiscard]] bool stale(int width, int height, const Viewport& vp, uint64_t over_key = 0) const;
   /// Draws the screen into premultiplied ARGB32 pixels (stride in bytes) if stale: black
   /// outside the game's area, white inside it under the root. Returns whether it drew.
   bool compose(uint8_t* pixels, int width, int height, int stride, const Viewport& vp);
-  /// The same into an ARGB32 image surface.
-  bool compose(cairo_surface_t* target, const Viewport& vp);
-  /// Makes the next compose() draw.
+  /// The same into an ARGB32 image surface, with scenes drawn over the game (the house ads), in
+  /// painting order, each on the whole target at its own viewport; over_key is to change
+  /// whenever anything they draw does.
+  bool compose(cairo_surface_t* target, const Viewport& vp, const std::vector<PlacedScene>& over = {},
+               uint64_t over_key = 0);
+  /// Makes the next compose() draw the whole screen.
   void invalidate() { valid_ = false; }
+  /// The rectangles of the target that the last compose() drew, which alone need showing.
+  [[nodiscard]] const std::vector<PixelRect>& damage() const { return damage_; }
 
  private:
+  // Draws the rectangle r of the screen planned in plan_ afresh.
+  void draw_rect(cairo_surface_t* target, const PixelRect& r);
+  // The items of plan whose boxes touch r, in painting order.
+  const std::vector<DrawItem>& touching(const ScreenPlan& plan, const PixelRect& r);
+
   Renderer* renderer_;
   const scene::Scene* scene_;
   bool valid_ = false;
   ScreenStamp drawn_;
-  ScreenPlan plan_;
+  uint64_t drawn_over_ = 0;
+  // The game's plan and that of the scenes over it (on the whole target), and the last frame's.
+  ScreenPlan plan_, last_, over_, last_over_;
+  std::vector<PixelRect> damage_;
+  std::vector<DrawItem> touching_;  // kept between frames for its capacity
 };
 
 /// Draws a clip in its own coordinates (none of its own pose, visibility or colour settings)

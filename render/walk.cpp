@@ -78,6 +78,7 @@ struct Walker {
       item.window = {std::max(b.x0, on_target.x0), std::max(b.y0, on_target.y0), std::min(b.x1, on_target.x1),
                      std::min(b.y1, on_target.y1)};
     }
+    item.bounds = item.windowed ? item.window : b;
     out.push_back(item);
   }
 };

@@ -79,6 +79,7 @@ struct DrawItem {
   bool windowed = false;
   PixelRect window;  ///< pixels relative to the placement pixel, when windowed
   int x = 0, y = 0;  ///< the placement pixel: the drawing's origin less its phase
+  PixelRect bounds;  ///< the pixels its raster can cover, relative to the placement pixel
   scene::ColorSettings color;
   ColorPath path = ColorPath::kPlain;
 };

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -444,6 +445,13 @@ Catalog load_manifest(const std::filesystem::path& assets_dir) {
   std::stringstream ss;
   ss << in.rdbuf();
   return parse_manifest(ss.str(), path.string(), assets_dir);
+}
+
+Catalog load_packed_manifest(const std::filesystem::path& file, const std::filesystem::path& assets_dir) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw ManifestError(file.string() + ": cannot be read");
+  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  return parse_manifest(cbor_manifest(std::move(bytes), file.string()), file.string(), assets_dir);
 }
 
 }  // namespace scene

@@ -32,4 +32,9 @@ CborDocument cbor_manifest(std::vector<uint8_t> bytes, const std::string& file);
 Catalog parse_manifest(const CborDocument& doc, const std::string& file,
                        const std::filesystem::path& assets_dir = {});
 
+/// Reads and checks the manifest's CBOR form in `file` (packed from manifest.json when the game
+/// is built), its drawings' files checked for in assets_dir; throws ManifestError naming the
+/// file when it is missing, damaged or cut short.
+Catalog load_packed_manifest(const std::filesystem::path& file, const std::filesystem::path& assets_dir);
+
 }  // namespace scene

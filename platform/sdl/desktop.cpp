@@ -29,6 +29,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/window_mapping.h"
 #include "render/renderer.h"
+#include "render/screen_ahead.h"
 #include "scene/scene.h"
 
 namespace platform::sdl {
@@ -129,12 +130,12 @@ struct Desktop::Impl {
   scene::Scene* game = nullptr;
   render::Renderer* renderer = nullptr;
   std::unique_ptr<render::ScreenCompositor> compositor;
+  std::unique_ptr<render::NextScreenAhead> ahead;  // the title's rasters, made while the logo plays
   std::optional<SDL_FingerID> finger;
   SDL_Cursor* arrow = nullptr;
   SDL_Cursor* hand = nullptr;
   bool hand_shown = false;
   bool dirty = true;
-  uint64_t drawn_key = ~0ull;
   // In a benchmark build every frame presented logs when it was shown (wall clock, for a
   // benchmark that started the process) and how long it took from the event that caused it.
   bool frame_log = logs_frames();
@@ -144,6 +145,7 @@ struct Desktop::Impl {
 
   // Where the game stands in the window's pixels.
   render::Viewport shown_vp;
+  std::vector<SDL_Rect> shown;  // the rectangles of the window that the frame changed
 };
 
 Desktop::Impl::Impl(DesktopOptions o)
@@ -158,8 +160,11 @@ Desktop::Impl::Impl(DesktopOptions o)
   // Touch is handled as touch; the mouse events SDL would make of it would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-    throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  {
+    const NoBusDaemon no_daemon;  // SDL asks for the session bus as it starts
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+      throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  }
   // Without a display SDL would settle for a driver that draws nowhere, and the game would run
   // unseen; that only makes sense when asked for by name (tests do).
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -209,6 +214,7 @@ Desktop::Impl::Impl(DesktopOptions o)
 
 Desktop::Impl::~Impl() {
   loop.clock.set_waker({});
+  ahead.reset();
   compositor.reset();
   if (arrow) SDL_FreeCursor(arrow);
   if (hand) SDL_FreeCursor(hand);
@@ -262,20 +268,24 @@ void Desktop::Impl::draw() {
   }
   const render::Viewport vp = compositor->fit(w, h);
   shown_vp = vp;
-  // The ads are drawn over the composed game, so with one on screen the game is composed whole
-  // again under it whenever anything changes.
+  // The ads are composed over the game with it, so that a press under the banner still draws
+  // only what it changed.
   const std::vector<render::PlacedScene> ads = render::place_ads(loop.scenes, vp);
   const uint64_t key = loop.scenes.stamp();
-  const bool changed = dirty || key != drawn_key || compositor->stale(w, h, vp);
-  if (!changed) return;
-  if (!ads.empty() || dirty) compositor->invalidate();
-  compositor->compose(surface, vp);
-  for (const render::PlacedScene& ad : ads)
-    renderer->draw(ad.scene->root(), surface, ad.vp.scale, ad.vp.offset_x, ad.vp.offset_y, ad.scene->held());
+  if (!dirty && !compositor->stale(w, h, vp, key)) return;
+  if (dirty) compositor->invalidate();
+  compositor->compose(surface, vp, ads, key);
   cairo_surface_flush(surface);
+  // Only the pixels that changed are handed to the display: a press repaints a button, not the
+  // window.
+  shown.clear();
+  for (const render::PixelRect& r : compositor->damage())
+    shown.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
   if (sdl_renderer) {
-    SDL_UpdateTexture(texture, nullptr, cairo_image_surface_get_data(surface),
-                      cairo_image_surface_get_stride(surface));
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (const SDL_Rect& r : shown)
+      SDL_UpdateTexture(texture, &r, data + static_cast<ptrdiff_t>(r.y) * stride + r.x * 4, stride);
     SDL_RenderClear(sdl_renderer);
     SDL_RenderCopy(sdl_renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(sdl_renderer);
@@ -289,11 +299,14 @@ void Desktop::Impl::draw() {
       SDL_FreeSurface(drawn);
     }
   }
-  if (!sdl_renderer) SDL_UpdateWindowSurface(window);
-  drawn_key = key;
+  if (!sdl_renderer && !direct)
+    SDL_UpdateWindowSurface(window);
+  else if (!sdl_renderer && !shown.empty())
+    SDL_UpdateWindowSurfaceRects(window, shown.data(), static_cast<int>(shown.size()));
   dirty = false;
   freed_since_trim = true;
   if (frame_log) log_frame();
+  ahead->after_frame(*game, w, h, vp);
 }
 
 void Desktop::Impl::log_frame() {
@@ -433,6 +446,7 @@ void Desktop::Impl::run(scene::Scene& scene, render::Renderer& r) {
   game = &scene;
   renderer = &r;
   compositor = std::make_unique<render::ScreenCompositor>(r, scene);
+  ahead = std::make_unique<render::NextScreenAhead>(r);
   loop.start(scene);
   while (!lifecycle.quit()) {
     if (loop.turn([this] { frame_began = std::chrono::steady_clock::now(); }).ad_closed) dirty = true;

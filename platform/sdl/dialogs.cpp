@@ -47,18 +47,6 @@ struct MessageUnref {
 };
 using Message = std::unique_ptr<DBusMessage, MessageUnref>;
 
-// The portal libraries abort the process when there is no session bus, so the bus is looked for
-// before anything connects to it. Empty when there is none.
-std::string session_bus_address() {
-  const char* addr = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (addr && *addr) return addr;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::error_code ec;
-  if (runtime && *runtime && fs::exists(fs::path(runtime) / "bus", ec))
-    return "unix:path=" + (fs::path(runtime) / "bus").string();
-  return {};
-}
-
 void append_dict_string(DBusMessageIter& dict, const char* key, const char* value) {
   DBusMessageIter entry, variant;
   dbus_message_iter_open_container(&dict, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
@@ -121,6 +109,29 @@ void watch_responses(DBusConnection* bus, const std::string& path) {
 }
 
 }  // namespace
+
+// The portal libraries abort the process when there is no session bus, so the bus is looked for
+// before anything connects to it.
+std::string session_bus_address() {
+  const char* addr = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (addr && *addr) return addr;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::error_code ec;
+  if (runtime && *runtime && fs::exists(fs::path(runtime) / "bus", ec))
+    return "unix:path=" + (fs::path(runtime) / "bus").string();
+  return {};
+}
+
+// libdbus takes an unset address for "start a bus" (and a session bus so started outlives the
+// game); an address of a kind it does not know fails the connection before anything is spawned.
+NoBusDaemon::NoBusDaemon() {
+  if (!session_bus_address().empty()) return;
+  set_ = ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1) == 0;
+}
+
+NoBusDaemon::~NoBusDaemon() {
+  if (set_) ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
 
 namespace {
 

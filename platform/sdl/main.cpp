@@ -2,6 +2,8 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,17 +18,32 @@
 int main() {
   try {
     const std::filesystem::path assets = DRESSUP_ASSETS_DIR;
-    scene::Catalog catalog = scene::load_manifest(assets);
-    platform::require_house_ads(catalog);
-    // The renderer keeps its own copy: the game's catalog moves into the game.
-    const scene::Catalog drawn = catalog;
-    render::Renderer renderer(drawn, assets);
+    // The manifest (as the build packed it: read in milliseconds, where the JSON took tens) and
+    // the renderer are made on a thread of their own while SDL starts and opens the window here.
+    struct Drawn {
+      scene::Catalog catalog;
+      // The renderer keeps its own copy: the game's catalog moves into the game.
+      scene::Catalog drawn;
+      std::unique_ptr<render::Renderer> renderer;
+    };
+    std::future<std::unique_ptr<Drawn>> loading = std::async(std::launch::async, [&assets] {
+      auto d = std::make_unique<Drawn>();
+      d->catalog = scene::load_packed_manifest(DRESSUP_MANIFEST_FILE, assets);
+      platform::require_house_ads(d->catalog);
+      d->drawn = d->catalog;
+      d->renderer = std::make_unique<render::Renderer>(d->drawn, assets);
+      return d;
+    });
+    std::unique_ptr<Drawn> loaded;  // outlives the desktop, which draws with its renderer
+    // The house banner advertises the game itself and takes the player to the maker's site.
+    platform::sdl::Desktop desktop({.assets = assets, .ads = {.banner_url = app::links().site}});
+    loaded = loading.get();
+    scene::Catalog& catalog = loaded->catalog;
+    render::Renderer& renderer = *loaded->renderer;
     // Reading the art takes longer than the rest of the launch together, so the renderer's worker
     // threads read it while the logo already plays: the first frame needs only the logo's
     // drawings. Once it is read every drawing is checked; a fault ends the game with its message,
     // long before the logo makes way for the title.
-    // The house banner advertises the game itself and takes the player to the maker's site.
-    platform::sdl::Desktop desktop({.assets = assets, .ads = {.banner_url = app::links().site}});
     render::RendererPicture picture(renderer);
     const platform::Platform services = desktop.platform(picture);
     app::Game game(std::move(catalog), services);

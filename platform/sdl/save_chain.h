@@ -98,6 +98,24 @@ std::string portal_unusable();
 /// Why choose_with_zenity() would be unavailable before it started; empty when it could start.
 std::string zenity_unusable();
 
+/// The session bus's address: DBUS_SESSION_BUS_ADDRESS, else the bus socket in XDG_RUNTIME_DIR;
+/// empty when no session bus runs.
+std::string session_bus_address();
+
+/// While one lives, a library that asks libdbus for the session bus where none runs (SDL does as
+/// it starts) is refused at once, instead of libdbus spawning dbus-launch to start a bus of its
+/// own; the environment is as it was again once it goes. Where a bus runs it changes nothing.
+class NoBusDaemon {
+ public:
+  NoBusDaemon();
+  ~NoBusDaemon();
+  NoBusDaemon(const NoBusDaemon&) = delete;
+  NoBusDaemon& operator=(const NoBusDaemon&) = delete;
+
+ private:
+  bool set_ = false;
+};
+
 /// The whole chain: the first dialog that can be used decides; when none can, the picture goes
 /// into the Pictures folder. Logs where the picture went, or why it did not.
 class SaveChain {

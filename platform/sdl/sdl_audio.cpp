@@ -44,7 +44,68 @@ class MusicChannel : public Channel {
 
 }  // namespace
 
-SdlAudio::SdlAudio(std::filesystem::path assets, Log& log) : assets_(std::move(assets)), log_(&log) {
+SdlAudio::SdlAudio(std::filesystem::path assets, Log& log)
+    : assets_(std::move(assets)), log_(&log), thread_([this] { serve(); }) {
+  post([this] { open_first(); });
+}
+
+SdlAudio::~SdlAudio() {
+  post([this] {
+    close_device();
+    tune_.reset();
+    Mix_Quit();
+  });
+  {
+    std::lock_guard hold(lock_);
+    stop_ = true;
+    held_ = false;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+void SdlAudio::post(std::function<void()> work) {
+  {
+    std::lock_guard hold(lock_);
+    work_.push_back(std::move(work));
+  }
+  wake_.notify_all();
+}
+
+// Takes the work in order; once asked to stop it still does what was asked before.
+void SdlAudio::serve() {
+  std::unique_lock lock(lock_);
+  for (;;) {
+    wake_.wait(lock, [this] { return (!held_ && !work_.empty()) || (stop_ && work_.empty()); });
+    if (work_.empty()) break;
+    std::function<void()> work = std::move(work_.front());
+    work_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    work();
+    lock.lock();
+    busy_ = false;
+    if (work_.empty()) idle_.notify_all();
+  }
+  // SDL keeps data of its own (its last error) for a thread it did not start; it goes with it.
+  lock.unlock();
+  SDL_TLSCleanup();
+}
+
+void SdlAudio::settle() {
+  std::unique_lock lock(lock_);
+  idle_.wait(lock, [this] { return (work_.empty() || held_) && !busy_; });
+}
+
+void SdlAudio::hold(bool held) {
+  {
+    std::lock_guard hold(lock_);
+    held_ = held;
+  }
+  wake_.notify_all();
+}
+
+void SdlAudio::open_first() {
   Mix_Init(MIX_INIT_OGG);
   if (open_mixer()) {
     open_ = true;
@@ -56,11 +117,6 @@ SdlAudio::SdlAudio(std::filesystem::path assets, Log& log) : assets_(std::move(a
   open_ = open_mixer();
   log_->line(open_ ? "no audio device could be opened (" + why + "); playing silently"
                    : "no audio at all (" + why + "); playing silently");
-}
-
-SdlAudio::~SdlAudio() {
-  close_device();
-  Mix_Quit();
 }
 
 bool SdlAudio::open_device() {
@@ -103,21 +159,30 @@ bool SdlAudio::start_tune() {
 }
 
 std::shared_ptr<Channel> SdlAudio::play_music(const std::string& asset, int start_ms, int loops) {
-  auto silent = std::make_shared<MusicChannel>(nullptr, std::weak_ptr<bool>());
-  if (!open_ && !tune_) return silent;  // no device at all
   auto file = music_files().find(asset);
   if (file == music_files().end()) {
     log_->line("no music named " + asset);
-    return silent;
+    return std::make_shared<MusicChannel>(nullptr, std::weak_ptr<bool>());
   }
-  if (tune_) {  // whatever played before is over
+  // Timed from now, however long the device's thread takes to get to it.
+  auto tune =
+      std::make_shared<Tune>(Tune{assets_ / file->second,
+                                  loops,
+                                  std::chrono::steady_clock::now() - std::chrono::milliseconds(start_ms),
+                                  {}});
+  post([this, tune] { play(std::make_unique<Tune>(std::move(*tune))); });
+  auto channel = std::make_shared<MusicChannel>(this, alive_);
+  channel->set_volume(1);
+  return channel;
+}
+
+void SdlAudio::play(std::unique_ptr<Tune> tune) {
+  if (!open_ && !tune_) return;  // no device at all
+  if (tune_) {                   // whatever played before is over
     if (open_) Mix_HaltMusic();
     tune_.reset();
   }
-  tune_ = std::make_unique<Tune>(Tune{assets_ / file->second,
-                                      loops,
-                                      std::chrono::steady_clock::now() - std::chrono::milliseconds(start_ms),
-                                      {}});
+  tune_ = std::move(tune);
   // A cut-off file loads and plays as far as it goes, then the tune ends early without a word.
   std::ifstream in(tune_->file, std::ios::binary);
   if (auto why = ogg_cut_short(std::string{std::istreambuf_iterator<char>(in), {}}))
@@ -125,15 +190,15 @@ std::shared_ptr<Channel> SdlAudio::play_music(const std::string& asset, int star
   if (!open_device() || !start_tune()) {
     close_device();
     tune_.reset();
-    return silent;
   }
-  auto channel = std::make_shared<MusicChannel>(this, alive_);
-  channel->set_volume(1);
-  return channel;
 }
 
 void SdlAudio::set_music_volume(double v) {
-  volume_ = std::clamp(v, 0.0, 1.0);
+  post([this, v] { apply_volume(std::clamp(v, 0.0, 1.0)); });
+}
+
+void SdlAudio::apply_volume(double v) {
+  volume_ = v;
   if (!tune_) return;
   if (volume_ <= 0) {
     close_device();

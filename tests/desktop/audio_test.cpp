@@ -71,6 +71,7 @@ TEST_P(CutTunes, AreSaidToBeCutShortNamingTheFile) {
   {
     platform::sdl::SdlAudio audio(assets, log);
     audio.play_music("TitleMusic", 0, 1);
+    audio.settle();
     EXPECT_EQ(Mix_PlayingMusic(), c.plays ? 1 : 0);
   }
   const std::string cut = "the tune " + file().string() + " is cut short: ";
@@ -99,10 +100,54 @@ TEST_F(Tune, ATuneThatCannotPlayIsFreed) {
   Lines log;
   platform::sdl::SdlAudio audio(assets, log);
   auto channel = audio.play_music("TitleMusic", 120000, 1);
+  audio.settle();
   EXPECT_EQ(Mix_PlayingMusic(), 0);
   EXPECT_FALSE(audio.device_open());
   channel->set_volume(1);
+  audio.settle();
   EXPECT_FALSE(audio.device_open()) << "a silent channel opens nothing";
+}
+
+// The threads SDL runs for open audio devices (one each, mixing even silence while it is open).
+int device_threads() {
+  int n = 0;
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    n += name.rfind("SDLAudio", 0) == 0;
+  }
+  return n;
+}
+
+// Muting and unmuting ask the device's own thread to close and open the device: the press
+// returns with the device as it was, and once that thread is done no thread of the device is
+// left to wake while muted.
+TEST_F(Tune, MutingLeavesTheDeviceToItsOwnThread) {
+  ship(shipped_tune());
+  Lines log;
+  platform::sdl::SdlAudio audio(assets, log);
+  auto channel = audio.play_music("TitleMusic", 0, 9999);
+  audio.settle();
+  ASSERT_TRUE(audio.device_open());
+  ASSERT_EQ(device_threads(), 1);
+  struct Step {
+    double volume;
+    bool open_after;
+  };
+  for (const Step& step : {Step{0, false}, Step{1, true}, Step{0, false}}) {
+    audio.hold(true);
+    channel->set_volume(step.volume);
+    EXPECT_EQ(channel->volume(), step.volume);
+    EXPECT_EQ(audio.device_open(), !step.open_after) << "volume " << step.volume << " waited on the device";
+    EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr) != 0, !step.open_after);
+    audio.hold(false);
+    audio.settle();
+    EXPECT_EQ(audio.device_open(), step.open_after) << "volume " << step.volume;
+    EXPECT_EQ(Mix_PlayingMusic(), step.open_after ? 1 : 0);
+    EXPECT_EQ(device_threads(), step.open_after ? 1 : 0) << "volume " << step.volume;
+  }
+  EXPECT_TRUE(log.lines.empty()) << log.lines[0];
 }
 
 }  // namespace

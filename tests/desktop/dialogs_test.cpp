@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -158,6 +159,54 @@ class FakePortal {
   std::thread thread_;
 };
 
+// A program of that name in a folder of its own, running a shell script.
+struct FakeProgram {
+  FakeProgram(const std::string& name, const std::string& script) {
+    std::string t = (fs::temp_directory_path() / ("dressup-" + name + "-XXXXXX")).string();
+    dir = ::mkdtemp(t.data());
+    std::ofstream(dir / name) << "#!/bin/sh\n" << script << "\n";
+    ::chmod((dir / name).c_str(), 0755);
+  }
+  ~FakeProgram() { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+// SDL asks libdbus for the session bus as it starts, and libdbus, finding no address, would
+// spawn dbus-launch to start a bus. Within NoBusDaemon the request fails and nothing is spawned;
+// where a bus runs, its address is left as it is. libdbus reads the address once a process, so
+// the request is made in a child that has libdbus forget what this process read before.
+TEST(Portal, WithoutASessionBusNoBusIsStarted) {
+  FakeProgram launcher("dbus-launch", ": > \"${0%/*}/spawned\"; exit 1");  // builtins: PATH is this folder
+  EnvVar path("PATH", launcher.dir.c_str());
+  EnvVar display("DISPLAY", ":qa-nowhere");
+  EnvVar a("DBUS_SESSION_BUS_ADDRESS", nullptr);
+  EnvVar r("XDG_RUNTIME_DIR", "/nonexistent-runtime-dir");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dbus_shutdown();
+    int refused = 0;
+    {
+      const platform::sdl::NoBusDaemon no_daemon;
+      DBusError err;
+      dbus_error_init(&err);
+      refused = dbus_bus_get_private(DBUS_BUS_SESSION, &err) == nullptr;
+    }
+    ::_exit(refused && std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_FALSE(fs::exists(launcher.dir / "spawned")) << "dbus-launch was run";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the bus was not refused, or the environment is not as it was";
+  EnvVar bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1/bus");
+  {
+    const platform::sdl::NoBusDaemon no_daemon;
+    EXPECT_STREQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/run/user/1/bus");
+  }
+  EXPECT_STREQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/run/user/1/bus");
+}
+
 TEST(Portal, WithoutASessionBusItIsNotTried) {
   EnvVar a("DBUS_SESSION_BUS_ADDRESS", nullptr);
   EnvVar r("XDG_RUNTIME_DIR", "/nonexistent-runtime-dir");
@@ -218,15 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A zenity of our own on PATH: it prints what a player's choice would print and ends with the
 // status a player's choice would give.
-struct FakeZenity {
-  explicit FakeZenity(const std::string& script) {
-    std::string t = (fs::temp_directory_path() / "dressup-zenity-XXXXXX").string();
-    dir = ::mkdtemp(t.data());
-    std::ofstream(dir / "zenity") << "#!/bin/sh\n" << script << "\n";
-    ::chmod((dir / "zenity").c_str(), 0755);
-  }
-  ~FakeZenity() { fs::remove_all(dir); }
-  fs::path dir;
+struct FakeZenity : FakeProgram {
+  explicit FakeZenity(const std::string& script) : FakeProgram("zenity", script) {}
 };
 
 struct ZenityCase {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/sdl/desktop.h"
+#include "platform/sdl/sdl_audio.h"
 #include "render/renderer.h"
 #include "scene/manifest.h"
 #include "scene/scene.h"
@@ -424,18 +425,23 @@ TEST_F(Window, NoAudioDeviceFallsBackToTheDummyDriver) {
   {
     platform::sdl::Desktop desktop({.assets = testing_support::assets_dir()});
     platform::Platform p = desktop.platform(picture);
+    auto& audio_device = dynamic_cast<platform::sdl::SdlAudio&>(p.audio);
     auto channel = p.audio.play_music("TitleMusic", 0, 9999);
+    audio_device.settle();
     EXPECT_EQ(Mix_PlayingMusic(), 1);
     channel->set_volume(0.5);
+    audio_device.settle();
     EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
     // Muted, the device is closed: no thread mixes silence.
     channel->set_volume(0);
+    audio_device.settle();
     EXPECT_EQ(channel->volume(), 0);
     EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(Mix_PlayingMusic(), 0);
     // Heard again, the tune stands where it would have played on to unheard.
     SDL_Delay(400);
     channel->set_volume(1);
+    audio_device.settle();
     EXPECT_NE(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(Mix_PlayingMusic(), 1);
     EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);

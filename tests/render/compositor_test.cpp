@@ -1,6 +1,7 @@
 // Pixel probes of composited images.
 #include <cmath>
 
+#include "render/screen_ahead.h"
 #include "render/svg_library.h"
 
 #include "tests/render/render_fixture.h"
@@ -317,6 +318,58 @@ TEST_F(Compositor, WorkerThreadsDrawTheSameFrame) {
   EXPECT_EQ(made[0], made[1]);
   EXPECT_GE(made[0], 20u);
   EXPECT_TRUE(frames[0] == frames[1]) << "a frame made on threads differs from one made on the caller's";
+}
+
+// While the root stands on its first frame, the screen of its second is made ahead (at the size
+// the screen has last): the frame that goes over to it makes no raster and shows what a renderer
+// that made nothing ahead shows.
+TEST_F(Compositor, TheRootsNextFrameIsMadeAheadWhileItsFirstShows) {
+  build({});
+  scene::ClipClass root;
+  root.name = "app_root";
+  root.frame_count = 2;
+  const char* shapes[] = {"square", "half", "disc", "sliver", "word"};
+  for (int i = 0; i < 13; ++i) {
+    scene::Placement p;
+    p.name = "l" + std::to_string(i);
+    p.clip_class = std::string("show_") + shapes[i % 5];
+    p.from = p.to = i == 0 ? 1 : 2;  // the first alone shows on frame 1
+    p.pose.x = 31.25 * i;
+    p.pose.y = 60.5 * i;
+    p.pose.scale_x = p.pose.scale_y = 1 + 0.5 * (i % 4);
+    root.placements.push_back(p);
+  }
+  catalog_.add_class(root);
+  constexpr int kW = 270, kH = 480;
+  std::vector<uint32_t> frames[2];
+  size_t made[2] = {};
+  for (int run = 0; run < 2; ++run) {
+    scene_ = std::make_unique<scene::Scene>(catalog_);
+    scene_->start();
+    renderer_ = std::make_unique<render::Renderer>(catalog_, dir_);
+    renderer_->set_raster_threads(4);
+    render::ScreenCompositor screen(*renderer_, *scene_);
+    Surface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH));
+    const Viewport vp = screen.fit(kW, kH);
+    screen.compose(s, vp);
+    render::NextScreenAhead ahead(*renderer_);
+    if (run == 1) {
+      ahead.after_frame(*scene_, kW, kH, vp);  // before the art is read: nothing planned yet
+      (void)renderer_->verify_drawings();      // waits for the art
+      ahead.after_frame(*scene_, 2 * kW, 2 * kH, screen.fit(2 * kW, 2 * kH));  // a size it then left
+      ahead.after_frame(*scene_, kW, kH, vp);
+      renderer_->wait_ahead();
+    }
+    const size_t before = renderer_->rasterized();
+    scene_->root().show_frame(2);
+    screen.compose(s, vp);
+    made[run] = renderer_->rasterized() - before;
+    const auto* px = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s));
+    frames[run].assign(px, px + kW * kH);
+  }
+  EXPECT_GE(made[0], 10u) << "without the screen made ahead, the frame makes its rasters";
+  EXPECT_EQ(made[1], 0u) << "rasters the frame made although they were asked for ahead";
+  EXPECT_TRUE(frames[0] == frames[1]) << "the frame made ahead differs from the one made on the spot";
 }
 
 }  // namespace

@@ -176,6 +176,50 @@ TEST(Manifest, TheCborFormReadsAsTheSameCatalog) {
   // The shipped manifest has key frames and drawings that take presses.
   for (const char* kind : {" [", ".svg 1 "}) EXPECT_NE(want.find(kind), std::string::npos) << kind;
   EXPECT_TRUE(want == got) << "the two forms read differently";
+#ifdef DRESSUP_MANIFEST_FILE
+  // The file the desktop build packed and the desktop game reads.
+  const scene::Catalog built =
+      scene::load_packed_manifest(DRESSUP_MANIFEST_FILE, testing_support::assets_dir());
+  EXPECT_EQ(built.source, DRESSUP_MANIFEST_FILE);
+  EXPECT_TRUE(describe(built) == want) << "the desktop's packed manifest reads differently from the JSON";
+#endif
+}
+
+// A packed manifest that is not there or is cut short ends the launch naming the file.
+TEST(Manifest, AMissingOrCutPackedManifestNamesItsFile) {
+  const auto dir = testing_support::scratch_path("packed");
+  std::filesystem::create_directories(dir);
+  const auto whole = nlohmann::json::to_cbor(
+      nlohmann::json::parse(R"({"drawings": {}, "classes": {"app_root": {"frames": 1, "items": []}}})"));
+  struct Case {
+    const char* what;
+    std::optional<std::vector<uint8_t>> bytes;  // none: no file
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"missing", std::nullopt, ": cannot be read"},
+      {"cut short", std::vector<uint8_t>(whole.begin(), whole.end() - 3), ": is not valid CBOR ("},
+      {"empty", std::vector<uint8_t>{}, ": is not valid CBOR ("},
+  };
+  for (const auto& c : cases) {
+    const auto file = dir / "manifest.cbor";
+    std::filesystem::remove(file);
+    if (c.bytes)
+      std::ofstream(file, std::ios::binary)
+          .write(reinterpret_cast<const char*>(c.bytes->data()),
+                 static_cast<std::streamsize>(c.bytes->size()));
+    try {
+      (void)scene::load_packed_manifest(file, dir);
+      ADD_FAILURE() << c.what << ": read";
+    } catch (const scene::ManifestError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(file.string() + c.message, 0), 0u) << c.what << ": " << e.what();
+    }
+  }
+  // The whole file reads.
+  std::ofstream(dir / "manifest.cbor", std::ios::binary)
+      .write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(whole.size()));
+  EXPECT_EQ(scene::load_packed_manifest(dir / "manifest.cbor", dir).root_class, "app_root");
+  std::filesystem::remove_all(dir);
 }
 
 // A start-up file damaged in any way, or cut short anywhere, is refused naming it, never read
