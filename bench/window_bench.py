@@ -10,6 +10,7 @@ takes over some seconds with the tune playing, the mute press's own frame in the
 CPU again once muted. The load average closes each line.
 
     bench/window_bench.py [--game build/rel/dressup] [--sizes 540x960,1080x1920,2160x3840] [--runs 3]
+                          [--shuffles 20]
 
 Prints one line per size and run; the worst frame of each moment, and the median where it helps.
 """
@@ -92,7 +93,7 @@ class Game:
         return [ms for t, ms in self.frames if t0 <= t < t1]
 
 
-def session(binary, layout, width, height):
+def session(binary, layout, width, height, shuffles):
     xvfb, display = start_xvfb(tempfile.gettempdir(), (width + 64, height + 64))
     env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
     game = Game(binary, env)
@@ -152,7 +153,7 @@ def session(binary, layout, width, height):
         moment("categories", pages)
         out["categories_MB"] = status(game.proc.pid, "VmRSS")
         shuffle = lambda: click([("shuffle_btn_mc", 2), ("shuffle_btn", 1)])
-        moment("shuffle", [shuffle] * 20)
+        moment("shuffle", [shuffle] * shuffles)
         half = lambda: click([("half_body_btn", 2)])
         full = lambda: click([("full_body_btn", 2)])
         moment("zoom", [half, full] * 3)
@@ -196,12 +197,13 @@ def main():
     ap.add_argument("--assets", default=os.path.join(HERE, "..", "assets"))
     ap.add_argument("--sizes", default="540x960,1080x1920,2160x3840")
     ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--shuffles", type=int, default=20, help="presses of the shuffle button in a row")
     a = ap.parse_args()
     layout = Layout(a.assets)
     for size in a.sizes.split(","):
         w, h = (int(v) for v in size.split("x"))
         for i in range(a.runs):
-            o = session(a.game, layout, w, h)
+            o = session(a.game, layout, w, h, a.shuffles)
             s = o["shuffle"]
             med = lambda v: statistics.median(v) if v else float("nan")
             fields = [

@@ -2,8 +2,11 @@
 // (through the cache) and puts every raster down 1:1 at a whole device pixel.
 #include "render/renderer.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -26,13 +29,14 @@ namespace {
 constexpr int kMaxRasterThreads = 8;
 
 // The cache's bound. One frame of the game's stage paints about 4 screens of raster bytes at
-// full body (its layers overlap) and 8 at half body, 9 with a shuffle's garments; 16 screens
-// hold both zooms and the new styles of a shuffle while the old ones are still cached: 33 MB at
-// 540x960, 133 MB at 1080x1920. At 1080x1920, 13 screens made shuffles at half body twice as
-// slow in the window (45 ms against 90) and 48 MB did not hold the half-body frame at all (every
-// zoomed frame made all its rasters again, 100 ms and more). Larger screens are capped at
-// 136 MB, but never below the 5 screens one full-body frame needs (166 MB at 2160x3840).
-constexpr size_t kScreensCached = 16;
+// full body (its layers overlap) and 9 at half body; 12 screens hold both zooms, so a toggle
+// back and forth is only composed: 25 MB at 540x960, 100 MB at 1080x1920. Measured in the
+// window at 1080x1920, frames composed in bands (resident memory after the session, zoom toggle
+// median, shuffle at half body median): 16 screens 220-225 MB, 3.4-4.7 ms, 21-32 ms; 12 screens
+// 189-193 MB, 3.3-3.7 ms, 21-27 ms; 9 screens 169 MB, 20 ms, 29 ms; 6 screens 151 MB, 31 ms,
+// 33 ms. Below 12 every toggle makes its rasters again. Larger screens are capped at 136 MB, but
+// never below the 5 screens one full-body frame needs (166 MB at 2160x3840).
+constexpr size_t kScreensCached = 12;
 constexpr size_t kScreensOneFrame = 5;
 constexpr size_t kMinCacheBytes = 16u << 20;
 constexpr size_t kMaxCacheBytes = 136u << 20;
@@ -42,6 +46,14 @@ constexpr size_t kUnsizedCacheBytes = 128u << 20;
 // (the figure's layers pile up mid-screen), so each thread takes several in turn.
 constexpr int kBandsPerThread = 3;
 constexpr int kMinBandRows = 16;
+
+// Blocks the heap keeps (glibc's largest), what may lie free at its top between idle trims, and
+// the arenas of all the threads. Measured in a session at 2160x3840 (headless, two runs each,
+// before and after): peak 640-660 against 550-580 MB, resident once trimmed 420-450 against
+// 270-310 MB, shuffle median 24-26 against 19-22 ms, worst 57-61 against 35-40 ms.
+constexpr int kHeapRasterBytes = 32 << 20;
+constexpr int kHeapKeptBytes = 1 << 30;
+constexpr int kArenas = 2;
 
 double channel(double v) {
   return std::clamp(v, 0.0, 255.0) / 255.0;
@@ -58,11 +70,29 @@ struct Spare {
   }
 };
 
+// Rasters run to megabytes (tens of them on the largest screens); they are made on the
+// workers and freed on the caller's thread, frame after frame. Beyond glibc's mmap threshold
+// every one was a fresh mapping, its pages faulted in anew and unmapped again, the faults and
+// the TLB flushes they send to every core a fifth of a session at 2160x3840. Kept in the heap, freed rasters
+// are the memory of the next ones; two arenas for all the threads rather than one each keep that memory in
+// few places. The desktop hands what is left over back to the system when it idles (malloc_trim).
+void keep_freed_rasters() {
+#ifdef __GLIBC__
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_MMAP_THRESHOLD, kHeapRasterBytes);
+    mallopt(M_TRIM_THRESHOLD, kHeapKeptBytes);
+    mallopt(M_ARENA_MAX, kArenas);
+  });
+#endif
+}
+
 }  // namespace
 
 struct Renderer::Impl : InkSource {
   Impl(const scene::Catalog& c, const std::filesystem::path& dir, size_t bytes)
       : catalog(&c), assets_dir(dir), library(dir), cache(bytes) {
+    keep_freed_rasters();
     set_threads(static_cast<int>(std::min<unsigned>(kMaxRasterThreads, std::thread::hardware_concurrency())));
   }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -172,24 +173,32 @@ struct FakeProgram {
 
 // SDL asks libdbus for the session bus as it starts, and libdbus, finding no address, would
 // spawn dbus-launch to start a bus. Within NoBusDaemon the request fails and nothing is spawned;
-// where a bus runs, its address is left as it is. (libdbus reads the address once a process, so
-// this is the first thing here to ask for it.)
+// where a bus runs, its address is left as it is. libdbus reads the address once a process, so
+// the request is made in a child that has libdbus forget what this process read before.
 TEST(Portal, WithoutASessionBusNoBusIsStarted) {
   FakeProgram launcher("dbus-launch", ": > \"${0%/*}/spawned\"; exit 1");  // builtins: PATH is this folder
   EnvVar path("PATH", launcher.dir.c_str());
   EnvVar display("DISPLAY", ":qa-nowhere");
   EnvVar a("DBUS_SESSION_BUS_ADDRESS", nullptr);
   EnvVar r("XDG_RUNTIME_DIR", "/nonexistent-runtime-dir");
-  {
-    const platform::sdl::NoBusDaemon no_daemon;
-    DBusError err;
-    dbus_error_init(&err);
-    DBusConnection* bus = dbus_bus_get_private(DBUS_BUS_SESSION, &err);
-    EXPECT_EQ(bus, nullptr);
-    dbus_error_free(&err);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dbus_shutdown();
+    int refused = 0;
+    {
+      const platform::sdl::NoBusDaemon no_daemon;
+      DBusError err;
+      dbus_error_init(&err);
+      refused = dbus_bus_get_private(DBUS_BUS_SESSION, &err) == nullptr;
+    }
+    ::_exit(refused && std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr ? 0 : 1);
   }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_FALSE(fs::exists(launcher.dir / "spawned")) << "dbus-launch was run";
-  EXPECT_EQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "the environment is not as it was";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the bus was not refused, or the environment is not as it was";
   EnvVar bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1/bus");
   {
     const platform::sdl::NoBusDaemon no_daemon;
