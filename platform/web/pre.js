@@ -70,7 +70,7 @@ var dressupPage = {
     if (this.observer) this.observer.disconnect();
     clearTimeout(this.timer);
     cancelAnimationFrame(this.raf);
-    if (this.audio) this.audio.ctx.close().catch(() => {});
+    if (this.audio && this.audio.ctx) this.audio.ctx.close().catch(() => {});
     // A page may close only a window that a script opened; elsewhere it leaves for the page before.
     window.close();
     if (history.length > 1) history.back();
@@ -164,10 +164,25 @@ var dressupPage = {
   },
 
   // ---- Sound: the browser lets it start only after a touch or a key ----
+  // Making the sound's context takes the page's thread some 50 ms on a first visit, so it is
+  // made once the page is idle after its start (or at the first touch, if that comes sooner),
+  // and the tune is fetched and decoded after it; until then the channels only keep their
+  // volumes.
   loadMusic(file) {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
-    this.audio = this.audio || { ctx: new Context(), buffers: new Map(), channels: new Map() };
+    if (!this.audio) {
+      const a = (this.audio = { ctx: null, buffers: new Map(), channels: new Map() });
+      a.make = () => {
+        if (a.ctx || this.ended) return;
+        a.ctx = new Context();
+        a.ctx.addEventListener('statechange', () => this.startSound());
+        a.made();
+      };
+      a.ready = new Promise((ok) => (a.made = ok));
+      const idle = window.requestIdleCallback || ((fn) => setTimeout(fn, 500));
+      idle(a.make, { timeout: 2000 });
+    }
     const a = this.audio;
     if (a.buffers.has(file)) return;
     const source = this.playable(file);
@@ -175,8 +190,8 @@ var dressupPage = {
     // The game plays on without its tune: a fault of it is a notice, and the tune stays silent.
     a.buffers.set(
       file,
-      window
-        .dressupFetch(source, what)
+      a.ready
+        .then(() => window.dressupFetch(source, what))
         .then((bytes) => {
           const cut = this.cutShort(bytes);
           if (cut) window.dressupNotice('The game could not load ' + what + ': ' + cut + '.');
@@ -189,7 +204,6 @@ var dressupPage = {
           return null;
         })
     );
-    a.ctx.addEventListener('statechange', () => this.startSound());
   },
   // Why a tune's bytes are cut short (a cut-off file decodes and plays as far as it goes, then
   // ends early without a word), or null.
@@ -215,24 +229,31 @@ var dressupPage = {
     return file;
   },
   unlockSound() {
-    if (this.audio && this.audio.ctx.state !== 'running')
-      this.audio.ctx.resume().then(() => this.startSound());
+    if (!this.audio) return;
+    this.audio.make();
+    if (this.audio.ctx.state !== 'running') this.audio.ctx.resume().then(() => this.startSound());
   },
   playMusic(id, file, startMs, loops) {
     if (!this.audio) return;
-    const a = this.audio,
-      gain = a.ctx.createGain();
-    gain.connect(a.ctx.destination);
-    a.channels.set(id, { gain, file, startMs, loops, source: null });
+    this.audio.channels.set(id, { gain: null, volume: 1, file, startMs, loops, source: null });
     this.startSound();
   },
   setVolume(id, volume) {
     const ch = this.audio && this.audio.channels.get(id);
-    if (ch) ch.gain.gain.value = volume;
+    if (!ch) return;
+    ch.volume = volume;
+    if (ch.gain) ch.gain.gain.value = volume;
   },
   startSound() {
     const a = this.audio;
-    if (!a || a.ctx.state !== 'running') return;
+    if (!a || !a.ctx) return;
+    for (const ch of a.channels.values()) {
+      if (ch.gain) continue;
+      ch.gain = a.ctx.createGain();
+      ch.gain.gain.value = ch.volume;
+      ch.gain.connect(a.ctx.destination);
+    }
+    if (a.ctx.state !== 'running') return;
     for (const ch of a.channels.values()) {
       if (ch.source) continue;
       ch.source = 'starting';
