@@ -403,14 +403,19 @@ std::vector<std::pair<int, int>> paint_bands(int height, int threads) {
   return bands;
 }
 
-void Renderer::make_ahead(const std::vector<DrawItem>& items) {
+void Renderer::make_ahead(const std::vector<DrawItem>& items, size_t max_bytes) {
   Impl& m = *impl_;
   if (!m.workers) return;
   std::vector<RasterJob> jobs;
   std::unordered_set<RasterKey, RasterKeyHash> planned;
+  size_t bytes = 0;
   for (const DrawItem& item : items) {
     RasterKey key = raster_key(item);
-    if (m.cache.peek(key) || !planned.insert(key).second) continue;
+    if (m.cache.peek(key) || planned.count(key)) continue;
+    const size_t most = raster_bytes_bound(item);
+    if (most > max_bytes - bytes) continue;
+    bytes += most;
+    planned.insert(key);
     jobs.push_back(
         RasterJob{item.drawing, std::move(key), phase_offset(item.phase_x), phase_offset(item.phase_y), {}});
   }
@@ -471,6 +476,10 @@ std::vector<std::string> verify_drawings(const scene::Catalog& catalog,
                                          const std::filesystem::path& assets_dir) {
   SvgLibrary lib(assets_dir);
   return drawing_faults(catalog, [&lib](const std::string&, auto&& fn) { fn(lib); });
+}
+
+size_t Renderer::cache_bound() const {
+  return impl_->cache.max_bytes();
 }
 
 size_t Renderer::cache_bytes() const {
