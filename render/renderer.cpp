@@ -75,10 +75,10 @@ struct Spare {
 
 // Rasters run to megabytes (tens of them on the largest screens); they are made on the
 // workers and freed on the caller's thread, frame after frame. Beyond glibc's mmap threshold
-// every one was a fresh mapping, its pages faulted in anew and unmapped again, the faults and
-// the TLB flushes they send to every core a fifth of a session at 2160x3840. Kept in the heap, freed rasters
-// are the memory of the next ones; two arenas for all the threads rather than one each keep that memory in
-// few places. The desktop hands what is left over back to the system when it idles (malloc_trim).
+// every one was a fresh mapping, its pages faulted in anew and unmapped again, each unmapping
+// flushing the TLB of every core the process runs on. Kept in the heap, freed rasters are the
+// memory of the next ones; two arenas for all the threads rather than one each keep that memory
+// in few places. The desktop hands what is left over back to the system when it idles.
 void keep_freed_rasters() {
 #ifdef __GLIBC__
   static std::once_flag once;
