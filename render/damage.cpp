@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <unordered_set>
 
 namespace render {
 
@@ -29,6 +31,18 @@ int64_t waste(const PixelRect& a, const PixelRect& b) {
   return area(hull(a, b)) - area(a) - area(b);
 }
 
+// Equal for items that paint alike (same_paint), and seldom for others.
+size_t paint_hash(const DrawItem& i) {
+  size_t h = std::hash<const void*>{}(i.drawing);
+  auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+  for (int v : {i.x, i.y, i.phase_x, i.phase_y}) mix(std::hash<int>{}(v));
+  const scene::ColorSettings& c = i.color;
+  for (double v : {i.sx, i.sy, c.red_mul, c.green_mul, c.blue_mul, c.alpha_mul, c.red_off, c.green_off,
+                   c.blue_off, c.alpha_off})
+    mix(std::hash<double>{}(v));
+  return h;
+}
+
 // Marks the items of a and b that belong to a longest run of items painted alike in the same
 // order. False when the lists are too long apart to be matched at a reasonable cost.
 bool match(const std::vector<DrawItem>& a, const std::vector<DrawItem>& b, std::vector<char>& kept_a,
@@ -47,20 +61,37 @@ bool match(const std::vector<DrawItem>& a, const std::vector<DrawItem>& b, std::
     kept_a[a.size() - 1 - tail] = kept_b[b.size() - 1 - tail] = 1;
     ++tail;
   }
-  const size_t n = a.size() - head - tail, m = b.size() - head - tail;
+  // An item with no like item in the other list has changed whatever the order, so the order is
+  // matched among the others alone: after a zoom, which changes nearly every item, that is few.
+  std::unordered_set<size_t> in_a, in_b;
+  for (size_t i = head; i < a.size() - tail; ++i) in_a.insert(paint_hash(a[i]));
+  for (size_t j = head; j < b.size() - tail; ++j) in_b.insert(paint_hash(b[j]));
+  std::vector<const DrawItem*> ma, mb;
+  std::vector<size_t> at_a, at_b;
+  for (size_t i = head; i < a.size() - tail; ++i)
+    if (in_b.count(paint_hash(a[i]))) {
+      ma.push_back(&a[i]);
+      at_a.push_back(i);
+    }
+  for (size_t j = head; j < b.size() - tail; ++j)
+    if (in_a.count(paint_hash(b[j]))) {
+      mb.push_back(&b[j]);
+      at_b.push_back(j);
+    }
+  const size_t n = ma.size(), m = mb.size();
   if (n == 0 || m == 0) return true;
   if (static_cast<int64_t>(n + 1) * static_cast<int64_t>(m + 1) > kMostMatchCells) return false;
-  // run[i][j]: the longest match of a's middle from i on with b's middle from j on.
+  // run[i][j]: the longest match of ma from i on with mb from j on.
   const size_t cols = m + 1;
   std::vector<uint32_t> run((n + 1) * cols, 0);
   for (size_t i = n; i-- > 0;)
     for (size_t j = m; j-- > 0;)
-      run[i * cols + j] = same_paint(a[head + i], b[head + j])
+      run[i * cols + j] = same_paint(*ma[i], *mb[j])
                               ? run[(i + 1) * cols + j + 1] + 1
                               : std::max(run[(i + 1) * cols + j], run[i * cols + j + 1]);
   for (size_t i = 0, j = 0; i < n && j < m;) {
-    if (same_paint(a[head + i], b[head + j])) {
-      kept_a[head + i] = kept_b[head + j] = 1;
+    if (same_paint(*ma[i], *mb[j])) {
+      kept_a[at_a[i]] = kept_b[at_b[j]] = 1;
       ++i;
       ++j;
     } else if (run[(i + 1) * cols + j] >= run[i * cols + j + 1]) {

@@ -77,7 +77,7 @@ void SdlAudio::serve() {
   std::unique_lock lock(lock_);
   for (;;) {
     wake_.wait(lock, [this] { return (!held_ && !work_.empty()) || (stop_ && work_.empty()); });
-    if (work_.empty()) return;
+    if (work_.empty()) break;
     std::function<void()> work = std::move(work_.front());
     work_.pop_front();
     busy_ = true;
@@ -87,6 +87,9 @@ void SdlAudio::serve() {
     busy_ = false;
     if (work_.empty()) idle_.notify_all();
   }
+  // SDL keeps data of its own (its last error) for a thread it did not start; it goes with it.
+  lock.unlock();
+  SDL_TLSCleanup();
 }
 
 void SdlAudio::settle() {

@@ -204,6 +204,8 @@ dressupLists.Pool = class {
     this.files = new Map(); // art file -> ListFile, once its bundle is in
     this.given = []; // the bundles' bytes, in the order the workers were given them
     this.workers = [];
+    this.held = []; // answers not yet handed on
+    this.holding = null;
     this.replaced = 0;
     this.local = !dressupLists.Pool.workersPaint(); // the page paints, the workers cannot
     // The figures' slowed phone (bench/web/frames.mjs): Chromium cannot slow workers, so they
@@ -240,8 +242,8 @@ dressupLists.Pool = class {
       if (!req) return;
       w.pending.delete(m.handle);
       w.load -= dressupLists.Pool.cost(req);
-      if (m.error) this.done(m.handle, null, `${req.file}: drawing '${req.id}': ${m.error}`);
-      else this.done(m.handle, m.bitmap, null);
+      if (m.error) this.answer(m.handle, null, `${req.file}: drawing '${req.id}': ${m.error}`);
+      else this.answer(m.handle, m.bitmap, null);
     };
     w.worker.onerror = (e) => {
       if (e.preventDefault) e.preventDefault();
@@ -350,6 +352,25 @@ dressupLists.Pool = class {
     this.watch();
   }
 
+  // The answers of rasters asked for together are handed on together, once no painter has
+  // work left or kHoldMs after the first of them: every frame the page draws meanwhile would
+  // show a figure half sharp, and slows the painters (Chromium's painting in workers waits
+  // while the page's thread works).
+  answer(handle, image, error) {
+    this.held.push([handle, image, error]);
+    if (this.workers.every((w) => w.pending.size === 0)) this.flush();
+    else if (this.holding === null)
+      this.holding = setTimeout(() => this.flush(), dressupLists.Pool.kHoldMs);
+  }
+
+  flush() {
+    clearTimeout(this.holding);
+    this.holding = null;
+    const held = this.held;
+    this.held = [];
+    for (const [handle, image, error] of held) this.done(handle, image, error);
+  }
+
   replace(w) {
     const at = this.workers.indexOf(w);
     if (at < 0) return;
@@ -399,6 +420,7 @@ if (typeof window !== 'undefined' && window.dressupFetch) {
 // Far beyond one raster's time on a slow phone (a whole-screen one takes some 200 ms there).
 dressupLists.Pool.kQuietMs = 3000;
 dressupLists.Pool.kTries = 3;
+dressupLists.Pool.kHoldMs = 100;
 
 // In a worker: the page sends the bundles of lists it has fetched and asks for rasters; each
 // comes back as an ImageBitmap, or as the reason it could not be made. The largest raster
