@@ -23,10 +23,10 @@ struct Ground {
   PixelRect area;
 };
 
-/// The rows [first, second) of each band a target of `height` rows is painted in on `threads`
+/// The rows [first, second) of each band a width x height target is painted in on `threads`
 /// threads: a few bands a thread, so that one crowded band does not hold the rest up, none
-/// thinner than a few rows.
-[[nodiscard]] std::vector<std::pair<int, int>> paint_bands(int height, int threads);
+/// thinner than 16 rows or smaller than 32768 pixels.
+[[nodiscard]] std::vector<std::pair<int, int>> paint_bands(int width, int height, int threads);
 
 /// Draws clip trees from their vector art: each drawing is rasterised by librsvg at the device
 /// scale it is shown at, cached (bounded by bytes), and composited 1:1 at whole device pixels.
