@@ -110,6 +110,10 @@ class Renderer {
   void set_raster_threads(int n);
   /// Drops every cached raster.
   void clear_cache();
+  /// Drops the cached rasters of drawings that none of items shows at its scale and phase, in
+  /// any colour: for a screen that has gone for good, whose rasters would otherwise stay until
+  /// the cache's bound pushed them out.
+  void keep_only(const std::vector<DrawItem>& items);
 
  private:
   struct Impl;
