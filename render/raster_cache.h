@@ -128,6 +128,7 @@ class BasicRasterCache {
     while (droppable() && bytes_ > max_bytes_) drop_back();
   }
   [[nodiscard]] size_t bytes() const { return bytes_; }
+  [[nodiscard]] size_t max_bytes() const { return max_bytes_; }
   [[nodiscard]] size_t size() const { return entries_.size(); }
 
  private:

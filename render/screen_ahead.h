@@ -10,8 +10,9 @@ namespace render {
 /// catalog, which runs none of the game's scripts and which the game never sees, and its
 /// rasters made in the raster threads' spare time, so the frame that hands over only composes.
 ///
-/// It waits until the renderer has read the art (the plan then measures nothing) and plans again
-/// when the screen's size changes.
+/// It waits until the renderer has read the art (the plan then measures nothing), plans again
+/// when the screen's size changes, and asks for no more than the cache holds beside the screen
+/// shown now.
 class NextScreenAhead {
  public:
   explicit NextScreenAhead(Renderer& renderer) : renderer_(&renderer) {}

@@ -40,8 +40,9 @@ struct Walker {
   InkSource& ink;
   std::vector<DrawItem>& out;
 
-  void clip(const scene::Clip& c, const Xform& t, const scene::ColorSettings& color) {
-    if (c.drawing()) drawing(*c.drawing(), t, color);
+  void clip(const scene::Clip& c, const Xform& t, const scene::ColorSettings& color, bool control) {
+    control = control || c.listens(scene::Event::kPress) || c.listens(scene::Event::kClick);
+    if (c.drawing()) drawing(*c.drawing(), t, color, control);
     for (const auto& k : c.children()) {
       if (!k->visible()) continue;
       const scene::Pose& p = k->pose();
@@ -53,13 +54,14 @@ struct Walker {
         shade.red_mul = shade.green_mul = shade.blue_mul = kPressedShade;
         kc = shade.concat(kc);
       }
-      clip(*k, kt, kc);
+      clip(*k, kt, kc, control);
     }
   }
 
-  void drawing(const scene::Drawing& d, const Xform& t, const scene::ColorSettings& color) {
+  void drawing(const scene::Drawing& d, const Xform& t, const scene::ColorSettings& color, bool control) {
     DrawItem item;
     item.path = color_path(color);
+    item.control = control;
     if (item.path == ColorPath::kSkip) return;
     item.drawing = &d;
     item.sx = t.sx;
@@ -108,7 +110,7 @@ ColorPath color_path(const scene::ColorSettings& c) {
 void walk(const scene::Clip& clip, const Viewport& vp, int width, int height, const scene::Clip* held,
           InkSource& ink, std::vector<DrawItem>& out) {
   Walker w{width, height, held, ink, out};
-  w.clip(clip, Xform{vp.offset_x, vp.offset_y, vp.scale, vp.scale}, scene::ColorSettings{});
+  w.clip(clip, Xform{vp.offset_x, vp.offset_y, vp.scale, vp.scale}, scene::ColorSettings{}, false);
 }
 
 Viewport fit(int width, int height, int logical_width, int logical_height) {

@@ -82,6 +82,9 @@ struct DrawItem {
   PixelRect bounds;  ///< the pixels its raster can cover, relative to the placement pixel
   scene::ColorSettings color;
   ColorPath path = ColorPath::kPlain;
+  /// Inside a clip that listens for presses or clicks (a button, a swatch): a painter that makes
+  /// its rasters in the background may show the rest of the screen while this one is made.
+  bool control = false;
 };
 
 /// A held control is drawn a little darker.

@@ -7,6 +7,7 @@
 // message shown, if any), canvas (the game's canvas) and painters (the pool of workers that
 // paint the rasters, once there is one, which a test may stop to see them replaced). Nothing
 // else in it changes the game.
+/* global dressupLists */
 (() => {
   const canvas = document.getElementById('game');
   const hook = (window.dressup = { ready: false, frames: 0, error: null, canvas });
@@ -31,8 +32,8 @@
     box.hidden = false;
   };
 
-  // A file whole, or an error naming it: a failed request, a cut-short body, or no answer.
-  window.dressupFetch = async (path, what) => {
+  // A file's answer, or an error naming it: a failed request or no answer.
+  const answer = async (path, what) => {
     let response;
     try {
       response = await fetch(path);
@@ -41,6 +42,10 @@
     }
     if (!response.ok)
       throw new Error('The game could not load ' + what + ' (HTTP ' + response.status + ').');
+    return response;
+  };
+  // The body of an answer whole, or an error naming it: a cut-short body.
+  const whole = async (response, what) => {
     let bytes;
     try {
       bytes = new Uint8Array(await response.arrayBuffer());
@@ -64,6 +69,18 @@
       );
     return bytes;
   };
+  // A file whole, or an error naming it: a failed request, a cut-short body, or no answer.
+  window.dressupFetch = async (path, what) => whole(await answer(path, what), what);
+
+  // The game's code compiled as it downloads, where the browser can (it then also keeps the
+  // compiled code for the next launch); else from its bytes.
+  async function compiled(path, what) {
+    const response = await answer(path, what);
+    const type = response.headers.get('Content-Type') || '';
+    if (WebAssembly.compileStreaming && /^application\/wasm\b/.test(type))
+      return WebAssembly.compileStreaming(response);
+    return WebAssembly.compile(await whole(response, what));
+  }
 
   // A page may open a window or the share sheet only within the player's activation, which a
   // mouse press gives as it goes down but a touch only as it lifts. dressupActivation() tells
@@ -176,22 +193,27 @@
 
   async function start() {
     const manifest = window.dressupFetch('manifest.cbor', 'the manifest (manifest.cbor)');
-    const wasm = window.dressupFetch('dressup.wasm', "the game's code (dressup.wasm)");
+    const wasm = compiled('dressup.wasm', "the game's code (dressup.wasm)");
     // Both are awaited later; a fault of theirs meanwhile is no rejection left unhandled.
     manifest.catch(() => {});
     wasm.catch(() => {});
     const arch = architecture();
+    const code = loadScript('dressup.js');
+    code.catch(() => {});
+    // The painters start while the game's code loads: the first frame's rasters wait for no
+    // worker to start.
     await loadScript('painter.js');
-    await loadScript('dressup.js');
+    dressupLists.started = new dressupLists.Pool('painter.js');
+    await code;
     // A file cut short or empty still loads as a script, one that defines nothing.
     if (typeof createDressup !== 'function')
       throw new Error('The game could not load its code (dressup.js): it is cut short or empty.');
     const module = await createDressup({
       instantiateWasm(imports, done) {
         wasm
-          .then((bytes) => WebAssembly.instantiate(bytes, imports))
+          .then((m) => WebAssembly.instantiate(m, imports))
           .then(
-            (r) => done(r.instance),
+            (instance) => done(instance),
             (e) =>
               window.dressupFault(
                 e.message.startsWith('The game')

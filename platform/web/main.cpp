@@ -1,7 +1,7 @@
 // The game in a web page: the page's device, the painter and the game, wired together. The page
 // (loader.js) has put the start-up file, the manifest with the ink table, into /assets before main
-// runs; main builds the game, starts it and returns, and the page's event loop plays it from then
-// on.
+// runs; main reads it and returns, the game is built and started on the page's next turns, and
+// the page's event loop plays it from then on.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <exception>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -131,21 +132,58 @@ EMSCRIPTEN_KEEPALIVE void web_art_checked() {
 
 }  // extern "C"
 
-int main(int argc, char** argv) {
+namespace {
+
+// The start-up in three turns of the page's event loop, so that none is a long task that holds up
+// the page (its painters start meanwhile, its files come in): the manifest read, the game built,
+// the game started.
+struct Starting {
+  std::unique_ptr<scene::CborDocument> doc;
+  std::optional<scene::Catalog> catalog;
+  std::string arch;
+};
+
+// Runs a step; a fault ends the start-up, named on the page.
+template <class Step>
+void start_step(Starting* s, Step step) {
   try {
-    // The art files are fetched as they are needed, and each is checked once it is in.
-    const scene::CborDocument doc =
-        scene::cbor_manifest(read_file(std::string(kAssets) + "/manifest.cbor"), "manifest.cbor");
-    scene::Catalog catalog = scene::parse_manifest(doc, "manifest.cbor");
-    platform::require_house_ads(catalog);
-    const auto inks = doc.root().find("ink");
-    if (!inks || !inks->is_object()) throw scene::ManifestError("manifest.cbor: has no 'ink' table");
-    the_game = new WebGame(std::move(catalog), *inks, argc > 1 ? argv[1] : "");
-    the_game->game->start();
-    the_game->device.run(the_game->game->scene(), the_game->painter, check_art);
+    step(*s);
   } catch (const std::exception& e) {
     dressup_fail(e.what());
-    return 1;
+    delete s;
   }
+}
+
+void start_game(void* arg) {
+  start_step(static_cast<Starting*>(arg), [](Starting& s) {
+    the_game->game->start();
+    the_game->device.run(the_game->game->scene(), the_game->painter, check_art);
+    delete &s;
+  });
+}
+
+void build_game(void* arg) {
+  start_step(static_cast<Starting*>(arg), [](Starting& s) {
+    const auto inks = s.doc->root().find("ink");
+    if (!inks || !inks->is_object()) throw scene::ManifestError("manifest.cbor: has no 'ink' table");
+    the_game = new WebGame(std::move(*s.catalog), *inks, s.arch);
+    s.doc.reset();
+    s.catalog.reset();
+    emscripten_async_call(start_game, &s, 0);
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto* s = new Starting{nullptr, std::nullopt, argc > 1 ? argv[1] : ""};
+  start_step(s, [](Starting& s) {
+    // The art files are fetched as they are needed, and each is checked once it is in.
+    s.doc.reset(new scene::CborDocument(
+        scene::cbor_manifest(read_file(std::string(kAssets) + "/manifest.cbor"), "manifest.cbor")));
+    s.catalog.emplace(scene::parse_manifest(*s.doc, "manifest.cbor"));
+    platform::require_house_ads(*s.catalog);
+    emscripten_async_call(build_game, &s, 0);
+  });
   return 0;
 }

@@ -254,9 +254,12 @@ var dressupPage = {
   },
 
   // ---- Art: the display lists fetched in bundles, its rasters painted by the painters ----
+  // The loader starts the painters while the game's code is made ready (dressupLists.started);
+  // the game takes them over here.
   painters() {
     if (!this.pool) {
-      this.pool = new dressupLists.Pool('painter.js', (handle, image, error) => {
+      this.pool = dressupLists.started || new dressupLists.Pool('painter.js');
+      this.pool.done = (handle, image, error) => {
         if (error) {
           console.error(error);
           Module._web_raster_done(handle, 0);
@@ -264,7 +267,7 @@ var dressupPage = {
         }
         this.images.set(handle, image);
         Module._web_raster_done(handle, 1);
-      });
+      };
       if (window.dressup) window.dressup.painters = this.pool;
     }
     return this.pool;

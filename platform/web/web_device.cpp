@@ -21,6 +21,9 @@ namespace platform::web {
 
 namespace {
 
+// How often a screen shown from stand-ins is drawn again while its own rasters keep coming.
+constexpr double kSharpenMs = 100;
+
 // ---- Services ----
 
 class ConsoleLog : public Log {
@@ -185,6 +188,7 @@ struct WebDevice::Impl {
   };
   void paint(const Frame& f);
   bool rasters_came = false;  // since the screen was last painted
+  double painted_at = 0;      // when that ended, in ms of emscripten_get_now()
   std::optional<Frame> shown, held_back;
   render::Viewport shown_vp;
 };
@@ -198,8 +202,11 @@ void WebDevice::Impl::draw() {
     f.stamp = render::stamp(*game, width, height, vp);
     f.ads = loop.scenes.stamp();
     if (shown && shown->stamp == f.stamp && shown->ads == f.ads) {
-      // Shown from stand-ins: each raster that has come since is painted in.
-      if (!shown->sharp && rasters_came) {
+      // Shown from stand-ins: the rasters that have come since are painted in. Each time the
+      // whole screen is drawn again, at a phone's pace a long task of its own, so they are
+      // painted in all at once as the last comes, or every kSharpenMs while they keep coming.
+      const double now = emscripten_get_now();
+      if (!shown->sharp && rasters_came && (painter->making() == 0 || now - painted_at >= kSharpenMs)) {
         rasters_came = false;
         shown->sharp = painter->ready(shown->plan.items) && painter->ready(shown->ad_items);
         paint(*shown);
@@ -217,9 +224,12 @@ void WebDevice::Impl::draw() {
   const bool ads_ready = painter->ready(held_back->ad_items);
   held_back->sharp = game_ready && ads_ready;
   // The previous frame stays until this one can be shown whole, if need be from rasters of its
-  // drawings at other scales (a zoom) while its own are made.
-  if (!held_back->sharp &&
-      !(painter->presentable(held_back->plan.items) && painter->presentable(held_back->ad_items)))
+  // drawings at other scales (a zoom) while its own are made. A press is answered at once: once
+  // a screen is up, a control whose raster is still being made (a panel's swatch) comes in a
+  // frame later; the rest, the figure above all, changes whole.
+  const bool controls_later = shown.has_value();
+  if (!held_back->sharp && !(painter->presentable(held_back->plan.items, controls_later) &&
+                             painter->presentable(held_back->ad_items, controls_later)))
     return;
   rasters_came = false;
   paint(*held_back);
@@ -240,6 +250,7 @@ void WebDevice::Impl::paint(const Frame& f) {
   painter->paint(0, f.plan.items, f.plan.area.x0, f.plan.area.y0, f.plan.area);
   painter->paint(0, f.ad_items, 0, 0);
   dressup_shown(f.sharp ? 1 : 0);
+  painted_at = emscripten_get_now();
 }
 
 std::optional<std::pair<double, double>> WebDevice::Impl::to_game(double x, double y) const {
@@ -347,9 +358,14 @@ void WebDevice::run(scene::Scene& scene, WebPainter& painter, std::function<void
   m.painter = &painter;
   m.loop.start(scene);
   painter.set_listener(
-      [&m] {
+      [this, &m] {
         m.rasters_came = true;
-        dressup_request_frame();
+        // A frame held back, or shown from stand-ins, is drawn as the last of its rasters comes,
+        // not at the animation frame after: it is on the screen a frame sooner.
+        if ((m.held_back || (m.shown && !m.shown->sharp)) && m.painter->making() == 0)
+          turn();
+        else
+          dressup_request_frame();
       },
       [this](const std::string& msg) { fail(msg); });
   dressup_attach();

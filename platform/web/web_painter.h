@@ -49,8 +49,9 @@ class WebPainter : public render::InkSource {
   /// drawings that have no raster at any other scale.
   bool ready(const std::vector<render::DrawItem>& items);
   /// Whether every item can be painted now, from its own raster or one of the same drawing at
-  /// another scale or phase.
-  bool presentable(const std::vector<render::DrawItem>& items);
+  /// another scale or phase; with controls_later, a control (render::DrawItem::control) may
+  /// instead be left out until its raster comes.
+  bool presentable(const std::vector<render::DrawItem>& items, bool controls_later = false);
   /// Starts painting canvas `target` (0: the screen) at width x height device pixels.
   void begin(int target, int width, int height);
   /// Fills a rectangle of the target with an opaque colour (0xRRGGBB).
@@ -65,6 +66,8 @@ class WebPainter : public render::InkSource {
   void raster_done(int handle, bool ok);
   /// Called by the page: an encoded picture, or none when the browser could not encode it.
   void encoded(int id, std::vector<uint8_t> jpeg);
+  /// How many rasters asked for are still being made.
+  [[nodiscard]] size_t making() const { return pending_.size(); }
   /// Bytes held by cached rasters now.
   [[nodiscard]] size_t cache_bytes() const { return cache_.bytes(); }
 

@@ -25,6 +25,8 @@ const kFaults = [
   ['lists/rest.dl', 'missing', null, /display lists lists\/rest\.dl \(HTTP 404\)/, false],
   ['lists/rest.dl', 'cut short', half, /could not read the display lists lists\/rest\.dl/, false],
   ['dressup.js', 'empty', '', /dressup\.js.*cut short or empty/, false],
+  ['dressup.wasm', 'missing', null, /dressup\.wasm.*HTTP 404/, false],
+  ['dressup.wasm', 'cut short', half, /dressup\.wasm.*cannot run/, false],
   ['sound/title.ogg', 'missing', null, /sound\/title\.ogg.*HTTP 404/, true],
   ['sound/title.ogg', 'broken', 'no tune', /sound\/title\.ogg.*cannot be decoded/, true],
   ['sound/title.ogg', 'cut short', half, /sound\/title\.ogg.*cut short/, true],

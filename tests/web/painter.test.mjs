@@ -7,11 +7,13 @@ import fs from 'node:fs';
 import { after, before, test } from 'node:test';
 
 import { kDevices, launch } from './browser.mjs';
-import { keep, kSite, Session } from './game.mjs';
+import { category_pages, keep, kSite, Session } from './game.mjs';
 import { decode_png, rmse } from './pixels.mjs';
 import { serve } from './server.mjs';
 
 const kFigure = [0, 0, 540, 540];
+// The style panel, above the category bar.
+const kPanel = [0, 624, 540, 140];
 const kShuffle = [
   ['shuffle_btn_mc', 2],
   ['shuffle_btn', 1],
@@ -69,13 +71,12 @@ async function recorded(page) {
   }));
 }
 
-test('a zoom shows the figure at its new scale at once, stretched from the rasters at hand, then sharp', async () => {
-  const before_zoom = await s.still('before-zoom');
-  await record_frames(s.page);
-  // The painters' answers are held until the page has drawn a frame without them: on a fast
-  // machine the workers could otherwise answer before the release's frame, and the test would
-  // see a sharp first frame whether or not the page can draw one from the rasters at hand.
-  await s.page.evaluate(() => {
+// Presses at `point` with the painters' answers held until the page has drawn a frame without
+// them (failing with `waited` if it draws none): on a fast machine the workers could otherwise
+// answer before the release's frame, and a test would see a sharp first frame whether or not the
+// page can draw one without them. The frames recorded from the press until a sharp one.
+async function without_painters(page, point, waited) {
+  await page.evaluate(() => {
     const pool = window.dressup.painters;
     const done = pool.done;
     const held = [];
@@ -85,17 +86,25 @@ test('a zoom shows the figure at its new scale at once, stretched from the raste
       for (const answer of held) done(...answer);
     };
   });
-  await s.press(s.at([['half_body_btn', 2]]));
-  await s.page
+  await s.press(point);
+  await page
     .waitForFunction(() => window.__shown.some((f) => !f.sharp), null, { timeout: 5000 })
-    .catch(() =>
-      assert.fail('the zoomed frame waited for its rasters: no frame came without them')
-    );
-  await s.page.evaluate(() => window.__release_painters());
-  await s.page.waitForFunction(() => window.__shown.slice(1).some((f) => f.sharp), null, {
+    .catch(() => assert.fail(waited));
+  await page.evaluate(() => window.__release_painters());
+  await page.waitForFunction(() => window.__shown.slice(1).some((f) => f.sharp), null, {
     timeout: 15000,
   });
-  const frames = await recorded(s.page);
+  return recorded(page);
+}
+
+test('a zoom shows the figure at its new scale at once, stretched from the rasters at hand, then sharp', async () => {
+  const before_zoom = await s.still('before-zoom');
+  await record_frames(s.page);
+  const frames = await without_painters(
+    s.page,
+    s.at([['half_body_btn', 2]]),
+    'the zoomed frame waited for its rasters: no frame came without them'
+  );
   // The button goes down (its own frame), and the release's frame is the zoomed figure, only
   // softer: its rasters were not made yet.
   const at = frames.findIndex((f) => rmse(f, before_zoom, kFigure) > 0.05);
@@ -120,6 +129,34 @@ test('a zoom shows the figure at its new scale at once, stretched from the raste
   assert.ok(rmse(after_zoom, sharp, kFigure) < 0.01, 'the sharp frame is not the last');
   await s.press(s.at([['full_body_btn', 2]]));
   await s.still('zoom1', 10000, (img) => rmse(img, before_zoom, kFigure) < 0.004);
+});
+
+test("a category's first press shows its panel at once and its swatches as they come, the figure untouched", async () => {
+  const pages = category_pages(s.layout);
+  const before_press = await s.still('before-category');
+  await record_frames(s.page);
+  const frames = await without_painters(
+    s.page,
+    pages[0].buttons[1],
+    "the category's frame waited for its swatches' rasters: no frame came without them"
+  );
+  const first = frames.find((f) => !f.sharp),
+    sharp = frames.at(-1);
+  keep(s, 'category-first-frame', first);
+  keep(s, 'category-sharp', sharp);
+  const panel = rmse(first, before_press, kPanel),
+    swatches = rmse(first, sharp, kPanel);
+  assert.ok(panel > 0.02, `the first frame shows the panel before (RMSE ${panel.toFixed(3)})`);
+  assert.ok(
+    swatches > 0.02,
+    `the swatches were drawn before their rasters came (RMSE ${swatches.toFixed(3)})`
+  );
+  for (const f of frames) {
+    const d = rmse(f, before_press, kFigure);
+    assert.ok(d < 0.002, `a frame of the press changed the figure (RMSE ${d.toFixed(4)})`);
+  }
+  const after_press = await s.still('category-after');
+  assert.ok(rmse(after_press, sharp, kPanel) < 0.005, 'the sharp frame is not the last');
 });
 
 test('a painter that fails or is lost is replaced and the rasters it held are painted again', async () => {
