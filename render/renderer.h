@@ -165,8 +165,8 @@ class ScreenCompositor {
  private:
   // Draws the rectangle r of the screen planned in plan_ afresh.
   void draw_rect(cairo_surface_t* target, const PixelRect& r);
-  // The items of plan whose boxes touch r, in painting order.
-  const std::vector<DrawItem>& touching(const ScreenPlan& plan, const PixelRect& r);
+  // The items of plan whose boxes touch a rectangle of damage_, in painting order.
+  void touching(const ScreenPlan& plan, std::vector<DrawItem>& out) const;
 
   Renderer* renderer_;
   const scene::Scene* scene_;
@@ -176,7 +176,7 @@ class ScreenCompositor {
   // The game's plan and that of the scenes over it (on the whole target), and the last frame's.
   ScreenPlan plan_, last_, over_, last_over_;
   std::vector<PixelRect> damage_;
-  std::vector<DrawItem> touching_;  // kept between frames for its capacity
+  std::vector<DrawItem> game_items_, over_items_;  // kept between frames for their capacity
 };
 
 /// Draws a clip in its own coordinates (none of its own pose, visibility or colour settings)
