@@ -100,9 +100,11 @@ class Session {
   }
 
   // Ticks the logo at its pace until the root reaches its second frame; the hand-over frame
-  // is kept apart from the logo's own. Returns the rasters the hand-over made.
-  size_t play_logo(Moment& logo, Moment& handover) {
-    size_t made = 0;
+  // is kept apart from the logo's own. Returns the rasters the logo's frames and the hand-over
+  // made.
+  std::pair<size_t, size_t> play_logo(Moment& logo, Moment& handover) {
+    const size_t start = renderer_->rasterized();
+    size_t made = 0, logo_made = 0;
     for (int i = 0; i < 20000 && game_->scene().root().current_frame() != 2; ++i) {
       wait(kFrameMs);
       const size_t before = renderer_->rasterized();
@@ -111,9 +113,12 @@ class Session {
       compose();
       const bool over = game_->scene().root().current_frame() == 2;
       (over ? handover : logo).ms.push_back(ms_since(t0));
-      if (over) made = renderer_->rasterized() - before;
+      if (over) {
+        made = renderer_->rasterized() - before;
+        logo_made = before - start;
+      }
     }
-    return made;
+    return {logo_made, made};
   }
 
   // An event and the frame after it, after a pause of a quick player.
@@ -206,7 +211,9 @@ void BM_Session(benchmark::State& state) {
   for (auto _ : state) {
     Session s(540 * k, 960 * k);
     first.ms.push_back(s.first_frame());
-    state.counters["handover_new_rasters"] = static_cast<double>(s.play_logo(logo, handover));
+    const auto [logo_made, handover_made] = s.play_logo(logo, handover);
+    state.counters["logo_new_rasters"] = static_cast<double>(logo_made);
+    state.counters["handover_new_rasters"] = static_cast<double>(handover_made);
     play.ms.push_back(s.press("intro_screen.play_btn"));
     scene::Clip* bar = s.find("icons_menu");
     for (size_t page = 0; page < category_pages().size(); ++page) {

@@ -122,12 +122,27 @@ class BasicRasterCache {
   void clear() {
     while (!entries_.empty()) drop_back();
   }
+  /// Drops every raster whose key `drop` picks.
+  template <typename Pick>
+  void erase_if(Pick&& drop) {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+      if (!drop(it->key)) {
+        ++it;
+        continue;
+      }
+      bytes_ -= it->bytes;
+      index_.erase(it->key);
+      drop_(it->key, it->value);
+      it = entries_.erase(it);
+    }
+  }
   /// Sets the bound, dropping the least recently used rasters beyond it.
   void set_max_bytes(size_t max_bytes) {
     max_bytes_ = max_bytes;
     while (droppable() && bytes_ > max_bytes_) drop_back();
   }
   [[nodiscard]] size_t bytes() const { return bytes_; }
+  [[nodiscard]] size_t max_bytes() const { return max_bytes_; }
   [[nodiscard]] size_t size() const { return entries_.size(); }
 
  private:

@@ -44,8 +44,11 @@ constexpr size_t kUnsizedCacheBytes = 128u << 20;
 
 // Bands a frame is painted in, for each raster thread: the rows of a screen are far from even
 // (the figure's layers pile up mid-screen), so each thread takes several in turn.
+// A band of fewer pixels than this is not worth waking a thread for (a pressed button's
+// rectangle is painted on the caller's alone).
 constexpr int kBandsPerThread = 3;
 constexpr int kMinBandRows = 16;
+constexpr long long kMinBandPixels = 32 << 10;
 
 // Blocks the heap keeps (glibc's largest), what may lie free at its top between idle trims, and
 // the arenas of all the threads. Measured in a session at 2160x3840 (headless, two runs each,
@@ -72,10 +75,10 @@ struct Spare {
 
 // Rasters run to megabytes (tens of them on the largest screens); they are made on the
 // workers and freed on the caller's thread, frame after frame. Beyond glibc's mmap threshold
-// every one was a fresh mapping, its pages faulted in anew and unmapped again, the faults and
-// the TLB flushes they send to every core a fifth of a session at 2160x3840. Kept in the heap, freed rasters
-// are the memory of the next ones; two arenas for all the threads rather than one each keep that memory in
-// few places. The desktop hands what is left over back to the system when it idles (malloc_trim).
+// every one was a fresh mapping, its pages faulted in anew and unmapped again, each unmapping
+// flushing the TLB of every core the process runs on. Kept in the heap, freed rasters are the
+// memory of the next ones; two arenas for all the threads rather than one each keep that memory
+// in few places. The desktop hands what is left over back to the system when it idles.
 void keep_freed_rasters() {
 #ifdef __GLIBC__
   static std::once_flag once;
@@ -314,7 +317,8 @@ void Renderer::Impl::paint_frame(const std::vector<DrawItem>& list, cairo_surfac
                   ground};
   const int height = cairo_image_surface_get_height(target);
   if (band.data && band.width > 0 && height > 0) {
-    const std::vector<std::pair<int, int>> bands = paint_bands(height, workers ? workers->threads() : 1);
+    const std::vector<std::pair<int, int>> bands =
+        paint_bands(band.width, height, workers ? workers->threads() : 1);
     if (!workers || bands.size() == 1) {
       paint_band(band, 0, height);
     } else {
@@ -392,25 +396,32 @@ void Renderer::paint(const std::vector<DrawItem>& items, cairo_surface_t* target
   impl_->paint_frame(items, target, dx, dy, &ground);
 }
 
-std::vector<std::pair<int, int>> paint_bands(int height, int threads) {
+std::vector<std::pair<int, int>> paint_bands(int width, int height, int threads) {
   std::vector<std::pair<int, int>> bands;
   if (height <= 0) return bands;
-  const int n =
-      threads <= 1 ? 1 : std::clamp(std::min(threads * kBandsPerThread, height / kMinBandRows), 1, height);
+  const long long pixels = static_cast<long long>(std::max(width, 0)) * height;
+  const long long most = std::min<long long>(
+      {static_cast<long long>(threads) * kBandsPerThread, height / kMinBandRows, pixels / kMinBandPixels});
+  const int n = threads <= 1 ? 1 : static_cast<int>(std::clamp<long long>(most, 1, height));
   for (int i = 0; i < n; ++i)
     bands.emplace_back(static_cast<int>(static_cast<long long>(height) * i / n),
                        static_cast<int>(static_cast<long long>(height) * (i + 1) / n));
   return bands;
 }
 
-void Renderer::make_ahead(const std::vector<DrawItem>& items) {
+void Renderer::make_ahead(const std::vector<DrawItem>& items, size_t max_bytes) {
   Impl& m = *impl_;
   if (!m.workers) return;
   std::vector<RasterJob> jobs;
   std::unordered_set<RasterKey, RasterKeyHash> planned;
+  size_t bytes = 0;
   for (const DrawItem& item : items) {
     RasterKey key = raster_key(item);
-    if (m.cache.peek(key) || !planned.insert(key).second) continue;
+    if (m.cache.peek(key) || planned.count(key)) continue;
+    const size_t most = raster_bytes_bound(item);
+    if (most > max_bytes - bytes) continue;
+    bytes += most;
+    planned.insert(key);
     jobs.push_back(
         RasterJob{item.drawing, std::move(key), phase_offset(item.phase_x), phase_offset(item.phase_y), {}});
   }
@@ -473,6 +484,10 @@ std::vector<std::string> verify_drawings(const scene::Catalog& catalog,
   return drawing_faults(catalog, [&lib](const std::string&, auto&& fn) { fn(lib); });
 }
 
+size_t Renderer::cache_bound() const {
+  return impl_->cache.max_bytes();
+}
+
 size_t Renderer::cache_bytes() const {
   return impl_->cache.bytes();
 }
@@ -495,6 +510,24 @@ void Renderer::set_raster_threads(int n) {
 
 void Renderer::clear_cache() {
   impl_->cache.clear();
+}
+
+void Renderer::keep_only(const std::vector<DrawItem>& items) {
+  std::unordered_set<RasterKey, RasterKeyHash> shown;
+  for (const DrawItem& item : items) shown.insert(raster_key(item));
+  const size_t held = impl_->cache.bytes();
+  impl_->cache.erase_if([&](const RasterKey& key) {
+    RasterKey plain = key;
+    plain.form = RasterForm::kColor;
+    plain.color = {};
+    return shown.count(plain) == 0;
+  });
+  // The heap keeps freed rasters for the next ones (keep_freed_rasters), and the desktop hands
+  // them back only once it idles, which an animated screen never does: what a gone screen held
+  // would stay resident under the next one.
+#ifdef __GLIBC__
+  if (impl_->cache.bytes() < held) malloc_trim(0);
+#endif
 }
 
 }  // namespace render

@@ -23,10 +23,10 @@ struct Ground {
   PixelRect area;
 };
 
-/// The rows [first, second) of each band a target of `height` rows is painted in on `threads`
+/// The rows [first, second) of each band a width x height target is painted in on `threads`
 /// threads: a few bands a thread, so that one crowded band does not hold the rest up, none
-/// thinner than a few rows.
-[[nodiscard]] std::vector<std::pair<int, int>> paint_bands(int height, int threads);
+/// thinner than 16 rows or smaller than 32768 pixels.
+[[nodiscard]] std::vector<std::pair<int, int>> paint_bands(int width, int height, int threads);
 
 /// Draws clip trees from their vector art: each drawing is rasterised by librsvg at the device
 /// scale it is shown at, cached (bounded by bytes), and composited 1:1 at whole device pixels.
@@ -88,6 +88,8 @@ class Renderer {
   /// Sizes a cache that follows the screen for a screen of width x height device pixels: both
   /// zooms of the whole screen, within a cap for the largest screens.
   void fit_cache_to_screen(int width, int height);
+  /// The bytes the cache may hold.
+  [[nodiscard]] size_t cache_bound() const;
   /// Bytes held by cached rasters now.
   [[nodiscard]] size_t cache_bytes() const;
   /// Rasters made by librsvg so far (cache misses), for tests and benchmarks.
@@ -97,20 +99,33 @@ class Renderer {
   /// Device pixels covered by the rasters painted by the last draw() (overlaps counted again).
   [[nodiscard]] size_t painted_area() const;
   /// Makes the rasters of items that the cache lacks in the worker threads' spare time, after
-  /// any frame's and without the caller waiting; they join the cache at a later paint. A later
-  /// call replaces what this one asked for and was not begun yet. Nothing with one thread.
-  void make_ahead(const std::vector<DrawItem>& items);
+  /// any frame's and without the caller waiting; they join the cache at a later paint. Items
+  /// whose rasters could cover more than max_bytes together (first come, first made) are left
+  /// out. A later call replaces what this one asked for and was not begun yet. Nothing with one
+  /// thread.
+  void make_ahead(const std::vector<DrawItem>& items, size_t max_bytes = SIZE_MAX);
   /// Waits until what was asked for ahead is made, and caches it.
   void wait_ahead();
   /// Rasterises a frame's missing rasters on up to n threads (1: only on the caller's).
   void set_raster_threads(int n);
   /// Drops every cached raster.
   void clear_cache();
+  /// Drops the cached rasters of drawings that none of items shows at its scale and phase, in
+  /// any colour: for a screen that has gone for good, whose rasters would otherwise stay until
+  /// the cache's bound pushed them out.
+  void keep_only(const std::vector<DrawItem>& items);
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+/// The most bytes an item's raster can take: four a pixel over its bounds.
+[[nodiscard]] inline size_t raster_bytes_bound(const DrawItem& item) {
+  return item.bounds.empty() ? 0
+                             : static_cast<size_t>(item.bounds.x1 - item.bounds.x0) *
+                                   static_cast<size_t>(item.bounds.y1 - item.bounds.y0) * 4;
+}
 
 /// The whole screen (a scene's root) composed into pixels the caller owns, redrawn only when
 /// something drawn has changed, so an idle game costs nothing, and then only where it changed.
@@ -150,8 +165,8 @@ class ScreenCompositor {
  private:
   // Draws the rectangle r of the screen planned in plan_ afresh.
   void draw_rect(cairo_surface_t* target, const PixelRect& r);
-  // The items of plan whose boxes touch r, in painting order.
-  const std::vector<DrawItem>& touching(const ScreenPlan& plan, const PixelRect& r);
+  // The items of plan whose boxes touch a rectangle of damage_, in painting order.
+  void touching(const ScreenPlan& plan, std::vector<DrawItem>& out) const;
 
   Renderer* renderer_;
   const scene::Scene* scene_;
@@ -161,7 +176,7 @@ class ScreenCompositor {
   // The game's plan and that of the scenes over it (on the whole target), and the last frame's.
   ScreenPlan plan_, last_, over_, last_over_;
   std::vector<PixelRect> damage_;
-  std::vector<DrawItem> touching_;  // kept between frames for its capacity
+  std::vector<DrawItem> game_items_, over_items_;  // kept between frames for their capacity
 };
 
 /// Draws a clip in its own coordinates (none of its own pose, visibility or colour settings)

@@ -50,7 +50,7 @@ TEST(Bands, AScreenPaintedInBandsIsTheScreenPaintedWhole) {
     if (run == 1) {
       render::ScreenPlan plan;
       render::plan_screen(h.scene(), kW, kH, vp, renderer.ink(), plan);
-      const auto bands = render::paint_bands(kH, kThreads);
+      const auto bands = render::paint_bands(kW, kH, kThreads);
       ASSERT_GT(bands.size(), 8u);
       EXPECT_TRUE(crossed_by_an_edge(renderer, plan, render::ColorPath::kPlain, bands));
       EXPECT_TRUE(crossed_by_an_edge(renderer, plan, render::ColorPath::kTint, bands));
