@@ -48,8 +48,10 @@ void OtherZoomAhead::when_idle(scene::Scene& game, int width, int height, const 
   else
     return;
   plan_screen(game, width, height, vp, renderer_->ink(), shown_);
-  size_t shown = 0;
-  for (const DrawItem& item : shown_.items) shown += raster_bytes_bound(item);
+  // What the shown screen's rasters take, not their ink boxes' bounds: those are far larger for
+  // art cut by clip paths, and left too little for the other zoom, whose first toggle then made
+  // a good part of its rasters in its own frame.
+  const size_t shown = renderer_->cached_bytes(shown_.items);
   const size_t bound = renderer_->cache_bound();
   if (bound <= shown) return;
   {
