@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "colors/install.h"
 #include "scene/catalog.h"
 #include "scene/clip.h"
@@ -9,6 +11,12 @@
 
 namespace app {
 struct Shell;
+/// The clip the zoom buttons scale, and the scale each of them sets.
+struct Zoom {
+  std::string path;
+  double full_body = 1, half_body = 1;
+};
+[[nodiscard]] Zoom zoom();
 /// The app root, logo, title screen, start-up, lifecycle, ads and zoom.
 void install_shell(scene::Catalog& catalog, Shell& shell);
 /// What happens when the app root is built, before its first frame is entered.

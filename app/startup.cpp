@@ -46,11 +46,13 @@ void handleKeys(Shell& shell, platform::Key key) {
 }
 
 void fullbodybtn(Shell& shell) {
-  shell.root().at("scenario.doll").set_scale(1, 1);
+  const Zoom z = zoom();
+  shell.root().at(z.path).set_scale(z.full_body, z.full_body);
 }
 
 void halfbodybtn(Shell& shell) {
-  shell.root().at("scenario.doll").set_scale(2, 2);
+  const Zoom z = zoom();
+  shell.root().at(z.path).set_scale(z.half_body, z.half_body);
 }
 
 // Runs once a run: nothing moves the root off its game frame again.
@@ -77,6 +79,10 @@ void playbtn(Shell& shell) {
 }
 
 }  // namespace
+
+Zoom zoom() {
+  return Zoom{"scenario.doll", 1, 2};
+}
 
 void install_shell(scene::Catalog& catalog, Shell& shell) {
   catalog.require(

@@ -122,6 +122,20 @@ class BasicRasterCache {
   void clear() {
     while (!entries_.empty()) drop_back();
   }
+  /// Drops every raster whose key `drop` picks.
+  template <typename Pick>
+  void erase_if(Pick&& drop) {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+      if (!drop(it->key)) {
+        ++it;
+        continue;
+      }
+      bytes_ -= it->bytes;
+      index_.erase(it->key);
+      drop_(it->key, it->value);
+      it = entries_.erase(it);
+    }
+  }
   /// Sets the bound, dropping the least recently used rasters beyond it.
   void set_max_bytes(size_t max_bytes) {
     max_bytes_ = max_bytes;

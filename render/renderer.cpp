@@ -512,4 +512,33 @@ void Renderer::clear_cache() {
   impl_->cache.clear();
 }
 
+size_t Renderer::cached_bytes(const std::vector<DrawItem>& items) {
+  std::unordered_set<RasterKey, RasterKeyHash> counted;
+  size_t bytes = 0;
+  for (const DrawItem& item : items) {
+    RasterKey key = raster_key(item);
+    if (const Raster* r = impl_->cache.peek(key); r && counted.insert(std::move(key)).second)
+      bytes += raster_bytes(*r);
+  }
+  return bytes;
+}
+
+void Renderer::keep_only(const std::vector<DrawItem>& items) {
+  std::unordered_set<RasterKey, RasterKeyHash> shown;
+  for (const DrawItem& item : items) shown.insert(raster_key(item));
+  const size_t held = impl_->cache.bytes();
+  impl_->cache.erase_if([&](const RasterKey& key) {
+    RasterKey plain = key;
+    plain.form = RasterForm::kColor;
+    plain.color = {};
+    return shown.count(plain) == 0;
+  });
+  // The heap keeps freed rasters for the next ones (keep_freed_rasters), and the desktop hands
+  // them back only once it idles, which an animated screen never does: what a gone screen held
+  // would stay resident under the next one.
+#ifdef __GLIBC__
+  if (impl_->cache.bytes() < held) malloc_trim(0);
+#endif
+}
+
 }  // namespace render

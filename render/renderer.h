@@ -92,6 +92,8 @@ class Renderer {
   [[nodiscard]] size_t cache_bound() const;
   /// Bytes held by cached rasters now.
   [[nodiscard]] size_t cache_bytes() const;
+  /// Bytes of the cached rasters that items are painted from, in their own colours (each once).
+  [[nodiscard]] size_t cached_bytes(const std::vector<DrawItem>& items);
   /// Rasters made by librsvg so far (cache misses), for tests and benchmarks.
   [[nodiscard]] size_t rasterized() const;
   /// Rasters painted by the last draw().
@@ -110,6 +112,10 @@ class Renderer {
   void set_raster_threads(int n);
   /// Drops every cached raster.
   void clear_cache();
+  /// Drops the cached rasters of drawings that none of items shows at its scale and phase, in
+  /// any colour: for a screen that has gone for good, whose rasters would otherwise stay until
+  /// the cache's bound pushed them out.
+  void keep_only(const std::vector<DrawItem>& items);
 
  private:
   struct Impl;
@@ -161,8 +167,8 @@ class ScreenCompositor {
  private:
   // Draws the rectangle r of the screen planned in plan_ afresh.
   void draw_rect(cairo_surface_t* target, const PixelRect& r);
-  // The items of plan whose boxes touch r, in painting order.
-  const std::vector<DrawItem>& touching(const ScreenPlan& plan, const PixelRect& r);
+  // The items of plan whose boxes touch a rectangle of damage_, in painting order.
+  void touching(const ScreenPlan& plan, std::vector<DrawItem>& out) const;
 
   Renderer* renderer_;
   const scene::Scene* scene_;
@@ -172,7 +178,7 @@ class ScreenCompositor {
   // The game's plan and that of the scenes over it (on the whole target), and the last frame's.
   ScreenPlan plan_, last_, over_, last_over_;
   std::vector<PixelRect> damage_;
-  std::vector<DrawItem> touching_;  // kept between frames for its capacity
+  std::vector<DrawItem> game_items_, over_items_;  // kept between frames for their capacity
 };
 
 /// Draws a clip in its own coordinates (none of its own pose, visibility or colour settings)

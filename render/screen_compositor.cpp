@@ -43,20 +43,20 @@ void ScreenCompositor::draw_rect(cairo_surface_t* target, const PixelRect& r) {
   const double gw = scene_->catalog().stage_width * vp.scale, gh = scene_->catalog().stage_height * vp.scale;
   const PixelRect& a = plan_.area;
   const int dx = a.x0 - r.x0, dy = a.y0 - r.y0;
-  renderer_->paint(touching(plan_, cut(r, a)), part,
+  renderer_->paint(game_items_, part,
                    Ground{vp.offset_x - r.x0, vp.offset_y - r.y0, gw, gh,
                           PixelRect{a.x0 - r.x0, a.y0 - r.y0, a.x1 - r.x0, a.y1 - r.y0}},
                    dx, dy);
-  if (!touching(over_, r).empty())
-    renderer_->paint(touching_, part, over_.area.x0 - r.x0, over_.area.y0 - r.y0);
+  if (!over_items_.empty()) renderer_->paint(over_items_, part, over_.area.x0 - r.x0, over_.area.y0 - r.y0);
 }
 
-const std::vector<DrawItem>& ScreenCompositor::touching(const ScreenPlan& plan, const PixelRect& r) {
-  touching_.clear();
-  if (!r.empty())
-    for (const DrawItem& item : plan.items)
-      if (overlap(screen_box(plan, item), r)) touching_.push_back(item);
-  return touching_;
+void ScreenCompositor::touching(const ScreenPlan& plan, std::vector<DrawItem>& out) const {
+  out.clear();
+  for (const DrawItem& item : plan.items) {
+    const PixelRect box = screen_box(plan, item);
+    if (std::any_of(damage_.begin(), damage_.end(), [&](const PixelRect& r) { return overlap(box, r); }))
+      out.push_back(item);
+  }
 }
 
 bool ScreenCompositor::compose(cairo_surface_t* target, const Viewport& vp,
@@ -88,6 +88,11 @@ bool ScreenCompositor::compose(cairo_surface_t* target, const Viewport& vp,
   else
     damage_.assign(1, whole);
   cairo_surface_flush(target);
+  // Every rectangle is painted from the items that touch any of them (each cuts the others'
+  // away), so that the rasters they lack are all made together, on every raster thread, by the
+  // first.
+  touching(plan_, game_items_);
+  touching(over_, over_items_);
   for (const PixelRect& r : damage_) draw_rect(target, r);
   cairo_surface_mark_dirty(target);
   valid_ = true;

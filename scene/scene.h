@@ -48,6 +48,9 @@ class Scene {
   /// Increases whenever anything that is drawn changes.
   [[nodiscard]] uint64_t revision() const { return revision_; }
   void touch() { ++revision_; }
+  /// Puts back a revision the scene had, for a change tried and undone before anything was
+  /// drawn of it (a look at the screen a press would make), so that nothing is drawn again.
+  void restore_revision(uint64_t revision) { revision_ = revision; }
 
   /// Sees every handler as it runs: the clip, the event and the handler's name. For checks and
   /// diagnostics; nothing of the game relies on it.

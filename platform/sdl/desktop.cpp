@@ -90,7 +90,7 @@ struct Desktop::Impl {
   explicit Impl(DesktopOptions o);
   ~Impl();
 
-  void run(scene::Scene& game, render::Renderer& renderer);
+  void run(scene::Scene& game, render::Renderer& renderer, const render::ZoomClip& zoom);
   void draw();
   void log_frame();
   void return_freed_memory();
@@ -131,6 +131,7 @@ struct Desktop::Impl {
   render::Renderer* renderer = nullptr;
   std::unique_ptr<render::ScreenCompositor> compositor;
   std::unique_ptr<render::NextScreenAhead> ahead;  // the title's rasters, made while the logo plays
+  std::unique_ptr<render::OtherZoomAhead> zoom_ahead;
   std::optional<SDL_FingerID> finger;
   SDL_Cursor* arrow = nullptr;
   SDL_Cursor* hand = nullptr;
@@ -215,6 +216,7 @@ Desktop::Impl::Impl(DesktopOptions o)
 Desktop::Impl::~Impl() {
   loop.clock.set_waker({});
   ahead.reset();
+  zoom_ahead.reset();
   compositor.reset();
   if (arrow) SDL_FreeCursor(arrow);
   if (hand) SDL_FreeCursor(hand);
@@ -442,11 +444,12 @@ void Desktop::Impl::keep_window_within_bounds() {
 
 // ---- The loop ----
 
-void Desktop::Impl::run(scene::Scene& scene, render::Renderer& r) {
+void Desktop::Impl::run(scene::Scene& scene, render::Renderer& r, const render::ZoomClip& zoom) {
   game = &scene;
   renderer = &r;
   compositor = std::make_unique<render::ScreenCompositor>(r, scene);
   ahead = std::make_unique<render::NextScreenAhead>(r);
+  zoom_ahead = std::make_unique<render::OtherZoomAhead>(r, zoom);
   loop.start(scene);
   while (!lifecycle.quit()) {
     if (loop.turn([this] { frame_began = std::chrono::steady_clock::now(); }).ad_closed) dirty = true;
@@ -454,7 +457,10 @@ void Desktop::Impl::run(scene::Scene& scene, render::Renderer& r) {
     draw();
 
     const std::optional<double> wait = loop.wait_ms();
-    if (!wait || *wait > kTrimWhenIdleForMs) return_freed_memory();
+    if (!wait || *wait > kTrimWhenIdleForMs) {
+      return_freed_memory();
+      if (pixel_w > 0) zoom_ahead->when_idle(*game, pixel_w, pixel_h, shown_vp);
+    }
     SDL_Event e;
     bool got = false;
     if (!wait)
@@ -517,8 +523,8 @@ Platform Desktop::platform(Picture& picture) {
                   impl_->storage, impl_->browser,    impl_->random, picture};
 }
 
-void Desktop::run(scene::Scene& scene, render::Renderer& renderer) {
-  impl_->run(scene, renderer);
+void Desktop::run(scene::Scene& scene, render::Renderer& renderer, const render::ZoomClip& zoom) {
+  impl_->run(scene, renderer, zoom);
 }
 
 }  // namespace platform::sdl

@@ -4,6 +4,7 @@
 
 #include "platform/house_ads.h"
 #include "platform/platform.h"
+#include "render/screen_ahead.h"
 
 namespace render {
 class Renderer;
@@ -39,7 +40,9 @@ class Desktop {
   Platform platform(Picture& picture);
   /// Runs the event loop over the game until the window is closed or the app ends itself.
   /// Sleeps while nothing plays and no timer is due, else ticks at the game's frame rate.
-  void run(scene::Scene& scene, render::Renderer& renderer);
+  /// While the game idles, the screen at the zoom it is not at is made ahead (none when the
+  /// zoom's path is empty).
+  void run(scene::Scene& scene, render::Renderer& renderer, const render::ZoomClip& zoom = {});
 
  private:
   struct Impl;

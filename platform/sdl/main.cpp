@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "app/install.h"
 #include "app/links.h"
 #include "platform/game_loop.h"
 #include "platform/sdl/desktop.h"
@@ -59,7 +60,8 @@ int main() {
     });
     art_check->start();
     game.start();
-    desktop.run(game.scene(), renderer);
+    const app::Zoom zoom = app::zoom();
+    desktop.run(game.scene(), renderer, {zoom.path, zoom.full_body, zoom.half_body});
     if (!checked) faults = renderer.verify_drawings();
     for (const auto& f : faults) std::fprintf(stderr, "%s\n", f.c_str());
     if (!faults.empty()) {

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ogg_pages.h"
@@ -120,6 +122,14 @@ int device_threads() {
   return n;
 }
 
+// device_threads() once it is `want`, or after two seconds: SDL's thread names itself once it
+// runs, which on a busy machine can be after the device has opened.
+int device_threads_settled(int want) {
+  for (int i = 0; i < 200 && device_threads() != want; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return device_threads();
+}
+
 // Muting and unmuting ask the device's own thread to close and open the device: the press
 // returns with the device as it was, and once that thread is done no thread of the device is
 // left to wake while muted.
@@ -130,7 +140,7 @@ TEST_F(Tune, MutingLeavesTheDeviceToItsOwnThread) {
   auto channel = audio.play_music("TitleMusic", 0, 9999);
   audio.settle();
   ASSERT_TRUE(audio.device_open());
-  ASSERT_EQ(device_threads(), 1);
+  ASSERT_EQ(device_threads_settled(1), 1);
   struct Step {
     double volume;
     bool open_after;
@@ -145,7 +155,8 @@ TEST_F(Tune, MutingLeavesTheDeviceToItsOwnThread) {
     audio.settle();
     EXPECT_EQ(audio.device_open(), step.open_after) << "volume " << step.volume;
     EXPECT_EQ(Mix_PlayingMusic(), step.open_after ? 1 : 0);
-    EXPECT_EQ(device_threads(), step.open_after ? 1 : 0) << "volume " << step.volume;
+    EXPECT_EQ(device_threads_settled(step.open_after ? 1 : 0), step.open_after ? 1 : 0)
+        << "volume " << step.volume;
   }
   EXPECT_TRUE(log.lines.empty()) << log.lines[0];
 }

@@ -323,8 +323,8 @@ TEST_F(Compositor, WorkerThreadsDrawTheSameFrame) {
 // While the root stands on its first frame, the screen of its second is made ahead (at the size
 // the screen has last): the frame that goes over to it makes no raster and shows what a renderer
 // that made nothing ahead shows.
-TEST_F(Compositor, TheRootsNextFrameIsMadeAheadWhileItsFirstShows) {
-  build({});
+// A root of two frames: one layer on the first, twelve others on the second.
+void add_two_frame_root(scene::Catalog& catalog) {
   scene::ClipClass root;
   root.name = "app_root";
   root.frame_count = 2;
@@ -339,7 +339,12 @@ TEST_F(Compositor, TheRootsNextFrameIsMadeAheadWhileItsFirstShows) {
     p.pose.scale_x = p.pose.scale_y = 1 + 0.5 * (i % 4);
     root.placements.push_back(p);
   }
-  catalog_.add_class(root);
+  catalog.add_class(root);
+}
+
+TEST_F(Compositor, TheRootsNextFrameIsMadeAheadWhileItsFirstShows) {
+  build({});
+  add_two_frame_root(catalog_);
   constexpr int kW = 270, kH = 480;
   std::vector<uint32_t> frames[2];
   size_t made[2] = {};
@@ -370,6 +375,101 @@ TEST_F(Compositor, TheRootsNextFrameIsMadeAheadWhileItsFirstShows) {
   EXPECT_GE(made[0], 10u) << "without the screen made ahead, the frame makes its rasters";
   EXPECT_EQ(made[1], 0u) << "rasters the frame made although they were asked for ahead";
   EXPECT_TRUE(frames[0] == frames[1]) << "the frame made ahead differs from the one made on the spot";
+}
+
+// Once the root has gone from its first frame to its second, the first's rasters leave the
+// cache and the second's stay.
+TEST_F(Compositor, TheFirstFramesRastersGoOnceTheSecondShows) {
+  build({});
+  add_two_frame_root(catalog_);
+  scene_ = std::make_unique<scene::Scene>(catalog_);
+  scene_->start();
+  renderer_ = std::make_unique<render::Renderer>(catalog_, dir_);
+  renderer_->set_raster_threads(4);
+  render::ScreenCompositor screen(*renderer_, *scene_);
+  constexpr int kW = 270, kH = 480;
+  Surface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH));
+  const Viewport vp = screen.fit(kW, kH);
+  render::NextScreenAhead ahead(*renderer_);
+  screen.compose(s, vp);
+  ahead.after_frame(*scene_, kW, kH, vp);
+  scene_->root().show_frame(2);
+  scene_->root().at("l3").set_color(scene::ColorSettings{0.5, 1, 1, 1, 0, 40, 0, 0});
+  screen.compose(s, vp);
+  const size_t held = renderer_->cache_bytes();
+  ahead.after_frame(*scene_, kW, kH, vp);
+  const size_t kept = renderer_->cache_bytes();
+  EXPECT_LT(kept, held) << "the first frame's raster stayed";
+
+  const size_t before = renderer_->rasterized();
+  screen.invalidate();
+  screen.compose(s, vp);
+  EXPECT_EQ(renderer_->rasterized(), before) << "a raster the second frame shows was dropped";
+  EXPECT_EQ(renderer_->cache_bytes(), kept) << "a recoloured copy the second frame shows was dropped";
+  scene_->root().show_frame(1);
+  screen.compose(s, vp);
+  EXPECT_EQ(renderer_->rasterized(), before + 1) << "the first frame's raster was kept";
+}
+
+// While the screen stands still, its look at the other zoom is made ahead: the press that zooms
+// then makes no raster and draws what it draws without. The look leaves the scene as it found
+// it, and a press that comes before the work ahead is done draws the same.
+TEST_F(Compositor, TheOtherZoomIsMadeAheadWhileTheScreenStandsStill) {
+  build({});
+  scene::ClipClass doll;
+  doll.name = "figure";
+  const char* shapes[] = {"square", "half", "disc", "sliver", "word"};
+  for (int i = 0; i < 10; ++i) {
+    scene::Placement p;
+    p.name = "l" + std::to_string(i);
+    p.clip_class = std::string("show_") + shapes[i % 5];
+    p.pose.x = 17.25 * i;
+    p.pose.y = 23.5 * i;
+    doll.placements.push_back(p);
+  }
+  catalog_.add_class(doll);
+  scene::ClipClass root;
+  root.name = "app_root";
+  scene::Placement p;
+  p.name = "doll";
+  p.clip_class = "figure";
+  p.pose.x = 40;
+  p.pose.y = 60;
+  root.placements.push_back(p);
+  catalog_.add_class(root);
+  constexpr int kW = 270, kH = 480;
+  enum Run { kNone, kWaited, kPressedAtOnce };
+  std::vector<uint32_t> frames[3];
+  size_t made[3] = {};
+  for (int run : {kNone, kWaited, kPressedAtOnce}) {
+    scene_ = std::make_unique<scene::Scene>(catalog_);
+    scene_->start();
+    renderer_ = std::make_unique<render::Renderer>(catalog_, dir_);
+    renderer_->set_raster_threads(4);
+    render::ScreenCompositor screen(*renderer_, *scene_);
+    Surface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH));
+    const Viewport vp = screen.fit(kW, kH);
+    screen.compose(s, vp);
+    (void)renderer_->verify_drawings();
+    render::OtherZoomAhead ahead(*renderer_, {"doll", 1, 2});
+    if (run != kNone) {
+      ahead.when_idle(*scene_, kW, kH, vp);
+      EXPECT_FALSE(screen.stale(kW, kH, vp)) << "the look ahead left the screen to be drawn again";
+      EXPECT_EQ(clip("doll").pose().scale_x, 1.0) << "the look ahead left the zoom changed";
+    }
+    if (run == kWaited) renderer_->wait_ahead();
+    const size_t before = renderer_->rasterized();
+    clip("doll").set_scale(2, 2);
+    screen.compose(s, vp);
+    made[run] = renderer_->rasterized() - before;
+    const auto* px = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s));
+    frames[run].assign(px, px + kW * kH);
+  }
+  EXPECT_GE(made[kNone], 5u) << "without the zoom made ahead, the frame makes its rasters";
+  EXPECT_EQ(made[kWaited], 0u) << "rasters the zoom made although they were asked for ahead";
+  EXPECT_TRUE(frames[kNone] == frames[kWaited])
+      << "the zoom made ahead differs from the one made on the spot";
+  EXPECT_TRUE(frames[kNone] == frames[kPressedAtOnce]) << "a zoom pressed during the work ahead differs";
 }
 
 }  // namespace
