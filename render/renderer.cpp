@@ -512,6 +512,17 @@ void Renderer::clear_cache() {
   impl_->cache.clear();
 }
 
+size_t Renderer::cached_bytes(const std::vector<DrawItem>& items) {
+  std::unordered_set<RasterKey, RasterKeyHash> counted;
+  size_t bytes = 0;
+  for (const DrawItem& item : items) {
+    RasterKey key = raster_key(item);
+    if (const Raster* r = impl_->cache.peek(key); r && counted.insert(std::move(key)).second)
+      bytes += raster_bytes(*r);
+  }
+  return bytes;
+}
+
 void Renderer::keep_only(const std::vector<DrawItem>& items) {
   std::unordered_set<RasterKey, RasterKeyHash> shown;
   for (const DrawItem& item : items) shown.insert(raster_key(item));

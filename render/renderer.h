@@ -92,6 +92,8 @@ class Renderer {
   [[nodiscard]] size_t cache_bound() const;
   /// Bytes held by cached rasters now.
   [[nodiscard]] size_t cache_bytes() const;
+  /// Bytes of the cached rasters that items are painted from, in their own colours (each once).
+  [[nodiscard]] size_t cached_bytes(const std::vector<DrawItem>& items);
   /// Rasters made by librsvg so far (cache misses), for tests and benchmarks.
   [[nodiscard]] size_t rasterized() const;
   /// Rasters painted by the last draw().

@@ -194,8 +194,7 @@ var dressupLists = (() => {
 // The lists come in two bundles: the start one, which the first frame waits for, and the rest,
 // asked for once a drawing needs it (the game asks for every art file after its first frame).
 // Each worker is given every bundle as it arrives, so none has to wait for one when a raster
-// comes; a raster is handed on at once, while the page goes on drawing its frame, to the
-// worker with the fewest pixels left to paint.
+// comes; the rasters asked for in one of the page's tasks are handed on in the next (handOn).
 dressupLists.Pool = class {
   constructor(script, done, size) {
     this.script = script;
@@ -205,6 +204,8 @@ dressupLists.Pool = class {
     this.given = []; // the bundles' bytes, in the order the workers were given them
     this.workers = [];
     this.held = []; // answers not yet handed on
+    this.asked = []; // rasters not yet handed on
+    this.turn = null;
     this.holding = null;
     this.replaced = 0;
     this.local = !dressupLists.Pool.workersPaint(); // the page paints, the workers cannot
@@ -212,6 +213,8 @@ dressupLists.Pool = class {
     // slow themselves by this factor.
     this.slowdown = globalThis.dressupPainterSlowdown || 1;
     if (this.local) return;
+    this.turn = new MessageChannel();
+    this.turn.port1.onmessage = () => this.handOn();
     const cores = (typeof navigator !== 'undefined' && navigator.hardwareConcurrency) || 2;
     const n = size || Math.min(4, Math.max(2, cores - 1)); // one core for the page and the game
     for (let k = 0; k < n; k++) this.workers.push(this.start());
@@ -332,23 +335,37 @@ dressupLists.Pool = class {
       });
       return;
     }
-    let w = this.workers[0];
-    for (const o of this.workers) if (o.load < w.load) w = o;
-    if (w.pending.size === 0) w.heard = performance.now();
-    w.pending.set(req.handle, req);
-    w.load += dressupLists.Pool.cost(req);
-    w.worker.postMessage({
-      type: 'raster',
-      handle: req.handle,
-      file: req.file,
-      id: req.id,
-      sx: req.sx,
-      sy: req.sy,
-      tx: req.tx,
-      ty: req.ty,
-      w: req.w,
-      h: req.h,
-    });
+    this.asked.push(req);
+    if (this.asked.length === 1) this.turn.port2.postMessage(0);
+  }
+
+  // Hands on the rasters asked for since the last turn, largest first, each to the painter
+  // with the fewest pixels left. Not at once: the page's frame is drawn in the same task as the
+  // asking, and Chromium's painting in workers waits while the page's thread works (a zoom's
+  // rasters took three to four times the painters' time painted beside its stretched frame, and
+  // came no sooner).
+  handOn() {
+    const asked = this.asked.sort((a, b) => dressupLists.Pool.cost(b) - dressupLists.Pool.cost(a));
+    this.asked = [];
+    for (const req of asked) {
+      let w = this.workers[0];
+      for (const o of this.workers) if (o.load < w.load) w = o;
+      if (w.pending.size === 0) w.heard = performance.now();
+      w.pending.set(req.handle, req);
+      w.load += dressupLists.Pool.cost(req);
+      w.worker.postMessage({
+        type: 'raster',
+        handle: req.handle,
+        file: req.file,
+        id: req.id,
+        sx: req.sx,
+        sy: req.sy,
+        tx: req.tx,
+        ty: req.ty,
+        w: req.w,
+        h: req.h,
+      });
+    }
     this.watch();
   }
 
