@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/scene_stack.h"
+#include "scene/figure_parts.h"
 
 namespace render {
 
@@ -37,12 +38,14 @@ scene::ColorSettings child_color(const scene::ColorSettings& above, const scene:
 struct Walker {
   int width, height;
   const scene::Clip* held;
+  const scene::Clip* stage;
   InkSource& ink;
   std::vector<DrawItem>& out;
 
-  void clip(const scene::Clip& c, const Xform& t, const scene::ColorSettings& color, bool control) {
-    control = control || c.listens(scene::Event::kPress) || c.listens(scene::Event::kClick);
-    if (c.drawing()) drawing(*c.drawing(), t, color, control);
+  void clip(const scene::Clip& c, const Xform& t, const scene::ColorSettings& color, bool later) {
+    if (&c == stage) later = false;
+    later = later || c.listens(scene::Event::kPress) || c.listens(scene::Event::kClick);
+    if (c.drawing()) drawing(*c.drawing(), t, color, later);
     for (const auto& k : c.children()) {
       if (!k->visible()) continue;
       const scene::Pose& p = k->pose();
@@ -54,14 +57,14 @@ struct Walker {
         shade.red_mul = shade.green_mul = shade.blue_mul = kPressedShade;
         kc = shade.concat(kc);
       }
-      clip(*k, kt, kc, control);
+      clip(*k, kt, kc, later);
     }
   }
 
-  void drawing(const scene::Drawing& d, const Xform& t, const scene::ColorSettings& color, bool control) {
+  void drawing(const scene::Drawing& d, const Xform& t, const scene::ColorSettings& color, bool later) {
     DrawItem item;
     item.path = color_path(color);
-    item.control = control;
+    item.later = later;
     if (item.path == ColorPath::kSkip) return;
     item.drawing = &d;
     item.sx = t.sx;
@@ -109,8 +112,10 @@ ColorPath color_path(const scene::ColorSettings& c) {
 
 void walk(const scene::Clip& clip, const Viewport& vp, int width, int height, const scene::Clip* held,
           InkSource& ink, std::vector<DrawItem>& out) {
-  Walker w{width, height, held, ink, out};
-  w.clip(clip, Xform{vp.offset_x, vp.offset_y, vp.scale, vp.scale}, scene::ColorSettings{}, false);
+  // Where there is a stage, all that lies outside it may come later; within it, only controls.
+  const scene::Clip* stage = clip.find(scene::kStagePath);
+  Walker w{width, height, held, stage, ink, out};
+  w.clip(clip, Xform{vp.offset_x, vp.offset_y, vp.scale, vp.scale}, scene::ColorSettings{}, stage != nullptr);
 }
 
 Viewport fit(int width, int height, int logical_width, int logical_height) {

@@ -82,9 +82,12 @@ struct DrawItem {
   PixelRect bounds;  ///< the pixels its raster can cover, relative to the placement pixel
   scene::ColorSettings color;
   ColorPath path = ColorPath::kPlain;
-  /// Inside a clip that listens for presses or clicks (a button, a swatch): a painter that makes
-  /// its rasters in the background may show the rest of the screen while this one is made.
-  bool control = false;
+  /// May come a frame later: a painter that makes its rasters in the background may show the
+  /// rest of the screen while this one is made. Everything outside the stage (the panels, their
+  /// decorations, the buttons) is, and inside a clip that listens for presses or clicks (a
+  /// swatch, a button); the stage's figure and background, which a shuffle or a style changes
+  /// together, are not, so that they change whole.
+  bool later = false;
 };
 
 /// A held control is drawn a little darker.

@@ -8,6 +8,8 @@
 
 namespace scene {
 
+/// The path of the stage: the figure and its background.
+inline constexpr std::string_view kStagePath = "scenario";
 /// The path of the figure.
 inline constexpr std::string_view kDollPath = "scenario.doll";
 

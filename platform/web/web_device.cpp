@@ -225,11 +225,12 @@ void WebDevice::Impl::draw() {
   held_back->sharp = game_ready && ads_ready;
   // The previous frame stays until this one can be shown whole, if need be from rasters of its
   // drawings at other scales (a zoom) while its own are made. A press is answered at once: once
-  // a screen is up, a control whose raster is still being made (a panel's swatch) comes in a
-  // frame later; the rest, the figure above all, changes whole.
-  const bool controls_later = shown.has_value();
-  if (!held_back->sharp && !(painter->presentable(held_back->plan.items, controls_later) &&
-                             painter->presentable(held_back->ad_items, controls_later)))
+  // a screen is up, what lies outside the stage (a panel, its decorations and swatches, a
+  // button) comes in a frame later if its raster is still being made; the stage, the figure
+  // above all, changes whole.
+  const bool allow_later = shown.has_value();
+  if (!held_back->sharp && !(painter->presentable(held_back->plan.items, allow_later) &&
+                             painter->presentable(held_back->ad_items, allow_later)))
     return;
   rasters_came = false;
   paint(*held_back);

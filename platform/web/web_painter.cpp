@@ -204,9 +204,9 @@ bool WebPainter::ready(const std::vector<render::DrawItem>& items) {
   return all;
 }
 
-bool WebPainter::presentable(const std::vector<render::DrawItem>& items, bool controls_later) {
+bool WebPainter::presentable(const std::vector<render::DrawItem>& items, bool allow_later) {
   for (const auto& item : items)
-    if (!(controls_later && item.control) && !source(item).entry) return false;
+    if (!(allow_later && item.later) && !source(item).entry) return false;
   return true;
 }
 

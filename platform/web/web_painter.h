@@ -49,9 +49,9 @@ class WebPainter : public render::InkSource {
   /// drawings that have no raster at any other scale.
   bool ready(const std::vector<render::DrawItem>& items);
   /// Whether every item can be painted now, from its own raster or one of the same drawing at
-  /// another scale or phase; with controls_later, a control (render::DrawItem::control) may
-  /// instead be left out until its raster comes.
-  bool presentable(const std::vector<render::DrawItem>& items, bool controls_later = false);
+  /// another scale or phase; with allow_later, an item that may come later
+  /// (render::DrawItem::later) may instead be left out until its raster comes.
+  bool presentable(const std::vector<render::DrawItem>& items, bool allow_later = false);
   /// Starts painting canvas `target` (0: the screen) at width x height device pixels.
   void begin(int target, int width, int height);
   /// Fills a rectangle of the target with an opaque colour (0xRRGGBB).

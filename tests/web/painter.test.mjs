@@ -131,33 +131,44 @@ test('a zoom shows the figure at its new scale at once, stretched from the raste
   await s.still('zoom1', 10000, (img) => rmse(img, before_zoom, kFigure) < 0.004);
 });
 
-test("a category's first press shows its panel at once and its swatches as they come, the figure untouched", async () => {
-  const pages = category_pages(s.layout);
-  const before_press = await s.still('before-category');
-  await record_frames(s.page);
-  const frames = await without_painters(
-    s.page,
-    pages[0].buttons[1],
-    "the category's frame waited for its swatches' rasters: no frame came without them"
-  );
-  const first = frames.find((f) => !f.sharp),
-    sharp = frames.at(-1);
-  keep(s, 'category-first-frame', first);
-  keep(s, 'category-sharp', sharp);
-  const panel = rmse(first, before_press, kPanel),
-    swatches = rmse(first, sharp, kPanel);
-  assert.ok(panel > 0.02, `the first frame shows the panel before (RMSE ${panel.toFixed(3)})`);
-  assert.ok(
-    swatches > 0.02,
-    `the swatches were drawn before their rasters came (RMSE ${swatches.toFixed(3)})`
-  );
-  for (const f of frames) {
-    const d = rmse(f, before_press, kFigure);
-    assert.ok(d < 0.002, `a frame of the press changed the figure (RMSE ${d.toFixed(4)})`);
-  }
-  const after_press = await s.still('category-after');
-  assert.ok(rmse(after_press, sharp, kPanel) < 0.005, 'the sharp frame is not the last');
-});
+// A category's first press, none of its panel's rasters made yet: its swatches (hairs_hl), and
+// a panel with a decoration of its own beside them (eyes: its page dots).
+for (const which of [1, 2]) {
+  test(`a category's first press (button ${which}) shows its panel at once and the rest as it comes, the figure untouched`, async () => {
+    const pages = category_pages(s.layout);
+    const name = pages[0].names[which];
+    const before_press = await s.still(`before-${name}`);
+    await record_frames(s.page);
+    const frames = await without_painters(
+      s.page,
+      pages[0].buttons[which],
+      `${name}'s frame waited for its panel's rasters: no frame came without them`
+    );
+    const first = frames.find((f) => !f.sharp),
+      sharp = frames.at(-1);
+    keep(s, `${name}-first-frame`, first);
+    keep(s, `${name}-sharp`, sharp);
+    const panel = rmse(first, before_press, kPanel),
+      rest = rmse(first, sharp, kPanel);
+    assert.ok(
+      panel > 0.02,
+      `${name}: the first frame shows the panel before (RMSE ${panel.toFixed(3)})`
+    );
+    assert.ok(
+      rest > 0.02,
+      `${name}: the panel was drawn whole before its rasters came (RMSE ${rest.toFixed(3)})`
+    );
+    for (const f of frames) {
+      const d = rmse(f, before_press, kFigure);
+      assert.ok(
+        d < 0.002,
+        `${name}: a frame of the press changed the figure (RMSE ${d.toFixed(4)})`
+      );
+    }
+    const after_press = await s.still(`${name}-after`);
+    assert.ok(rmse(after_press, sharp, kPanel) < 0.005, `${name}: the sharp frame is not the last`);
+  });
+}
 
 test('a painter that fails or is lost is replaced and the rasters it held are painted again', async () => {
   const start = await s.page.evaluate(() => {
