@@ -2,6 +2,7 @@
 // painter could otherwise get wrong on its own: order, hiding, culling, windows, phases, colours.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -138,6 +139,53 @@ TEST(ScreenPlan, LetterboxesTheGameAndWalksItsOwnPixels) {
   EXPECT_TRUE(plan.items.back().windowed);
   EXPECT_EQ(plan.items.back().window.x1, 10);
   EXPECT_NE(render::stamp(s, 300, 200, vp), render::stamp(s, 301, 200, vp));
+}
+
+// Once a screen is up, a painter may leave out what may come later while its raster is made; the
+// stage's own drawings must not be among them, or a shuffle would show a half-changed figure.
+TEST(WalkLater, AllButTheStageMayComeLaterAndControlsEverywhere) {
+  const char* tree = R"({
+    "root": "root",
+    "drawings": {"panel": {"file": "art/x.svg"}, "fig": {"file": "art/x.svg"},
+                 "swatch": {"file": "art/x.svg", "hit": [0, 0, 10, 10]}},
+    "classes": {
+      "root": {"frames": 1, "items": [
+        {"name": "panel", "drawing": "panel"},
+        {"name": "%s", "class": "stage"},
+        {"name": "swatch", "drawing": "swatch", "x": 20}
+      ]},
+      "stage": {"frames": 1, "items": [
+        {"name": "fig", "drawing": "fig"},
+        {"name": "btn", "drawing": "swatch", "x": 40}
+      ]}
+    }
+  })";
+  struct Case {
+    std::string stage_name;
+    std::map<std::string, bool> later;  // by the clip's name
+  };
+  const Case cases[] = {
+      {"scenario", {{"panel", true}, {"fig", false}, {"btn", true}, {"swatch", true}}},
+      // Without a stage (an ad, a screen of its own) only the controls may.
+      {"other", {{"panel", false}, {"fig", false}, {"btn", true}, {"swatch", true}}},
+  };
+  for (const Case& c : cases) {
+    char json[2048];
+    std::snprintf(json, sizeof json, tree, c.stage_name.c_str());
+    scene::Catalog cat = scene::parse_manifest(json, "test.json");
+    scene::Scene s(cat);
+    s.start();
+    scene::Clip& stage = *s.root().child(c.stage_name);
+    stage.child("btn")->on(scene::Event::kPress, "pick", [](scene::Clip&) {});
+    s.root().child("swatch")->on(scene::Event::kClick, "pick", [](scene::Clip&) {});
+    SquareInk ink;
+    std::vector<render::DrawItem> out;
+    render::walk(s.root(), render::Viewport{}, 100, 100, nullptr, ink, out);
+    ASSERT_EQ(out.size(), 4u) << c.stage_name;
+    const char* names[] = {"panel", "fig", "btn", "swatch"};
+    for (size_t i = 0; i < out.size(); ++i)
+      EXPECT_EQ(out[i].later, c.later.at(names[i])) << c.stage_name << ": " << names[i];
+  }
 }
 
 }  // namespace
