@@ -37,6 +37,28 @@ var dressupLists = (() => {
 
   const colour = (r, g, b, a) => `rgba(${r},${g},${b},${a / 255})`;
 
+  // Lists and bundles both open with a four-byte tag that says which they are.
+  function expectTag(r, bytes, tag, what) {
+    if (bytes.length < 4 || String.fromCharCode(r.byte(), r.byte(), r.byte(), r.byte()) !== tag)
+      throw new Error(`it is not ${what}`);
+  }
+
+  // The table of contents of a list or a bundle: each part's name and its size in bytes, the
+  // parts following the table in its order.
+  function readSizes(r, bytes) {
+    const count = r.varint(),
+      sizes = [];
+    const text = new TextDecoder();
+    for (let k = 0; k < count; k++) {
+      const n = r.varint();
+      if (r.at + n > bytes.length) throw new Error('it ends too soon');
+      const name = text.decode(bytes.subarray(r.at, r.at + n));
+      r.at += n;
+      sizes.push([name, r.varint()]);
+    }
+    return sizes;
+  }
+
   // One art file's lists: the index is read at once, a drawing when it is first painted.
   class ListFile {
     constructor(name, bytes) {
@@ -45,22 +67,9 @@ var dressupLists = (() => {
       this.ranges = new Map(); // id -> [start, end] of its body
       this.decoded = new Map(); // id -> its fills, once painted
       const r = new Reader(bytes, 0, bytes.length);
-      if (
-        bytes.length < 4 ||
-        String.fromCharCode(r.byte(), r.byte(), r.byte(), r.byte()) !== 'DLS1'
-      )
-        throw new Error('it is not a display list');
+      expectTag(r, bytes, 'DLS1', 'a display list');
       this.steps = r.varint();
-      const count = r.varint(),
-        sizes = [];
-      const text = new TextDecoder();
-      for (let k = 0; k < count; k++) {
-        const n = r.varint();
-        if (r.at + n > bytes.length) throw new Error('it ends too soon');
-        const id = text.decode(bytes.subarray(r.at, r.at + n));
-        r.at += n;
-        sizes.push([id, r.varint()]);
-      }
+      const sizes = readSizes(r, bytes);
       let at = r.at;
       for (const [id, size] of sizes) {
         this.ranges.set(id, [at, at + size]);
@@ -130,18 +139,8 @@ var dressupLists = (() => {
   /// The list files of a bundle (lists/format.mjs), by art file.
   function readBundle(bytes) {
     const r = new Reader(bytes, 0, bytes.length);
-    if (bytes.length < 4 || String.fromCharCode(r.byte(), r.byte(), r.byte(), r.byte()) !== 'DLB1')
-      throw new Error('it is not a bundle of display lists');
-    const count = r.varint(),
-      sizes = [];
-    const text = new TextDecoder();
-    for (let k = 0; k < count; k++) {
-      const n = r.varint();
-      if (r.at + n > bytes.length) throw new Error('it ends too soon');
-      const file = text.decode(bytes.subarray(r.at, r.at + n));
-      r.at += n;
-      sizes.push([file, r.varint()]);
-    }
+    expectTag(r, bytes, 'DLB1', 'a bundle of display lists');
+    const sizes = readSizes(r, bytes);
     const files = new Map();
     let at = r.at;
     for (const [file, size] of sizes) {

@@ -349,10 +349,7 @@ TEST_F(Compositor, TheRootsNextFrameIsMadeAheadWhileItsFirstShows) {
   std::vector<uint32_t> frames[2];
   size_t made[2] = {};
   for (int run = 0; run < 2; ++run) {
-    scene_ = std::make_unique<scene::Scene>(catalog_);
-    scene_->start();
-    renderer_ = std::make_unique<render::Renderer>(catalog_, dir_);
-    renderer_->set_raster_threads(4);
+    restart(4);
     render::ScreenCompositor screen(*renderer_, *scene_);
     Surface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH));
     const Viewport vp = screen.fit(kW, kH);
@@ -382,10 +379,7 @@ TEST_F(Compositor, TheRootsNextFrameIsMadeAheadWhileItsFirstShows) {
 TEST_F(Compositor, TheFirstFramesRastersGoOnceTheSecondShows) {
   build({});
   add_two_frame_root(catalog_);
-  scene_ = std::make_unique<scene::Scene>(catalog_);
-  scene_->start();
-  renderer_ = std::make_unique<render::Renderer>(catalog_, dir_);
-  renderer_->set_raster_threads(4);
+  restart(4);
   render::ScreenCompositor screen(*renderer_, *scene_);
   constexpr int kW = 270, kH = 480;
   Surface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH));
@@ -442,10 +436,7 @@ TEST_F(Compositor, TheOtherZoomIsMadeAheadWhileTheScreenStandsStill) {
   std::vector<uint32_t> frames[3];
   size_t made[3] = {};
   for (int run : {kNone, kWaited, kPressedAtOnce}) {
-    scene_ = std::make_unique<scene::Scene>(catalog_);
-    scene_->start();
-    renderer_ = std::make_unique<render::Renderer>(catalog_, dir_);
-    renderer_->set_raster_threads(4);
+    restart(4);
     render::ScreenCompositor screen(*renderer_, *scene_);
     Surface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH));
     const Viewport vp = screen.fit(kW, kH);

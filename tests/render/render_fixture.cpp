@@ -41,6 +41,13 @@ void Stage::TearDownTestSuite() {
   std::filesystem::remove_all(dir_);
 }
 
+void Stage::restart(int raster_threads) {
+  scene_ = std::make_unique<scene::Scene>(catalog_);
+  scene_->start();
+  renderer_ = std::make_unique<render::Renderer>(catalog_, dir_);
+  renderer_->set_raster_threads(raster_threads);
+}
+
 void Stage::build(const std::vector<Item>& items, size_t cache_bytes) {
   for (const char* id : {"square", "half", "disc", "sliver", "word", "clipped"}) {
     scene::Drawing d;

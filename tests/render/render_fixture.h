@@ -46,6 +46,9 @@ class Stage : public ::testing::Test {
   static void TearDownTestSuite();
   /// Builds the root (540x960 logical) with these children in order, bottom first, and starts it.
   void build(const std::vector<Item>& items, size_t cache_bytes = 64u << 20);
+  /// Starts a new scene on the catalog as it now stands, drawn by a new renderer (cache as the
+  /// screen sizes it) on `raster_threads` threads: each run of a test then begins cold.
+  void restart(int raster_threads);
   scene::Clip& clip(const std::string& path) { return scene_->root().at(path); }
   /// A new white w x h surface with the root drawn at vp; the test owns it.
   cairo_surface_t* draw_root(int w, int h, const render::Viewport& vp = {});
