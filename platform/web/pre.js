@@ -7,6 +7,7 @@ var dressupPage = {
   targets: new Map(), // 0: the screen; others: pictures being made
   images: new Map(), // rasters and their tinted copies, by handle
   lists: new Map(), // art file -> promise of its display lists
+  art: null, // the promise that every art file is in (artIn)
   pool: null, // the painters
   timer: null,
   timerAt: Infinity,
@@ -166,8 +167,9 @@ var dressupPage = {
   // ---- Sound: the browser lets it start only after a touch or a key ----
   // Making the sound's context takes the page's thread some 50 ms on a first visit, so it is
   // made once the page is idle after its start (or at the first touch, if that comes sooner),
-  // and the tune is fetched and decoded after it; until then the channels only keep their
-  // volumes.
+  // and the tune is fetched and decoded after it and after the art: on a slow first visit the
+  // tune's half megabyte would share the network with the lists the title waits for, and no
+  // tune is heard before a touch anyway. Until then the channels only keep their volumes.
   loadMusic(file) {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
@@ -190,7 +192,7 @@ var dressupPage = {
     // The game plays on without its tune: a fault of it is a notice, and the tune stays silent.
     a.buffers.set(
       file,
-      a.ready
+      Promise.all([a.ready, this.artIn()])
         .then(() => window.dressupFetch(source, what))
         .then((bytes) => {
           const cut = this.cutShort(bytes);
@@ -318,7 +320,16 @@ var dressupPage = {
           this.loaded.set(f, list);
         })
       )
-    ).then(() => Module._web_art_checked());
+    ).then(() => {
+      this.artIn();
+      this.artArrived();
+      Module._web_art_checked();
+    });
+  },
+  // Resolves once every art file is in or has said why it is not.
+  artIn() {
+    if (!this.art) this.art = new Promise((ok) => (this.artArrived = ok));
+    return this.art;
   },
   loaded: new Map(),
   hasDrawing(file, id) {

@@ -17,7 +17,6 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import zlib from 'node:zlib';
 
-import compression from 'compression';
 import send from 'send';
 
 import { app_file_list } from '../../platform/web/pwa/app-files.mjs';
@@ -43,6 +42,7 @@ const kTypes = {
   '.css': 'text/css; charset=utf-8',
   '.txt': 'text/plain; charset=utf-8',
 };
+const kOctets = 'application/octet-stream';
 // What a web server compresses: text, the wasm, and the packed manifest and the display lists
 // (binary, but they shrink to less than half); pictures and sound are compressed already.
 const kCompressible =
@@ -70,6 +70,7 @@ function app_names(base) {
     ));
   return {
     relist,
+    list: () => [...names],
     async has(name) {
       if (names.has(name)) return true;
       if (Date.now() - listed_at >= kRelistMs) await relist();
@@ -107,22 +108,59 @@ function count_bytes(req, res, record) {
   };
 }
 
+// The encoding a compressing server answers with: brotli where the browser takes it, else gzip.
+function chosen(req) {
+  const told = String(req.headers['accept-encoding'] ?? '')
+    .split(',')
+    .map((e) => e.trim().split(';')[0].toLowerCase());
+  return told.includes('br') ? 'br' : told.includes('gzip') ? 'gzip' : null;
+}
+
+// Compressed bodies made once per file and kept, as a publisher's server keeps them made ahead:
+// brotli at its best takes seconds over the 1.7 MB of display lists, a wait that a server
+// compressing each answer anew would add to every first visit. The brotli bodies of the files
+// listed are made before the server answers.
+function packer() {
+  const made = new Map();
+  const make = { br: zlib.brotliCompress, gzip: zlib.gzip };
+  const options = {
+    br: { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: zlib.constants.BROTLI_MAX_QUALITY } },
+    gzip: { level: 9 },
+  };
+  const body = async (file, encoding) => {
+    const { mtimeMs, size } = await fs.promises.stat(file);
+    const key = `${encoding} ${mtimeMs} ${size} ${file}`;
+    if (!made.has(key))
+      made.set(
+        key,
+        fs.promises
+          .readFile(file)
+          .then(
+            (bytes) =>
+              new Promise((ok, fail) =>
+                make[encoding](bytes, options[encoding], (err, out) => (err ? fail(err) : ok(out)))
+              )
+          )
+      );
+    return made.get(key);
+  };
+  const ahead = (base, names) =>
+    Promise.all(
+      names
+        .filter((n) => kCompressible.test(kTypes[path.extname(n).toLowerCase()] ?? kOctets))
+        .map((n) => body(path.join(base, n), 'br'))
+    );
+  return { body, ahead };
+}
+
 /// Serves the app's files of a folder on 127.0.0.1 (a free port unless told); resolves once it
 /// listens.
 export async function serve(root, { port = 0, compress = false, hold = null } = {}) {
   const base = fs.realpathSync(root);
   const names = app_names(base);
   await names.relist();
-  const squeeze = compress
-    ? compression({
-        threshold: 0,
-        filter: (req, res) => kCompressible.test(String(res.getHeader('Content-Type') ?? '')),
-        level: 9,
-        brotli: {
-          params: { [zlib.constants.BROTLI_PARAM_QUALITY]: zlib.constants.BROTLI_MAX_QUALITY },
-        },
-      })
-    : null;
+  const squeeze = compress ? packer() : null;
+  if (squeeze) await squeeze.ahead(base, names.list());
   const log = [];
   let hosts = [];
 
@@ -149,24 +187,30 @@ export async function serve(root, { port = 0, compress = false, hold = null } = 
     const file = await inside(base, name);
     if (!file) return answer(res, 404, {}, 'not found');
     if (hold) await hold(req, record);
-    res.setHeader(
-      'Content-Type',
-      kTypes[path.extname(file).toLowerCase()] ?? 'application/octet-stream'
-    );
+    res.setHeader('Content-Type', kTypes[path.extname(file).toLowerCase()] ?? kOctets);
     res.setHeader('Cache-Control', 'no-cache');
-    const go = () =>
-      send(req, encodeURIComponent(path.basename(file)), {
-        root: path.dirname(file),
-        dotfiles: 'allow',
-        index: false,
-        etag: false,
-        lastModified: false,
-        cacheControl: false,
-      })
-        .on('error', (err) => answer(res, err.status ?? 500, {}, 'not found'))
-        .pipe(res);
-    if (squeeze) squeeze(req, res, go);
-    else go();
+    const type = String(res.getHeader('Content-Type'));
+    const encoding = squeeze && kCompressible.test(type) ? chosen(req) : null;
+    if (encoding) {
+      const body = await squeeze.body(file, encoding);
+      res.writeHead(200, {
+        'Content-Encoding': encoding,
+        'Content-Length': body.length,
+        Vary: 'Accept-Encoding',
+      });
+      return res.end(req.method === 'HEAD' ? undefined : body);
+    }
+    if (squeeze) res.setHeader('Vary', 'Accept-Encoding');
+    send(req, encodeURIComponent(path.basename(file)), {
+      root: path.dirname(file),
+      dotfiles: 'allow',
+      index: false,
+      etag: false,
+      lastModified: false,
+      cacheControl: false,
+    })
+      .on('error', (err) => answer(res, err.status ?? 500, {}, 'not found'))
+      .pipe(res);
   };
 
   const server = http.createServer((req, res) => {
