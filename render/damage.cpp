@@ -6,6 +6,8 @@
 #include <limits>
 #include <unordered_set>
 
+#include "render/raster_cache.h"
+
 namespace render {
 
 namespace {
@@ -34,7 +36,7 @@ int64_t waste(const PixelRect& a, const PixelRect& b) {
 // Equal for items that paint alike (same_paint), and seldom for others.
 size_t paint_hash(const DrawItem& i) {
   size_t h = std::hash<const void*>{}(i.drawing);
-  auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+  auto mix = [&h](size_t v) { hash_mix(h, v); };
   for (int v : {i.x, i.y, i.phase_x, i.phase_y}) mix(std::hash<int>{}(v));
   const scene::ColorSettings& c = i.color;
   for (double v : {i.sx, i.sy, c.red_mul, c.green_mul, c.blue_mul, c.alpha_mul, c.red_off, c.green_off,
@@ -104,14 +106,6 @@ bool match(const std::vector<DrawItem>& a, const std::vector<DrawItem>& b, std::
 }
 
 }  // namespace
-
-PixelRect cut(const PixelRect& a, const PixelRect& b) {
-  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
-}
-
-bool overlap(const PixelRect& a, const PixelRect& b) {
-  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-}
 
 bool same_paint(const DrawItem& a, const DrawItem& b) {
   return a.drawing == b.drawing && a.x == b.x && a.y == b.y && a.phase_x == b.phase_x &&

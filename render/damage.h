@@ -7,11 +7,6 @@
 
 namespace render {
 
-/// The pixels in both a and b.
-[[nodiscard]] PixelRect cut(const PixelRect& a, const PixelRect& b);
-/// Whether a and b share a pixel.
-[[nodiscard]] bool overlap(const PixelRect& a, const PixelRect& b);
-
 /// Whether two items paint the same pixels alike: the same raster (drawing, scale, phase and
 /// window) at the same placement pixel, with the same colour settings (a held control's
 /// darkening among them).

@@ -41,10 +41,15 @@ struct RasterKey {
   return key;
 }
 
+/// Folds v into the hash h (for keys hashed field by field).
+inline void hash_mix(size_t& h, size_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+}
+
 struct RasterKeyHash {
   size_t operator()(const RasterKey& k) const {
     size_t h = std::hash<std::string>{}(k.id);
-    auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    auto mix = [&h](size_t v) { hash_mix(h, v); };
     mix(std::hash<double>{}(k.sx));
     mix(std::hash<double>{}(k.sy));
     mix(static_cast<size_t>(k.phase_x) * 31 + static_cast<size_t>(k.phase_y));

@@ -36,7 +36,6 @@ constexpr int kMaxRasterThreads = 8;
 // 189-193 MB, 3.3-3.7 ms, 21-27 ms; 9 screens 169 MB, 20 ms, 29 ms; 6 screens 151 MB, 31 ms,
 // 33 ms. Below 12 every toggle makes its rasters again. Larger screens are capped at 136 MB, but
 // never below the 5 screens one full-body frame needs (166 MB at 2160x3840).
-constexpr size_t kScreensCached = 12;
 constexpr size_t kScreensOneFrame = 5;
 constexpr size_t kMinCacheBytes = 16u << 20;
 constexpr size_t kMaxCacheBytes = 136u << 20;
@@ -246,19 +245,16 @@ void Renderer::Impl::paint_band(const Band& band, int top, int bottom) {
   }
   // The items are painted into a view of the band's part of the area alone, so that what
   // reaches past the area's edges never shows outside it.
-  PixelRect cut{0, top, band.width, bottom};
-  if (band.ground) {
-    const PixelRect& a = band.ground->area;
-    cut = {std::max(cut.x0, a.x0), std::max(cut.y0, a.y0), std::min(cut.x1, a.x1), std::min(cut.y1, a.y1)};
-  }
-  if (cut.empty()) return;
-  const int cw = cut.x1 - cut.x0, ch = cut.y1 - cut.y0;
+  PixelRect rows{0, top, band.width, bottom};
+  if (band.ground) rows = cut(rows, band.ground->area);
+  if (rows.empty()) return;
+  const int cw = rows.x1 - rows.x0, ch = rows.y1 - rows.y0;
   cairo_surface_t* view = cairo_image_surface_create_for_data(
-      band.data + static_cast<ptrdiff_t>(cut.y0) * band.stride + static_cast<ptrdiff_t>(cut.x0) * 4, format,
+      band.data + static_cast<ptrdiff_t>(rows.y0) * band.stride + static_cast<ptrdiff_t>(rows.x0) * 4, format,
       cw, ch, band.stride);
   cairo_t* cr = cairo_create(view);
   for (const Put& p : frame) {
-    const int x = p.x + band.dx - cut.x0, y = p.y + band.dy - cut.y0;
+    const int x = p.x + band.dx - rows.x0, y = p.y + band.dy - rows.y0;
     if (x >= cw || y >= ch || x + p.w <= 0 || y + p.h <= 0) continue;
     // A surface of this thread's own over the raster's pixels: cairo counts the uses of a
     // surface's pixman image without atomics, so threads must not share one.
@@ -371,7 +367,7 @@ void Renderer::fit_cache_to_screen(int width, int height) {
   if (!impl_->cache_follows_screen || width <= 0 || height <= 0) return;
   const size_t screen = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
   const size_t cap = std::max(kMaxCacheBytes, kScreensOneFrame * screen);
-  impl_->cache.set_max_bytes(std::clamp(kScreensCached * screen, kMinCacheBytes, cap));
+  impl_->cache.set_max_bytes(std::clamp(Renderer::kScreensCached * screen, kMinCacheBytes, cap));
 }
 
 Renderer::~Renderer() = default;

@@ -85,6 +85,9 @@ class Renderer {
 
   /// The cache bound that follows the screen (128 MB until a screen is known).
   static constexpr size_t kCacheFromScreen = 0;
+  /// Screens of rasters a cache that follows the screen holds, where no cap cuts it: both zooms
+  /// of the stage.
+  static constexpr size_t kScreensCached = 12;
   /// Sizes a cache that follows the screen for a screen of width x height device pixels: both
   /// zooms of the whole screen, within a cap for the largest screens.
   void fit_cache_to_screen(int width, int height);

@@ -2,10 +2,6 @@
 
 namespace render {
 
-namespace {
-constexpr size_t kScreensBothZooms = 12;
-}  // namespace
-
 void NextScreenAhead::after_frame(const scene::Scene& game, int width, int height, const Viewport& vp) {
   const int frame = game.root().current_frame();
   if (frame != 1 && shown_frame_ == 1) {
@@ -56,12 +52,13 @@ void OtherZoomAhead::when_idle(scene::Scene& game, int width, int height, const 
   // art cut by clip paths, and left too little for the other zoom, whose first toggle then made
   // a good part of its rasters in its own frame.
   const size_t shown = renderer_->cached_bytes(shown_.items);
-  // Both zooms of the stage take about 12 screens of rasters. A cache capped below that (the
-  // largest screens) loses the one zoom's to the other's at each toggle whatever is made ahead:
-  // at 2160x3840 (a run each), made ahead, the toggle was no faster and 86 MB more stayed resident.
+  // Both zooms of the stage take about the screens a cache that follows the screen holds. A
+  // cache capped below that (the largest screens) loses the one zoom's to the other's at each
+  // toggle whatever is made ahead: at 2160x3840 (a run each), made ahead, the toggle was no
+  // faster and 86 MB more stayed resident.
   const size_t bound = renderer_->cache_bound();
   const size_t screen = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-  if (bound <= shown || bound < kScreensBothZooms * screen) return;
+  if (bound <= shown || bound < Renderer::kScreensCached * screen) return;
   {
     struct Back {
       scene::Scene& game;

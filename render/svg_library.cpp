@@ -194,9 +194,6 @@ Recording& Recording::operator=(Recording&& o) noexcept {
 
 Recording SvgLibrary::record(const std::string& file, const std::string& id, double sx, double sy, double px,
                              double py, const PixelRect* window) {
-  auto cut = [](const PixelRect& a, const PixelRect& b) {
-    return PixelRect{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
-  };
   const Box& box = ink(file, id);
   PixelRect r = device_bounds(box, sx, sy, px, py);
   if (window) r = cut(r, *window);

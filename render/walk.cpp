@@ -80,8 +80,7 @@ struct Walker {
     const PixelRect on_target{-item.x, -item.y, width - item.x, height - item.y};
     if (b.x0 < on_target.x0 || b.y0 < on_target.y0 || b.x1 > on_target.x1 || b.y1 > on_target.y1) {
       item.windowed = true;
-      item.window = {std::max(b.x0, on_target.x0), std::max(b.y0, on_target.y0), std::min(b.x1, on_target.x1),
-                     std::min(b.y1, on_target.y1)};
+      item.window = cut(b, on_target);
     }
     item.bounds = item.windowed ? item.window : b;
     out.push_back(item);

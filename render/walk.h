@@ -2,6 +2,7 @@
 // What a frame draws where, worked out once for every painter: the desktop paints the list with
 // cairo from librsvg's rasters, the browser with its canvas from its own. Nothing here draws, so
 // this needs no graphics library and both builds compile it alike.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -29,6 +30,15 @@ struct PixelRect {
   [[nodiscard]] bool empty() const { return x1 <= x0 || y1 <= y0; }
   bool operator==(const PixelRect&) const = default;
 };
+
+/// The pixels in both a and b.
+[[nodiscard]] inline PixelRect cut(const PixelRect& a, const PixelRect& b) {
+  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+/// Whether a and b share a pixel.
+[[nodiscard]] inline bool overlap(const PixelRect& a, const PixelRect& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
 
 /// Where a clip's coordinates land on a device target: (x, y) goes to device pixel
 /// (offset_x + x * scale, offset_y + y * scale).
