@@ -9,9 +9,8 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { kDevices, launch } from './browser.mjs';
-import { kSite, Session } from './game.mjs';
+import { serve_site, Session } from './game.mjs';
 import { decode_png, worst_tile } from './pixels.mjs';
-import { serve } from './server.mjs';
 
 const kTable = JSON.parse(fs.readFileSync(new URL('./looks.json', import.meta.url), 'utf8'));
 /// Where look_screens wrote the desktop's screens.
@@ -27,14 +26,10 @@ const web = {};
 
 before(async () => {
   assert.ok(
-    kSite && fs.existsSync(`${kSite}/index.html`),
-    `DRESSUP_WEB_SITE=${kSite} holds no built page`
-  );
-  assert.ok(
     kDesktop && fs.existsSync(path.join(kDesktop, 'start.png')),
     `DRESSUP_LOOKS_DIR=${kDesktop} holds no screens`
   );
-  server = await serve(kSite);
+  server = await serve_site();
   browser = await launch();
   s = await Session.open(browser, server, kDevices.desktop, { name: 'looks' });
   await s.to_stage();

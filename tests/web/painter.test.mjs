@@ -3,13 +3,11 @@
 // where workers have no canvas, the same painting on the page itself. (Lists that cannot be had:
 // faults.test.mjs.)
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
 import { after, before, test } from 'node:test';
 
 import { kDevices, launch } from './browser.mjs';
-import { category_pages, keep, kSite, Session } from './game.mjs';
+import { category_pages, keep, serve_site, Session } from './game.mjs';
 import { decode_png, rmse } from './pixels.mjs';
-import { serve } from './server.mjs';
 
 const kFigure = [0, 0, 540, 540];
 // The style panel, above the category bar.
@@ -23,11 +21,7 @@ let server, browser, s;
 const memo = {};
 
 before(async () => {
-  assert.ok(
-    kSite && fs.existsSync(`${kSite}/index.html`),
-    `DRESSUP_WEB_SITE=${kSite} holds no built page`
-  );
-  server = await serve(kSite);
+  server = await serve_site();
   browser = await launch();
   s = await Session.open(browser, server, kDevices.desktop, { name: 'painter' });
   memo.stage = (await s.to_stage()).stage;
