@@ -19,30 +19,13 @@
 #include <thread>
 
 #include "platform/sdl/save_chain.h"
+#include "tests/support/env_var.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::sdl::Choice;
-
-// Sets an environment variable for one test and puts the old value back.
-struct EnvVar {
-  EnvVar(const char* n, const char* value) : name(n) {
-    if (const char* old = std::getenv(n)) saved = old;
-    if (value)
-      ::setenv(n, value, 1);
-    else
-      ::unsetenv(n);
-  }
-  ~EnvVar() {
-    if (saved)
-      ::setenv(name, saved->c_str(), 1);
-    else
-      ::unsetenv(name);
-  }
-  const char* name;
-  std::optional<std::string> saved;
-};
+using testing_support::EnvVar;
 
 // A private session bus of our own.
 struct PrivateBus {
@@ -217,6 +200,16 @@ TEST(Portal, WithoutASessionBusItIsNotTried) {
   EXPECT_EQ(platform::sdl::portal_unusable(), "there is no session bus");
 }
 
+// A dialog's answers, a case a row: test names and failure messages name the case, not its bytes.
+template <typename Case>
+requires requires(const Case& c) {
+  c.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+constexpr auto kCaseName = [](const auto& p) { return std::string(p.param.name); };
+
 struct PortalCase {
   const char* name;
   bool serve;
@@ -224,11 +217,6 @@ struct PortalCase {
   Choice::Kind want;
   const char* path;
 };
-
-// Test names and failure messages name the case, not its bytes.
-void PrintTo(const PortalCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class PortalAnswers : public ::testing::TestWithParam<PortalCase> {};
 
@@ -263,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PortalCase{
                           "NotAFile", true, {0, "https://example.com/x.jpg"}, Choice::kUnavailable, ""},
                       PortalCase{"NoPortalOnTheBus", false, {0, ""}, Choice::kUnavailable, ""}),
-    [](const auto& p) { return std::string(p.param.name); });
+    kCaseName);
 
 // A zenity of our own on PATH: it prints what a player's choice would print and ends with the
 // status a player's choice would give.
@@ -277,11 +265,6 @@ struct ZenityCase {
   Choice::Kind want;
   const char* path;
 };
-
-// Test names and failure messages name the case, not its bytes.
-void PrintTo(const ZenityCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class ZenityAnswers : public ::testing::TestWithParam<ZenityCase> {};
 
@@ -305,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
         ZenityCase{"Cancelled", "exit 1", Choice::kCancelled, ""},
         ZenityCase{"Broken", "echo oops >&2; exit 5", Choice::kUnavailable, ""},
         ZenityCase{"NothingPrinted", "exit 0", Choice::kUnavailable, ""}),
-    [](const auto& p) { return std::string(p.param.name); });
+    kCaseName);
 
 TEST(Zenity, NotInstalledOrNoDisplayIsNotTried) {
   EnvVar path("PATH", "/nonexistent-bin");
