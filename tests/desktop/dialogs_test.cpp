@@ -20,8 +20,11 @@
 
 #include "platform/sdl/save_chain.h"
 #include "tests/support/env_var.h"
+#include "tests/support/named_cases.h"
 
 namespace {
+
+using testing_support::PrintTo;
 
 namespace fs = std::filesystem;
 using platform::sdl::Choice;
@@ -200,16 +203,6 @@ TEST(Portal, WithoutASessionBusItIsNotTried) {
   EXPECT_EQ(platform::sdl::portal_unusable(), "there is no session bus");
 }
 
-// A dialog's answers, a case a row: test names and failure messages name the case, not its bytes.
-template <typename Case>
-requires requires(const Case& c) {
-  c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
-constexpr auto kCaseName = [](const auto& p) { return std::string(p.param.name); };
-
 struct PortalCase {
   const char* name;
   bool serve;
@@ -251,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PortalCase{
                           "NotAFile", true, {0, "https://example.com/x.jpg"}, Choice::kUnavailable, ""},
                       PortalCase{"NoPortalOnTheBus", false, {0, ""}, Choice::kUnavailable, ""}),
-    kCaseName);
+    testing_support::case_name);
 
 // A zenity of our own on PATH: it prints what a player's choice would print and ends with the
 // status a player's choice would give.
@@ -288,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
         ZenityCase{"Cancelled", "exit 1", Choice::kCancelled, ""},
         ZenityCase{"Broken", "echo oops >&2; exit 5", Choice::kUnavailable, ""},
         ZenityCase{"NothingPrinted", "exit 0", Choice::kUnavailable, ""}),
-    kCaseName);
+    testing_support::case_name);
 
 TEST(Zenity, NotInstalledOrNoDisplayIsNotTried) {
   EnvVar path("PATH", "/nonexistent-bin");
