@@ -338,13 +338,10 @@ std::vector<RasterJob> Renderer::Impl::jobs_for(const std::vector<DrawItem>& lis
   size_t bytes = 0;
   for (const DrawItem& item : list) {
     RasterKey key = raster_key(item);
-    if ((for_frame ? cache.find(key) : cache.peek(key)) || planned.count(key)) continue;
-    if (max_bytes != SIZE_MAX) {
-      const size_t most = raster_bytes_bound(item);
-      if (most > max_bytes - bytes) continue;
-      bytes += most;
-    }
-    planned.insert(key);
+    if (for_frame ? cache.find(key) : cache.peek(key)) continue;
+    const size_t most = max_bytes == SIZE_MAX ? 0 : raster_bytes_bound(item);
+    if (most > max_bytes - bytes || !planned.insert(key).second) continue;
+    bytes += most;
     jobs.push_back(
         RasterJob{item.drawing, std::move(key), phase_offset(item.phase_x), phase_offset(item.phase_y), {}});
   }
