@@ -83,6 +83,7 @@ mergeInto(LibraryManager.library, {
     dressupPage.draw(target, handle, alpha, x, y, w, h);
   },
   dressup_shown: function (sharp) {
+    dressupPage.shown();
     const hook = window.dressup;
     if (!hook) return;
     if (!hook.ready) hook.firstFrameMs = performance.now();
