@@ -162,6 +162,15 @@ var dressupPage = {
       observer.observe(canvas);
     }
     if (document.hidden) Module._web_visible(0);
+    // The first frame is planned now, at the size the canvas has (as the observer snaps it where
+    // the pixel ratio gives whole pixels): the observer's first answer comes only with the
+    // page's next frame, and changes nothing where it agrees.
+    const r = canvas.getBoundingClientRect();
+    if (r.width > 0 && r.height > 0) {
+      this.width = snap(r.width);
+      this.height = snap(r.height);
+      Module._web_resize(this.width, this.height);
+    }
   },
 
   // ---- Sound: the browser lets it start only after a touch or a key ----
