@@ -335,6 +335,12 @@ void WebDevice::set_visible(bool visible) {
   turn();
 }
 
+void WebDevice::redraw() {
+  impl_->shown.reset();
+  impl_->held_back.reset();
+  turn();
+}
+
 void WebDevice::back() {
   if (impl_->lifecycle.quit()) return;
   impl_->lifecycle.back();
