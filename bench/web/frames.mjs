@@ -14,10 +14,12 @@
 //   phone-4x-painters: the same, and the painters slowed four times too: each spins after its
 //     work (reading lists, painting a raster) for three times what the work took
 //     (painter.js's dressupPainterSlowdown), as slower cores would take four times as long.
-// A press is timed from its pointerdown (the event's own time stamp), and from its pointerup, to
-// the end of the first frame the game draws after the pointerup (the canvas painted; the browser
-// shows it at its next vsync), and from the pointerdown to the last frame it caused: a shuffle's first frame is the new outfit, a zoom's
-// its figure stretched from the rasters at hand, the sharp figure coming with the last (the
+// A press is timed from its pointerdown (the event's own time stamp) to the end of the first
+// frame the game draws after the pointerup's time stamp (the canvas painted; the browser shows it
+// at its next vsync; it may be the button's own frame, when both events wait in one task), to the
+// frame drawn in or after the release's handling (from the pointerdown and from the pointerup),
+// and to the last frame it caused: a shuffle's first frame is the new outfit, a zoom's release's
+// frame its figure stretched from the rasters at hand, the sharp figure coming with the last (the
 // checks below say which). Frame gaps are the intervals of a requestAnimationFrame loop the script runs from the
 // press to the last frame the press caused; long tasks come from a PerformanceObserver.
 // Usage: node bench/web/frames.mjs [--runs N] [--only desktop-2x|phone|phone-4x|phone-4x-painters]
@@ -142,6 +144,9 @@ function probe() {
     'pointerup',
     (e) => {
       p.up = e.timeStamp;
+      // The frames drawn so far: the press's own (its button down) may come after the release's
+      // time stamp, when both events wait in one task, so the release's frame is told by count.
+      p.up_at = p.frames.length;
     },
     true
   );
@@ -246,7 +251,7 @@ class Game {
       p.long_mark = p.long.length;
       p.decode_mark = p.decodes.length;
       p.paint_mark = p.paints.length;
-      p.down = p.up = null;
+      p.down = p.up = p.up_at = null;
       p.start();
     });
     await this.page.waitForTimeout(50);
@@ -261,7 +266,9 @@ class Game {
           const p = window.__probe,
             f = p.frames.slice(p.mark);
           return (
-            p.up !== null && f.some((t) => t > p.up) && performance.now() - f[f.length - 1] > quiet
+            p.up_at !== null &&
+            p.frames.length > p.up_at &&
+            performance.now() - f[f.length - 1] > quiet
           );
         }, 1000 * slow),
       20000 * slow,
@@ -270,9 +277,9 @@ class Game {
     return this.page.evaluate(() => {
       const p = window.__probe;
       p.running = false;
-      const since = p.frames.slice(p.mark);
-      const frames = since.filter((t) => t > p.down);
+      const frames = p.frames.slice(p.mark).filter((t) => t > p.down);
       const first = frames.find((t) => t > p.up);
+      const released = p.frames[p.up_at];
       const last = frames[frames.length - 1];
       // The loop's intervals from the press to the vsync after the last frame drawn.
       const ticks = p.ticks.filter((t) => t >= p.down - 17 && t <= last + 17);
@@ -282,10 +289,12 @@ class Game {
       const paints = p.paints.slice(p.paint_mark).filter(([t]) => t >= p.down && t <= last);
       return {
         latency: first - p.down,
-        from_up: first - p.up,
+        // The release's own frame (a zoom's figure), from the pointerdown and from the release.
+        released: released - p.down,
+        from_up: released - p.up,
         // Which frame since the press's mark is the release's (a zoom acts on the release; the
         // button's own frame may come before it).
-        up_index: since.findIndex((t) => t > p.up),
+        up_index: p.up_at - p.mark,
         settled: last - p.down,
         frames: frames.length,
         gaps,
@@ -449,6 +458,7 @@ function main_thread_time(file) {
 function moment(presses) {
   const lat = presses.map((p) => p.latency);
   const up = presses.map((p) => p.from_up);
+  const released = presses.map((p) => p.released);
   const gaps = presses.flatMap((p) => p.gaps);
   const long = presses.flatMap((p) => p.long);
   const settled = presses.map((p) => p.settled);
@@ -456,6 +466,8 @@ function moment(presses) {
     first: lat[0],
     median: median(lat),
     worst: worst(lat),
+    released_median: median(released),
+    released_worst: worst(released),
     up_median: median(up),
     up_worst: worst(up),
     settled_median: median(settled),
@@ -480,8 +492,11 @@ function moment(presses) {
 function print_moment(title, m, aim, settled_aim) {
   console.log(
     `  ${title} (${m.n} presses): press to new frame first ${ms(m.first)}, median ${ms(m.median)},` +
-      ` worst ${ms(m.worst)} ms${aim ? ` (aim ${aim}; ${m.over33} over 33 ms)` : ''};` +
-      ` from the release median ${ms(m.up_median)}, worst ${ms(m.up_worst)} ms`
+      ` worst ${ms(m.worst)} ms${aim ? ` (aim ${aim}; ${m.over33} over 33 ms)` : ''}`
+  );
+  console.log(
+    `    the release's frame: from the pointerdown median ${ms(m.released_median)}, worst` +
+      ` ${ms(m.released_worst)} ms; from the release median ${ms(m.up_median)}, worst ${ms(m.up_worst)} ms`
   );
   console.log(
     `    to the last frame it caused (${m.frames} frames a press, median): median ${ms(m.settled_median)},` +
