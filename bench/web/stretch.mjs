@@ -4,6 +4,7 @@
 // waits for them). The ways: runs of layers composed at their old scale and stretched once, or
 // each layer stretched on its own; the browser's filter at its low or high quality, or none.
 // Usage: node bench/web/stretch.mjs [--slowdown 4] [--times 7] [build/web]
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { kDevices, launch } from '../../tests/web/browser.mjs';
@@ -36,7 +37,10 @@ const kWays = [
 const server = await serve(site);
 const browser = await launch({ scale: 3 });
 try {
-  const s = await Session.open(browser, server, kDevices.phone390, { name: 'stretch' });
+  const s = await Session.open(browser, server, kDevices.phone390, {
+    name: 'stretch',
+    out: path.join(os.tmpdir(), 'dressup-stretch'),
+  });
   await s.to_stage();
   if (kSlowdown !== 1) await s.page.cdp.send('Emulation.setCPUThrottlingRate', { rate: kSlowdown });
   await s.page.evaluate(() => {
