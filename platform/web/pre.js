@@ -162,6 +162,7 @@ var dressupPage = {
       observer.observe(canvas);
     }
     if (document.hidden) Module._web_visible(0);
+    if (window.dressup) window.dressup.redraw = () => Module._web_redraw();
     // The first frame is planned now, at the size the canvas has (as the observer snaps it where
     // the pixel ratio gives whole pixels): the observer's first answer comes only with the
     // page's next frame, and changes nothing where it agrees.
@@ -375,6 +376,21 @@ var dressupPage = {
     c.globalAlpha = alpha;
     c.drawImage(image, ...at);
     c.globalAlpha = 1;
+  },
+  // The canvas where a run of layers that one zoom stretches alike is composed before it is
+  // stretched once; kept while frames are stretched, let go with the first sharp one. The test
+  // hook's stretchEach asks for each layer stretched on its own, to compare the two.
+  scratch: null,
+  runBegin(w, h) {
+    let s = this.scratch;
+    if (!s || s.width < w || s.height < h) {
+      s = this.scratch = this.canvasOf(Math.max(w, s ? s.width : 0), Math.max(h, s ? s.height : 0));
+      this.targets.set(-1, s.getContext('2d'));
+    } else this.targets.get(-1).clearRect(0, 0, w, h);
+    this.run = [w, h];
+  },
+  runEnd(target, x, y, w, h) {
+    this.targets.get(target).drawImage(this.scratch, 0, 0, this.run[0], this.run[1], x, y, w, h);
   },
   tint(handle, source, r, g, b) {
     const src = this.images.get(source),

@@ -44,6 +44,8 @@ class WebDevice {
   void set_visible(bool visible);
   /// The browser's or the phone's back.
   void back();
+  /// Draws the screen anew from its plan, forgetting what is shown (the tests compare the two).
+  void redraw();
 
  private:
   struct Impl;
