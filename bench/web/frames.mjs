@@ -38,16 +38,12 @@ import { kDevices as kTestDevices, launch, open_page } from '../../tests/web/bro
 import { category_pages, Session } from '../../tests/web/game.mjs';
 import { Layout } from '../../tests/web/layout.mjs';
 import { serve } from '../../tests/web/server.mjs';
+import { take_option } from './options.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
 const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = args.indexOf(name);
-  if (i < 0) return fallback;
-  const [, v] = args.splice(i, 2);
-  return v;
-};
+const option = (name, fallback) => take_option(args, name, fallback);
 const kRuns = Number(option('--runs', '1'));
 const kOnly = option('--only', null);
 const kAlone = args.includes('--alone') && args.splice(args.indexOf('--alone'), 1).length > 0;

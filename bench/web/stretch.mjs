@@ -9,15 +9,11 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { kDevices, launch } from '../../tests/web/browser.mjs';
 import { serve } from '../../tests/web/server.mjs';
+import { take_option } from './options.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = args.indexOf(name);
-  if (i < 0) return fallback;
-  const [, v] = args.splice(i, 2);
-  return v;
-};
+const option = (name, fallback) => take_option(args, name, fallback);
 const kSlowdown = Number(option('--slowdown', '1'));
 const kTimes = Number(option('--times', '7'));
 const site = path.resolve(args[0] || path.join(here, '../../build/web'));
