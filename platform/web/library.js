@@ -99,7 +99,11 @@ mergeInto(LibraryManager.library, {
     if (!hook.ready) hook.firstFrameMs = performance.now();
     hook.ready = true;
     hook.sharp = !!sharp;
+    hook.held = false;
     hook.frames++;
+  },
+  dressup_held: function () {
+    if (window.dressup) window.dressup.held = true;
   },
   dressup_encode: function (target, quality, id) {
     dressupPage.encode(target, quality, id);

@@ -3,7 +3,8 @@
 //
 // The test hook window.dressup: ready (the first frame is on the canvas), firstFrameMs (when it
 // was drawn, in ms of performance.now()), frames (how many frames were drawn), sharp (whether
-// the last frame drew every drawing from its own raster, none stretched), error (the
+// the last frame drew every drawing from its own raster, none stretched), held (a newer frame
+// waits for its rasters while that one stays), error (the
 // message shown, if any), canvas (the game's canvas) and painters (the pool of workers that
 // paint the rasters, once there is one, which a test may stop to see them replaced). Nothing
 // else in it changes the game.

@@ -69,6 +69,8 @@ void dressup_run_end(int target, double x, double y, double width, double height
 /// Tells the page's test hook that a frame is on the screen, every drawing from its own raster
 /// (sharp) or some stretched from another's.
 void dressup_shown(int sharp);
+/// Tells the page's test hook that a new frame waits for its rasters while the last one stays.
+void dressup_held();
 /// Encodes a target as JPEG and hands the bytes to web_encoded(id, ...) later.
 void dressup_encode(int target, int quality, int id);
 /// Fetches and parses every art file, then calls web_art_checked().

@@ -233,8 +233,10 @@ void WebDevice::Impl::draw() {
   // above all, changes whole.
   const bool allow_later = shown.has_value();
   if (!held_back->sharp && !(painter->presentable(held_back->plan.items, allow_later) &&
-                             painter->presentable(held_back->ad_items, allow_later)))
+                             painter->presentable(held_back->ad_items, allow_later))) {
+    dressup_held();
     return;
+  }
   rasters_came = false;
   paint(*held_back);
   shown_vp = held_back->plan.vp;

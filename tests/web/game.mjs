@@ -393,15 +393,36 @@ export class Session {
     }
   }
 
-  /// A screenshot of the stage once it has stopped moving (two in a row alike).
-  async still(name, timeout_ms = 15000, accept = () => true) {
-    let last = await this.shot(name);
+  /// A screenshot of the stage once it has stopped moving (two in a row alike). With `sharp`,
+  /// also once the game says so: no frame drawn between the two, the last one sharp and none
+  /// waiting behind it. Two shots alike alone take for still a screen the game keeps while the
+  /// next one's rasters are made, or one shown from stand-ins, when the painters are slow (a
+  /// loaded machine), and a control that comes a frame later (the settings drawer) is missed.
+  async still(name, timeout_ms = 15000, accept = () => true, { sharp = false } = {}) {
+    const said = () =>
+      sharp
+        ? this.page.evaluate(() => [
+            window.dressup.frames,
+            window.dressup.sharp && !window.dressup.held,
+          ])
+        : [0, true];
+    // Each shot after the page's next frames, so that the frame the game last drew is composed.
+    const shot = async () => {
+      if (sharp) await two_frames(this.page);
+      return this.shot(name);
+    };
+    let last = await shot();
+    let [frames] = await said();
     return this.wait_for(
-      `still ${name}`,
+      `still ${name}${sharp ? ' and sharp' : ''}`,
       async () => {
-        const next = await this.shot(name);
-        const ok = rmse(next, last) < 0.002 && accept(next);
+        const next = await shot();
+        // Read after the shot: a frame drawn since the last reading shows in the count.
+        const [now, was_sharp] = await said();
+        const settled = !sharp || (now === frames && was_sharp);
+        const ok = settled && rmse(next, last) < 0.002 && accept(next);
         last = next;
+        frames = now;
         return ok ? next : null;
       },
       timeout_ms,
@@ -410,8 +431,8 @@ export class Session {
   }
 
   /// A still stage whose box differs from the reference's (by an RMSE over `by`).
-  async changed(name, reference, box, timeout_ms = 15000, by = 0.02) {
-    return this.still(name, timeout_ms, (img) => rmse(img, reference, box) > by);
+  async changed(name, reference, box, timeout_ms = 15000, by = 0.02, options = {}) {
+    return this.still(name, timeout_ms, (img) => rmse(img, reference, box) > by, options);
   }
 
   /// Like changed, and nothing outside `within` (the box itself unless told) changed with it.

@@ -21,6 +21,10 @@ const kCompared = [0, 0, 540, 900];
 // in every state, and 34 to 141 for the faults.
 const kTolerance = 12;
 
+// A screen is compared once the game has drawn it whole: a screen still for a moment may be the
+// last one held while the next one's rasters are made, or one shown from stand-ins.
+const kSettled = { sharp: true };
+
 let server, browser, s;
 const web = {};
 
@@ -45,11 +49,11 @@ const desktop = (name) => decode_png(fs.readFileSync(path.join(kDesktop, `${name
 
 for (const state of kTable.states) {
   test(`${state.name} looks the same`, async () => {
-    let img = web.last ?? (await s.still(state.name));
+    let img = web.last ?? (await s.still(state.name, 15000, undefined, kSettled));
     for (const steps of state.taps) {
       await s.press(s.at(steps));
       // Some taps change only a small part of the screen (a cuff's colour).
-      img = await s.changed(state.name, img, kCompared, 15000, 0.002);
+      img = await s.changed(state.name, img, kCompared, 15000, 0.002, kSettled);
     }
     web[state.name] = web.last = img;
     const worst = worst_tile(img, desktop(state.name), kCompared);
