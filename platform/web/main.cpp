@@ -94,6 +94,11 @@ EMSCRIPTEN_KEEPALIVE void web_back() {
   if (the_game) the_game->device.back();
 }
 
+/// The canvas lost what it showed: the screen is drawn again whole.
+EMSCRIPTEN_KEEPALIVE void web_redraw() {
+  if (the_game) the_game->device.redraw();
+}
+
 /// A raster asked for is made (ok) or could not be.
 EMSCRIPTEN_KEEPALIVE void web_raster_done(int handle, int ok) {
   if (the_game) the_game->painter.raster_done(handle, ok != 0);

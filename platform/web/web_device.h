@@ -44,6 +44,9 @@ class WebDevice {
   void set_visible(bool visible);
   /// The browser's or the phone's back.
   void back();
+  /// The canvas no longer holds the last frame (its context was lost and restored): the next
+  /// frame, drawn now, is drawn whole.
+  void redraw();
 
  private:
   struct Impl;

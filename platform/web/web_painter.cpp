@@ -210,8 +210,31 @@ bool WebPainter::presentable(const std::vector<render::DrawItem>& items, bool al
   return true;
 }
 
-void WebPainter::begin(int target, int width, int height) {
-  dressup_begin(target, width, height);
+WebPainter::Painted WebPainter::painted(const render::DrawItem& item) {
+  if (item.path == render::ColorPath::kSkip) return {};
+  const Source s = source(item);
+  if (!s.entry || s.entry->rect.empty()) return {};
+  if (s.exact) return {s.entry->handle, s.entry->rect};
+  const Placed p = stretched(s.key, s.entry->rect, render::raster_key(item));
+  return {s.entry->handle,
+          {static_cast<int>(std::floor(p.x0)), static_cast<int>(std::floor(p.y0)),
+           static_cast<int>(std::ceil(p.x1)), static_cast<int>(std::ceil(p.y1))}};
+}
+
+bool WebPainter::begin(int target, int width, int height) {
+  return dressup_begin(target, width, height) != 0;
+}
+
+void WebPainter::clip(int target, const std::vector<render::PixelRect>& rects) {
+  std::vector<int> xywh;
+  xywh.reserve(rects.size() * 4);
+  for (const render::PixelRect& r : rects)
+    for (int v : {r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0}) xywh.push_back(v);
+  dressup_clip_rects(target, xywh.data(), static_cast<int>(rects.size()));
+}
+
+void WebPainter::unclip(int target) {
+  dressup_unclip(target);
 }
 
 void WebPainter::fill(int target, const render::PixelRect& r, uint32_t rgb) {
