@@ -2,10 +2,27 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <unordered_set>
 
 namespace render {
+
+namespace {
+
+// Runs fn with the lock let go and returns what it threw; the lock is held on entry and on return.
+template <typename Fn>
+std::exception_ptr unlocked(std::unique_lock<std::mutex>& lock, Fn&& fn) {
+  lock.unlock();
+  std::exception_ptr err;
+  try {
+    fn();
+  } catch (...) {
+    err = std::current_exception();
+  }
+  lock.lock();
+  return err;
+}
+
+}  // namespace
 
 RasterWorkers::RasterWorkers(const scene::Catalog& catalog, const std::filesystem::path& assets_dir,
                              int threads)
@@ -87,18 +104,25 @@ void RasterWorkers::fail(std::exception_ptr e) {
 void RasterWorkers::replay(Replay r, std::unique_lock<std::mutex>& lock) {
   Raster made;
   if (!failed_) {
-    lock.unlock();
-    std::exception_ptr err;
-    try {
-      made = SvgLibrary::replay(std::move(r.recording), r.job->drawing->id);
-    } catch (...) {
-      err = std::current_exception();
-    }
-    lock.lock();
-    if (err) fail(err);
+    if (std::exception_ptr err = paint(std::move(r.recording), *r.job, made, lock)) fail(err);
   }
   r.job->result = made;
   if (--jobs_left_ == 0) done_.notify_all();
+}
+
+std::exception_ptr RasterWorkers::record(Worker& w, const RasterJob& j, bool apart, Recording& made,
+                                         std::unique_lock<std::mutex>& lock) {
+  return unlocked(lock, [&] {
+    if (apart) open_apart(w, j.drawing->file);
+    std::lock_guard<std::mutex> hold(w.library_lock);
+    made = w.library.record(j.drawing->file, j.drawing->id, j.key.sx, j.key.sy, j.phase_x, j.phase_y,
+                            j.key.windowed ? &j.key.window : nullptr);
+  });
+}
+
+std::exception_ptr RasterWorkers::paint(Recording recording, const RasterJob& j, Raster& made,
+                                        std::unique_lock<std::mutex>& lock) {
+  return unlocked(lock, [&] { made = SvgLibrary::replay(std::move(recording), j.drawing->id); });
 }
 
 void RasterWorkers::work(Worker& w) {
@@ -117,18 +141,8 @@ void RasterWorkers::work(Worker& w) {
         if (--jobs_left_ == 0) done_.notify_all();
         continue;
       }
-      lock.unlock();
       Recording made;
-      std::exception_ptr err;
-      try {
-        std::lock_guard<std::mutex> hold(w.library_lock);
-        made = w.library.record(j->drawing->file, j->drawing->id, j->key.sx, j->key.sy, j->phase_x,
-                                j->phase_y, j->key.windowed ? &j->key.window : nullptr);
-      } catch (...) {
-        err = std::current_exception();
-      }
-      lock.lock();
-      if (err) {
+      if (std::exception_ptr err = record(w, *j, false, made, lock)) {
         fail(err);
         if (--jobs_left_ == 0) done_.notify_all();
         continue;
@@ -159,41 +173,28 @@ void RasterWorkers::work(Worker& w) {
 }
 
 bool RasterWorkers::work_ahead(Worker& w, std::unique_lock<std::mutex>& lock) {
+  // Made ahead for nobody yet: a fault shows where the drawing is drawn, so a job that fails here
+  // is done without a raster.
   if (!w.to_record_ahead.empty()) {
     Ahead* a = w.to_record_ahead.back();
     w.to_record_ahead.pop_back();
     a->begun = true;
-    lock.unlock();
-    std::optional<Recording> made;
-    try {
-      const RasterJob& j = a->job;
-      open_apart(w, j.drawing->file);
-      std::lock_guard<std::mutex> hold(w.library_lock);
-      made = w.library.record(j.drawing->file, j.drawing->id, j.key.sx, j.key.sy, j.phase_x, j.phase_y,
-                              j.key.windowed ? &j.key.window : nullptr);
-    } catch (const std::exception&) {
-      // Made ahead for nobody yet: the fault shows where the drawing is drawn.
-    }
-    lock.lock();
-    if (!made) {
+    Recording made;
+    // Opened apart first: the caller's thread may want the worker's library for its frame.
+    if (record(w, a->job, true, made, lock)) {
       a->done = true;
       done_.notify_all();
       return true;
     }
-    ahead_replays_.emplace_back(a, std::move(*made));
+    ahead_replays_.emplace_back(a, std::move(made));
     wake_.notify_all();
     return true;
   }
   if (ahead_replays_.empty()) return false;
   auto [a, recording] = std::move(ahead_replays_.front());
   ahead_replays_.pop_front();
-  lock.unlock();
   Raster made;
-  try {
-    made = SvgLibrary::replay(std::move(recording), a->job.drawing->id);
-  } catch (const std::exception&) {
-  }
-  lock.lock();
+  paint(std::move(recording), a->job, made, lock);
   a->job.result = made;
   a->done = true;
   done_.notify_all();
@@ -274,14 +275,7 @@ void RasterWorkers::run(std::vector<RasterJob>& jobs) {
 void RasterWorkers::run_task(std::unique_lock<std::mutex>& lock) {
   const int i = tasks_next_++;
   const std::function<void(int)>& task = *task_;
-  lock.unlock();
-  std::exception_ptr err;
-  try {
-    task(i);
-  } catch (...) {
-    err = std::current_exception();
-  }
-  lock.lock();
+  const std::exception_ptr err = unlocked(lock, [&] { task(i); });
   if (err && !task_failure_) task_failure_ = err;
   if (--tasks_left_ == 0) done_.notify_all();
 }

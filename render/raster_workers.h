@@ -112,6 +112,13 @@ class RasterWorkers {
   void read_one(Worker& w, const std::string& file);
   // Paints one recording into its job's raster; the lock is held on entry and on return.
   void replay(Replay r, std::unique_lock<std::mutex>& lock);
+  // Records a job's drawing with the worker's library (its file parsed apart first where `apart`),
+  // and paints a recording, with the lock let go meanwhile: each returns what it threw. The lock
+  // is held on entry and on return.
+  std::exception_ptr record(Worker& w, const RasterJob& j, bool apart, Recording& made,
+                            std::unique_lock<std::mutex>& lock);
+  static std::exception_ptr paint(Recording recording, const RasterJob& j, Raster& made,
+                                  std::unique_lock<std::mutex>& lock);
   void fail(std::exception_ptr e);
   // Runs the next task of share(); the lock is held on entry and on return.
   void run_task(std::unique_lock<std::mutex>& lock);

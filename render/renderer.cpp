@@ -114,6 +114,11 @@ struct Renderer::Impl : InkSource {
   }
   // Makes, on the workers, the rasters of the items that the cache lacks.
   void make_missing(const std::vector<DrawItem>& items);
+  // A job for each raster of the items that the cache lacks, once each, while the bytes they may
+  // take fit max_bytes (SIZE_MAX: all of them). A frame's look-ups count as uses of the cached
+  // rasters, so that what the frame puts into the cache while it paints does not push out a
+  // raster it has still to draw; work ahead leaves the cache's order as it is.
+  std::vector<RasterJob> jobs_for(const std::vector<DrawItem>& items, bool for_frame, size_t max_bytes);
   // Hands the rasters made for a frame to the cache once the frame is painted.
   void keep_made();
   // Hands the rasters made ahead so far to the cache.
@@ -326,16 +331,26 @@ void Renderer::Impl::paint_frame(const std::vector<DrawItem>& list, cairo_surfac
   if (workers) workers->start_reading();
 }
 
-void Renderer::Impl::make_missing(const std::vector<DrawItem>& list) {
-  if (!workers) return;
+std::vector<RasterJob> Renderer::Impl::jobs_for(const std::vector<DrawItem>& list, bool for_frame,
+                                                size_t max_bytes) {
   std::vector<RasterJob> jobs;
   std::unordered_set<RasterKey, RasterKeyHash> planned;
+  size_t bytes = 0;
   for (const DrawItem& item : list) {
     RasterKey key = raster_key(item);
-    if (cache.find(key) || !planned.insert(key).second) continue;
+    if (for_frame ? cache.find(key) : cache.peek(key)) continue;
+    const size_t most = max_bytes == SIZE_MAX ? 0 : raster_bytes_bound(item);
+    if (most > max_bytes - bytes || !planned.insert(key).second) continue;
+    bytes += most;
     jobs.push_back(
         RasterJob{item.drawing, std::move(key), phase_offset(item.phase_x), phase_offset(item.phase_y), {}});
   }
+  return jobs;
+}
+
+void Renderer::Impl::make_missing(const std::vector<DrawItem>& list) {
+  if (!workers) return;
+  std::vector<RasterJob> jobs = jobs_for(list, true, SIZE_MAX);
   // One missing raster is made by the painting itself; threads pay off from two.
   if (jobs.size() < 2) return;
   workers->run(jobs);
@@ -408,20 +423,7 @@ std::vector<std::pair<int, int>> paint_bands(int width, int height, int threads)
 void Renderer::make_ahead(const std::vector<DrawItem>& items, size_t max_bytes) {
   Impl& m = *impl_;
   if (!m.workers) return;
-  std::vector<RasterJob> jobs;
-  std::unordered_set<RasterKey, RasterKeyHash> planned;
-  size_t bytes = 0;
-  for (const DrawItem& item : items) {
-    RasterKey key = raster_key(item);
-    if (m.cache.peek(key) || planned.count(key)) continue;
-    const size_t most = raster_bytes_bound(item);
-    if (most > max_bytes - bytes) continue;
-    bytes += most;
-    planned.insert(key);
-    jobs.push_back(
-        RasterJob{item.drawing, std::move(key), phase_offset(item.phase_x), phase_offset(item.phase_y), {}});
-  }
-  m.workers->ahead(std::move(jobs));
+  m.workers->ahead(m.jobs_for(items, false, max_bytes));
 }
 
 void Renderer::wait_ahead() {

@@ -10,7 +10,7 @@ import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import { kDevices, new_page, open_profile } from '../../tests/web/browser.mjs';
-import { category_pages, first_visit, Session } from '../../tests/web/game.mjs';
+import { category_pages, first_visit, open_quietly, Session } from '../../tests/web/game.mjs';
 import { Layout } from '../../tests/web/layout.mjs';
 import { serve } from '../../tests/web/server.mjs';
 
@@ -160,7 +160,7 @@ async function offline_launch() {
     const times = [];
     for (let i = 0; i < kLaunches; ++i) {
       const p = await new_page(context);
-      await p.goto(srv.url);
+      await open_quietly(p, srv.url);
       await game_on(p).started();
       if (!(await p.evaluate(() => navigator.serviceWorker.controller !== null)))
         throw new Error('not offline');

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -41,15 +42,19 @@ std::vector<uint8_t> read_file(const std::string& path) {
 
 // Everything of one run; it lives as long as the page.
 struct WebGame {
-  scene::Catalog drawn;
   platform::web::WebPainter painter;
   platform::web::WebPicture picture{painter};
   platform::web::WebDevice device;
   std::unique_ptr<app::Game> game;
 
+  // The catalog goes to the game whole (a copy of it cost the launch some 2 ms); the art's check
+  // reads the game's.
   WebGame(scene::Catalog catalog, const scene::CborValue& ink_table, const std::string& arch)
-      : drawn(catalog), painter(drawn, ink_table), device({.banner_url = app::links().site}, arch) {
+      : painter(catalog, ink_table), device({.banner_url = app::links().site}, arch) {
     game = std::make_unique<app::Game>(std::move(catalog), device.platform(picture));
+  }
+  [[nodiscard]] const std::map<std::string, scene::Drawing>& drawings() const {
+    return game->catalog().drawings();
   }
 };
 
@@ -59,7 +64,7 @@ WebGame* the_game = nullptr;
 // as the desktop checks them while the logo plays.
 void check_art() {
   std::set<std::string> files;
-  for (const auto& [id, d] : the_game->drawn.drawings()) files.insert(d.file);
+  for (const auto& [id, d] : the_game->drawings()) files.insert(d.file);
   std::string list;
   for (const auto& f : files) list += f + "\n";
   dressup_check_art(list.c_str());
@@ -127,7 +132,7 @@ EMSCRIPTEN_KEEPALIVE void web_art_checked() {
   if (!the_game) return;
   std::string faults;
   int count = 0;
-  for (const auto& [id, d] : the_game->drawn.drawings())
+  for (const auto& [id, d] : the_game->drawings())
     if (dressup_has_drawing(d.file.c_str(), d.id.c_str()) == 0 && ++count <= kFaultsShown)
       faults +=
           std::string(faults.empty() ? "" : "\n") + "art file '" + d.file + "' has no drawing '" + d.id + "'";

@@ -217,6 +217,10 @@ dressupLists.Pool = class {
     const cores = (typeof navigator !== 'undefined' && navigator.hardwareConcurrency) || 2;
     const n = size || Math.min(4, Math.max(2, cores - 1)); // one core for the page and the game
     for (let k = 0; k < n; k++) this.workers.push(this.start());
+    // The start bundle, fetched early, is read and handed to the workers as it comes, while the
+    // game is still being built: the first frame's rasters then find every painter ready.
+    const early = dressupLists.Pool.early;
+    if (early) this.bundle(early.name).catch(() => {}); // its fault is told when a raster needs it
   }
 
   // Whether a worker can paint on a canvas of its own and hand it back as a bitmap.

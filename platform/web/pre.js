@@ -169,11 +169,13 @@ var dressupPage = {
   },
 
   // ---- Sound: the browser lets it start only after a touch or a key ----
-  // Making the sound's context takes the page's thread some 50 ms on a first visit, so it is
-  // made once the page is idle after its start (or at the first touch, if that comes sooner),
-  // and the tune is fetched and decoded after it and after the art: on a slow first visit the
-  // tune's half megabyte would share the network with the lists the title waits for, and no
-  // tune is heard before a touch anyway. Until then the channels only keep their volumes.
+  // Making the sound's context takes the page's thread some 50 ms on a first visit (3 ms on a
+  // later launch, where it still came before the first frame: the page is idle for a moment
+  // while the first rasters are painted), so it is made once the page is idle after the art is
+  // in (or at the first touch, if that comes sooner), and the tune is fetched and decoded after
+  // it and after the art: on a slow first visit the tune's half megabyte would share the
+  // network with the lists the title waits for, and no tune is heard before a touch anyway.
+  // Until then the channels only keep their volumes.
   loadMusic(file) {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
@@ -187,7 +189,7 @@ var dressupPage = {
       };
       a.ready = new Promise((ok) => (a.made = ok));
       const idle = window.requestIdleCallback || ((fn) => setTimeout(fn, 500));
-      idle(a.make, { timeout: 2000 });
+      this.artIn().then(() => idle(a.make, { timeout: 2000 }));
     }
     const a = this.audio;
     if (a.buffers.has(file)) return;

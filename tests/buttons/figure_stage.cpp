@@ -12,9 +12,6 @@
 #include "app/install.h"
 #include "scene/manifest.h"
 #include "tests/support/paths.h"
-#ifdef DRESSUP_HAVE_RENDER
-#include "render/renderer.h"
-#endif
 
 namespace buttons_test {
 
@@ -146,17 +143,9 @@ std::string small_scene() {
 
 FigureStage::FigureStage(bool real_picture)
     : catalog_(scene::parse_manifest(small_scene(), "figure_stage.json", art_dir())) {
-  platform::Picture* picture = nullptr;
-  if (real_picture) {
-#ifdef DRESSUP_HAVE_RENDER
-    renderer_ = std::make_unique<render::Renderer>(catalog_, art_dir());
-    picture_ = std::make_unique<render::RendererPicture>(*renderer_);
-    picture = picture_.get();
-#else
-    throw std::logic_error("a real picture needs the renderer, which this build lacks");
-#endif
-  }
-  shell_ = std::make_unique<app::Shell>(platform_.platform(picture));
+  if (real_picture) real_picture_ = std::make_unique<testing_support::RealPicture>(catalog_, art_dir());
+  shell_ =
+      std::make_unique<app::Shell>(platform_.platform(real_picture_ ? real_picture_->picture() : nullptr));
   app::install_save(catalog_, *shell_);
   app::install_reset(catalog_);
   app::install_shuffle(catalog_, *shell_);

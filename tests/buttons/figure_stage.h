@@ -13,13 +13,7 @@
 #include "platform/null/null_platform.h"
 #include "scene/catalog.h"
 #include "scene/scene.h"
-
-#ifdef DRESSUP_HAVE_RENDER
-namespace render {
-class Renderer;
-class RendererPicture;
-}  // namespace render
-#endif
+#include "tests/support/real_picture.h"
 
 namespace buttons_test {
 
@@ -50,10 +44,7 @@ class FigureStage {
  private:
   platform::null::NullPlatform platform_;
   scene::Catalog catalog_;
-#ifdef DRESSUP_HAVE_RENDER
-  std::unique_ptr<render::Renderer> renderer_;
-  std::unique_ptr<render::RendererPicture> picture_;
-#endif
+  std::unique_ptr<testing_support::RealPicture> real_picture_;
   std::unique_ptr<app::Shell> shell_;
   std::unique_ptr<scene::Scene> scene_;
 };

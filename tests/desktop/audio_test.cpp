@@ -16,9 +16,12 @@
 
 #include "platform/ogg_pages.h"
 #include "platform/sdl/sdl_audio.h"
+#include "tests/support/named_cases.h"
 #include "tests/support/paths.h"
 
 namespace {
+
+using testing_support::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -93,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Cut{"AtAPageBoundary", -2, "the file ends before the stream does", true},
                       Cut{"InsideAPageHeader", 4022 + 10, "the file ends inside a page's header", false},
                       Cut{"Empty", 0, "", false}),
-    [](const auto& p) { return std::string(p.param.name); });
+    testing_support::case_name);
 
 // A tune whose start lies past its end loads but cannot play: it goes silent, the device is
 // closed, and its decoder is freed.

@@ -19,30 +19,16 @@
 #include <thread>
 
 #include "platform/sdl/save_chain.h"
+#include "tests/support/env_var.h"
+#include "tests/support/named_cases.h"
 
 namespace {
 
+using testing_support::PrintTo;
+
 namespace fs = std::filesystem;
 using platform::sdl::Choice;
-
-// Sets an environment variable for one test and puts the old value back.
-struct EnvVar {
-  EnvVar(const char* n, const char* value) : name(n) {
-    if (const char* old = std::getenv(n)) saved = old;
-    if (value)
-      ::setenv(n, value, 1);
-    else
-      ::unsetenv(n);
-  }
-  ~EnvVar() {
-    if (saved)
-      ::setenv(name, saved->c_str(), 1);
-    else
-      ::unsetenv(name);
-  }
-  const char* name;
-  std::optional<std::string> saved;
-};
+using testing_support::EnvVar;
 
 // A private session bus of our own.
 struct PrivateBus {
@@ -225,11 +211,6 @@ struct PortalCase {
   const char* path;
 };
 
-// Test names and failure messages name the case, not its bytes.
-void PrintTo(const PortalCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class PortalAnswers : public ::testing::TestWithParam<PortalCase> {};
 
 TEST_P(PortalAnswers, BecomeChoices) {
@@ -263,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PortalCase{
                           "NotAFile", true, {0, "https://example.com/x.jpg"}, Choice::kUnavailable, ""},
                       PortalCase{"NoPortalOnTheBus", false, {0, ""}, Choice::kUnavailable, ""}),
-    [](const auto& p) { return std::string(p.param.name); });
+    testing_support::case_name);
 
 // A zenity of our own on PATH: it prints what a player's choice would print and ends with the
 // status a player's choice would give.
@@ -277,11 +258,6 @@ struct ZenityCase {
   Choice::Kind want;
   const char* path;
 };
-
-// Test names and failure messages name the case, not its bytes.
-void PrintTo(const ZenityCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class ZenityAnswers : public ::testing::TestWithParam<ZenityCase> {};
 
@@ -305,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
         ZenityCase{"Cancelled", "exit 1", Choice::kCancelled, ""},
         ZenityCase{"Broken", "echo oops >&2; exit 5", Choice::kUnavailable, ""},
         ZenityCase{"NothingPrinted", "exit 0", Choice::kUnavailable, ""}),
-    [](const auto& p) { return std::string(p.param.name); });
+    testing_support::case_name);
 
 TEST(Zenity, NotInstalledOrNoDisplayIsNotTried) {
   EnvVar path("PATH", "/nonexistent-bin");

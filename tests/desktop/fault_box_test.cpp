@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "platform/sdl/fault_box.h"
+#include "tests/support/named_cases.h"
 
 namespace {
+
+using testing_support::PrintTo;
 
 struct Shown {
   std::string title, text;
@@ -50,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{
                           "OffscreenDriver", {{"DISPLAY", ":0"}, {"SDL_VIDEODRIVER", "offscreen"}}, false},
                       BoxCase{"DummyDriver", {{"DISPLAY", ":0"}, {"SDL_VIDEODRIVER", "dummy"}}, false}),
-    [](const auto& p) { return std::string(p.param.name); });
+    testing_support::case_name);
 
 // A box taller than the screen would hide its own button: a long list is cut, saying so.
 TEST(FaultBoxText, ALongListIsCutAndSaysHowManyMore) {

@@ -19,8 +19,11 @@
 #include <vector>
 
 #include "platform/sdl/save_chain.h"
+#include "tests/support/named_cases.h"
 
 namespace {
+
+using testing_support::PrintTo;
 
 namespace fs = std::filesystem;
 using platform::sdl::Choice;
@@ -114,11 +117,6 @@ struct Fault {
   const char* says;  // what the log line must name
 };
 
-// Test names and failure messages name the case, not its bytes.
-void PrintTo(const Fault& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class SaveFaults : public ::testing::TestWithParam<Fault> {};
 
 // Each fault, into a folder that already holds a picture of that name: the old picture stays
@@ -150,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, SaveFaults,
                                                  "Read-only file system"},
                                            Fault{"NoPermission", EACCES, SIZE_MAX, 0, "Permission denied"},
                                            Fault{"RenameFails", 0, SIZE_MAX, EIO, "Input/output error"}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         testing_support::case_name);
 
 TEST(SaveNames, TakenNamesAreNumberedAndLeftAsTheyWere) {
   TempDir dir;
@@ -276,11 +274,6 @@ struct ChainCase {
   bool into_chosen;                   // the picture lands where a dialog chose
 };
 
-// Test names and failure messages name the case, not its bytes.
-void PrintTo(const ChainCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class Chain : public ::testing::TestWithParam<ChainCase> {};
 
 TEST_P(Chain, FirstUsableDialogDecides) {
@@ -341,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChainCase{"PortalChooses", {Choice::kChosen, Choice::kChosen}, false, true},
                       ChainCase{"ZenityChooses", {Choice::kUnavailable, Choice::kChosen}, false, true},
                       ChainCase{"Cancelled", {Choice::kCancelled, Choice::kChosen}, false, false}),
-    [](const auto& p) { return std::string(p.param.name); });
+    testing_support::case_name);
 
 TEST(Chain, AMissingPicturesFolderIsMadeOnlyInsideAnExistingHome) {
   TempDir home;
@@ -423,10 +416,6 @@ struct Closing {
   std::vector<std::pair<std::string, size_t>> said;      // log lines, and how many of each
 };
 
-void PrintTo(const Closing& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class ClosingWorker : public ::testing::TestWithParam<Closing> {};
 
 TEST_P(ClosingWorker, FinishesOnlyThePicturesWhosePlaceWasChosen) {
@@ -482,7 +471,7 @@ INSTANTIATE_TEST_SUITE_P(
                 Closing::kNoneUsable,
                 {{"Plumvex_Quorvane-2.jpg", 150000}, {"Plumvex_Quorvane-3.jpg", 200000}, {kName, 100000}},
                 {{"picture saved: ", 3}, {"picture not saved", 0}}}),
-    [](const auto& p) { return std::string(p.param.name); });
+    testing_support::case_name);
 
 // A disk too slow for the wait: what cannot be finished is said to be lost, and no partial file
 // is left behind.

@@ -17,9 +17,12 @@
 #include "platform/scene_stack.h"
 #include "platform/sdl/desktop_files.h"
 #include "scene/manifest.h"
+#include "tests/support/named_cases.h"
 #include "tests/support/paths.h"
 
 namespace {
+
+using testing_support::PrintTo;
 
 namespace fs = std::filesystem;
 using platform::AdKind;
@@ -115,11 +118,6 @@ struct UserDirCase {
   const char* want;    // relative to HOME unless absolute
 };
 
-// Test names and failure messages name the case, not its bytes.
-void PrintTo(const UserDirCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class UserDirs : public ::testing::TestWithParam<UserDirCase> {};
 
 TEST_P(UserDirs, ReadsTheConfigurationOrFallsBack) {
@@ -152,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UserDirCase{"Relative", "XDG_PICTURES_DIR=\"pics\"\n", "Pictures"},
                       UserDirCase{"Unquoted", "XDG_PICTURES_DIR=$HOME/Pics\n", "Pictures"},
                       UserDirCase{"Spaces", "XDG_PICTURES_DIR=\"$HOME/My Pictures\"\n", "My Pictures"}),
-    [](const auto& p) { return std::string(p.param.name); });
+    testing_support::case_name);
 
 TEST(UserDirs, NoHomeNoFolder) {
   auto env = [](const char*) -> const char* { return nullptr; };

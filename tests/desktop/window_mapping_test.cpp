@@ -5,8 +5,11 @@
 #include <string>
 
 #include "platform/sdl/window_mapping.h"
+#include "tests/support/named_cases.h"
 
 namespace {
+
+using testing_support::PrintTo;
 
 using platform::sdl::window_to_game;
 
@@ -19,11 +22,6 @@ struct PointCase {
   bool inside;
   double gx, gy;
 };
-
-// Test names and failure messages name the case, not its bytes.
-void PrintTo(const PointCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class Pointer : public ::testing::TestWithParam<PointCase> {};
 
@@ -53,6 +51,6 @@ INSTANTIATE_TEST_SUITE_P(
         // A high-density screen: twice as many pixels as window units, the game drawn at scale 2.
         PointCase{"HighDensity", 270, 480, 540, 960, 1080, 1920, {2, 0, 0}, true, 270, 480},
         PointCase{"NoWindow", 1, 1, 0, 0, 0, 0, {1, 0, 0}, false, 0, 0}),
-    [](const auto& p) { return std::string(p.param.name); });
+    testing_support::case_name);
 
 }  // namespace

@@ -23,11 +23,13 @@
 #include "render/renderer.h"
 #include "scene/manifest.h"
 #include "scene/scene.h"
+#include "tests/support/env_var.h"
 #include "tests/support/paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::EnvVar;
 
 // A game of one button (and one under the banner's strip), and the house ads' clips.
 const char* kManifest = R"({
@@ -65,25 +67,6 @@ const char* kSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="540" height
 <g id="strip"><rect width="540" height="60" fill="#9b5de5"/></g>
 </svg>
 )";
-
-struct Env {
-  Env(const char* n, const char* v) : name(n) {
-    if (const char* old = std::getenv(n)) saved = old, had = true;
-    if (v)
-      ::setenv(n, v, 1);
-    else
-      ::unsetenv(n);
-  }
-  ~Env() {
-    if (had)
-      ::setenv(name, saved.c_str(), 1);
-    else
-      ::unsetenv(name);
-  }
-  const char* name;
-  std::string saved;
-  bool had = false;
-};
 
 // SDL's offscreen driver loads the system's GL stack and unloads it again when SDL quits; what
 // those libraries keep in their globals then looks leaked to LeakSanitizer. Keeping them loaded
@@ -135,6 +118,13 @@ class Window : public ::testing::Test {
       e.button.y = wy;
       SDL_PushEvent(&e);
     }
+  }
+  // The phone's back key.
+  static void back_key() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    SDL_PushEvent(&e);
   }
   static void touch(double gx, double gy) {
     int wx = 0, wy = 0, ww = 0, wh = 0;
@@ -196,8 +186,8 @@ struct Running {
   }
   void run() { desktop.run(game, renderer); }
 
-  Env video{"SDL_VIDEODRIVER", "offscreen"};
-  Env audio{"SDL_AUDIODRIVER", "dummy"};
+  EnvVar video{"SDL_VIDEODRIVER", "offscreen"};
+  EnvVar audio{"SDL_AUDIODRIVER", "dummy"};
   scene::Catalog catalog;
   render::Renderer renderer;
   render::RendererPicture picture;
@@ -207,7 +197,7 @@ struct Running {
 };
 
 TEST_F(Window, InputReachesTheGameAndTheAdsWhereTheyStand) {
-  Env home("HOME", dir.c_str());
+  EnvVar home("HOME", dir.c_str());
   Running run(dir);
   platform::Platform& p = run.p;
   scene::Scene& game = run.game;
@@ -243,10 +233,7 @@ TEST_F(Window, InputReachesTheGameAndTheAdsWhereTheyStand) {
                   [&] {
                     mouse(150, 150);  // the button again
                     mouse(50, 930);   // the banner stands over the low button now
-                    SDL_Event e{};
-                    e.type = SDL_KEYDOWN;
-                    e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
-                    SDL_PushEvent(&e);
+                    back_key();
                   }});
   p.clock.post_after(5000, [&] { p.lifecycle.exit_app(); });  // only if the back key is lost
   run.run();
@@ -259,7 +246,7 @@ TEST_F(Window, InputReachesTheGameAndTheAdsWhereTheyStand) {
 // frame, the presses that come once the frame's time is spent are let go, and a key or a close
 // behind them is handled at once.
 TEST_F(Window, AFloodOfClicksNeverHoldsUpTheKeyBehindIt) {
-  Env home("HOME", dir.c_str());
+  EnvVar home("HOME", dir.c_str());
   Running run(dir);
   platform::Platform& p = run.p;
   int presses = 0;
@@ -275,10 +262,7 @@ TEST_F(Window, AFloodOfClicksNeverHoldsUpTheKeyBehindIt) {
   constexpr int kClicks = 3000;  // six seconds of work, one press after another
   p.clock.post_after(50, [&] {
     for (int i = 0; i < kClicks; ++i) mouse(150, 150);
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
-    SDL_PushEvent(&e);
+    back_key();
   });
   p.clock.post_after(20000, [&] { p.lifecycle.exit_app(); });  // only if the back key is lost
   run.run();
@@ -290,7 +274,7 @@ TEST_F(Window, AFloodOfClicksNeverHoldsUpTheKeyBehindIt) {
 // The interstitial advertises this very game, so its big button leads back into the game like
 // the close button; a press on it dragged off and let go elsewhere on the ad leaves the ad up.
 TEST_F(Window, TheInterstitialsOwnButtonClosesIt) {
-  Env home("HOME", dir.c_str());
+  EnvVar home("HOME", dir.c_str());
   Running run(dir);
   platform::Platform& p = run.p;
 
@@ -332,12 +316,12 @@ TEST_F(Window, ASavePressedWithTheCloseIsSavedOrSaidNotToBe) {
     std::ofstream(home / "bin" / "zenity")
         << "#!/bin/sh\ntouch " << (home / "zenity-started").string() << "\n";
     fs::permissions(home / "bin" / "zenity", fs::perms::owner_all);
-    Env h("HOME", home.c_str());
-    Env bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
-    Env runtime("XDG_RUNTIME_DIR", "/nonexistent-runtime-dir");
-    Env path("PATH", (home / "bin").c_str());
-    Env display("DISPLAY", dialog ? ":99" : nullptr);
-    Env wayland("WAYLAND_DISPLAY", nullptr);
+    EnvVar h("HOME", home.c_str());
+    EnvVar bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    EnvVar runtime("XDG_RUNTIME_DIR", "/nonexistent-runtime-dir");
+    EnvVar path("PATH", (home / "bin").c_str());
+    EnvVar display("DISPLAY", dialog ? ":99" : nullptr);
+    EnvVar wayland("WAYLAND_DISPLAY", nullptr);
     ::testing::internal::CaptureStderr();
     {
       Running run(dir);
@@ -378,8 +362,8 @@ TEST_F(Window, ASavePressedWithTheCloseIsSavedOrSaidNotToBe) {
 // Only a benchmark build logs its frames; the game a player runs reads nothing of its own from
 // the environment, whatever it holds.
 TEST_F(Window, OnlyABenchmarkBuildLogsItsFrames) {
-  Env home("HOME", dir.c_str());
-  Env asked("DRESSUP_FRAME_LOG", "1");
+  EnvVar home("HOME", dir.c_str());
+  EnvVar asked("DRESSUP_FRAME_LOG", "1");
   ::testing::internal::CaptureStderr();
   {
     Running run(dir);
@@ -393,12 +377,12 @@ TEST_F(Window, OnlyABenchmarkBuildLogsItsFrames) {
 // Without a display the game does not run unseen on a driver that draws nowhere: it stops at
 // once and says whether no display is set or the one that is set cannot be reached.
 TEST_F(Window, NoDisplayStopsTheGameWithAMessageThatSaysWhich) {
-  Env video("SDL_VIDEODRIVER", nullptr);
-  Env audio("SDL_AUDIODRIVER", "dummy");
-  Env home("HOME", dir.c_str());
-  Env wayland("WAYLAND_DISPLAY", nullptr);
+  EnvVar video("SDL_VIDEODRIVER", nullptr);
+  EnvVar audio("SDL_AUDIODRIVER", "dummy");
+  EnvVar home("HOME", dir.c_str());
+  EnvVar wayland("WAYLAND_DISPLAY", nullptr);
   for (const char* display : {static_cast<const char*>(nullptr), ":qa-nowhere"}) {
-    Env x11("DISPLAY", display);
+    EnvVar x11("DISPLAY", display);
     try {
       platform::sdl::Desktop desktop({.assets = dir});
       ADD_FAILURE() << "a window opened with DISPLAY=" << (display ? display : "(unset)");
@@ -414,9 +398,9 @@ TEST_F(Window, NoDisplayStopsTheGameWithAMessageThatSaysWhich) {
 // With no audio device the tune goes to SDL's dummy driver: one log line, and the game goes on
 // with a channel whose volume it can set; at volume 0 the device sleeps, closed.
 TEST_F(Window, NoAudioDeviceFallsBackToTheDummyDriver) {
-  Env video("SDL_VIDEODRIVER", "offscreen");
-  Env audio("SDL_AUDIODRIVER", "no-such-audio-device");
-  Env home("HOME", dir.c_str());
+  EnvVar video("SDL_VIDEODRIVER", "offscreen");
+  EnvVar audio("SDL_AUDIODRIVER", "no-such-audio-device");
+  EnvVar home("HOME", dir.c_str());
   scene::Catalog catalog = scene::load_manifest(dir);
   render::Renderer renderer(catalog, dir);
   render::RendererPicture picture(renderer);

@@ -258,32 +258,91 @@ def wait_for(what, fn, timeout, game, log_path, step=0.25):
     raise Failure("no %s within %d s" % (what, timeout))
 
 
-def to_stage(screen, window, layout, env, game, log_path):
+class Game:
+    """The game on the display, in an environment of its own (game_env), its log in out/game.log;
+    launch() starts it and waits for its window."""
+
+    def __init__(self, args, display):
+        self.args = args
+        self.layout = Layout(args.assets)
+        self.env, self.opened = game_env(args.out, display)
+        self.home = self.env["HOME"]
+        self.screen = Screen(self.env, args.out)
+        self.screen.layout = self.layout
+        self.log_path = os.path.join(args.out, "game.log")
+        self.process = None
+        self.window = None
+
+    def launch(self):
+        self.started = time.time()
+        self.process = subprocess.Popen([self.args.game], env=self.env, stdout=subprocess.DEVNULL,
+                                        stderr=open(self.log_path, "w"))
+        self.window = self.wait_for("window titled \"%s\"" % TITLE, lambda: find_window(self.env), 90)
+
+    def wait_for(self, what, fn, timeout, step=0.25):
+        """What fn returns once it is true, trying every step seconds; fails when the game ends
+        first or timeout seconds pass."""
+        return wait_for(what, fn, timeout, self.process, self.log_path, step)
+
+    def shot(self, name):
+        return self.screen.shot(self.window, name)
+
+    def click(self, point):
+        click(self.window, point, self.env)
+
+    def log(self):
+        return open(self.log_path).read()
+
+    def ended(self, timeout, after):
+        """The game's exit status, once it has ended within timeout seconds of what `after` says."""
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("the game did not end within %d s of %s" % (timeout, after))
+
+    def require_clean_end(self, status):
+        """require_clean_end on the game's log, which it returns."""
+        log = self.log()
+        require_clean_end(log, status, self.args.source)
+        return log
+
+    def kill(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def settled(game, name, last, also):
+    """For wait_for: a screenshot that differs from the one before it (at first from `last`) by no
+    more than noise and passes `also`, or None."""
+    state = {"last": last}
+
+    def check():
+        path = game.shot(name)
+        still = difference(path, state["last"]) < 0.002 and also(path)
+        state["last"] = path
+        return path if still else None
+    return check
+
+
+def to_stage(game):
     """From launch to the stage as a player goes: the title's play button once the title has
     settled, then the house interstitial's close button; returns the settled stage's shot."""
+    layout = game.layout
     play = layout.centre(layout.root, [("intro_screen", 2), ("play_btn", 1)])
     button = (play[0] - 40, play[1] - 20, 80, 40)
-    state = {"last": screen.shot(window, "start")}
-
-    def still(name, also):
-        def check():
-            path = screen.shot(window, name)
-            settled = difference(path, state["last"]) < 0.002 and also(path)
-            state["last"] = path
-            return path if settled else None
-        return check
-
-    wait_for("title screen", still("title", lambda p: region_stats(p, button)[0] > 0.02), 40, game, log_path,
-             step=0.3)
-    click(window, play, env)
+    title = game.wait_for("title screen",
+                          settled(game, "title", game.shot("start"), lambda p: region_stats(p, button)[0] > 0.02),
+                          40, step=0.3)
+    game.click(play)
     close = layout.centre("house_interstitial", [("close_btn", 1)])
     face = (close[0], close[1] - 16)
-    wait_for("house interstitial", lambda: near(pixel(screen.shot(window, "ad"), *face), (0x3a, 0x24, 0x48)),
-             15, game, log_path, step=0.3)
-    click(window, close, env)
-    return wait_for("stage with the banner",
-                    still("stage", lambda p: near(pixel(p, layout.width // 2, layout.height - 8), (0x9b, 0x5d, 0xe5))),
-                    15, game, log_path, step=0.3)
+    game.wait_for("house interstitial", lambda: near(pixel(game.shot("ad"), *face), (0x3a, 0x24, 0x48)), 15, step=0.3)
+    game.click(close)
+    banner = (layout.width // 2, layout.height - 8)
+    return game.wait_for("stage with the banner",
+                         settled(game, "stage", title, lambda p: near(pixel(p, *banner), (0x9b, 0x5d, 0xe5))),
+                         15, step=0.3)
 
 
 def arguments(*also):
@@ -296,164 +355,151 @@ def arguments(*also):
     return ap.parse_args()
 
 
-def main():
-    args = arguments("--cursor")
+def play(run, *also):
+    """The exit status of a run: run(game) on the game launched on a display of its own, with
+    the command line of arguments(*also); SKIP where the X tools are missing. Whatever happens,
+    the game and the display are ended after it."""
+    args = arguments(*also)
     if tools_missing():
         return SKIP
     shutil.rmtree(args.out, ignore_errors=True)
-    layout = Layout(args.assets)
     xvfb, display = start_xvfb(args.out)
     game = None
     try:
-        env, opened = game_env(args.out, display)
-        home = env["HOME"]
-        screen = Screen(env, args.out)
-        screen.layout = layout
-        log_path = os.path.join(args.out, "game.log")
-        started = time.time()
-        game = subprocess.Popen([args.game], env=env, stdout=subprocess.DEVNULL, stderr=open(log_path, "w"))
-        window = wait_for("window titled \"%s\"" % TITLE, lambda: find_window(env), 90, game, log_path)
-        print("window %s after %.2f s" % (window, time.time() - started))
-
-        whole = (0, 0, layout.width, layout.height)
-        def drawn_logo():
-            path = screen.shot(window, "logo")
-            sd, colours = region_stats(path, whole)
-            return path if sd > 0.02 and colours > 8 else None
-        logo = wait_for("logo on screen", drawn_logo, 10, game, log_path, step=0.05)
-        print("logo drawn after %.2f s: %s" % (time.time() - started, logo))
-
-        # The title screen: the picture moves no more, is no longer the logo, and shows something
-        # where the manifest puts the play button.
-        play = layout.centre(layout.root, [("intro_screen", 2), ("play_btn", 1)])
-        button = (play[0] - 40, play[1] - 20, 80, 40)
-        state = {"last": logo}
-        def still_title():
-            path = screen.shot(window, "title")
-            still = difference(path, state["last"]) < 0.002 and region_stats(path, button)[0] > 0.02
-            state["last"] = path
-            return path if still else None
-        title = wait_for("title screen with its play button at (%d, %d)" % play, still_title, 30, game, log_path,
-                         step=0.3)
-        print("title screen after %.2f s: %s, play button at (%d, %d)" % (time.time() - started, title, play[0], play[1]))
-        if difference(title, logo) < 0.02:
-            raise Failure("the logo animation was never seen before the title screen: " + logo)
-
-        click(window, play, env)
-
-        # The house interstitial takes the screen; its close button is where its art says.
-        close = layout.centre("house_interstitial", [("close_btn", 1)])
-        face = (close[0], close[1] - 16)  # the button's dark face, beside its white cross
-        def ad_shown():
-            path = screen.shot(window, "interstitial")
-            return path if near(pixel(path, *face), (0x3a, 0x24, 0x48)) else None
-        ad = wait_for("house interstitial", ad_shown, 15, game, log_path, step=0.3)
-        print("interstitial: %s, close button at (%d, %d)" % (ad, close[0], close[1]))
-        # Its close button asks for the pointing hand, the ad around it does not.
-        def cursor_over(point):
-            run(["xdotool", "mousemove", "--window", window, str(int(point[0])), str(int(point[1]))], env)
-            return lambda: run([args.cursor], env).stdout.strip()
-        over_close = cursor_over(close)
-        wait_for("pointing hand over the close button", lambda: "hand" in over_close(), 5, game, log_path)
-        over_ad = cursor_over((layout.width // 2, layout.height // 2))
-        wait_for("arrow over the ad", lambda: "hand" not in over_ad(), 5, game, log_path)
-        # While it shows it takes all input: a click on the zoom button under it does nothing.
-        half_body = layout.centre(layout.root, [("half_body_btn", 2)])
-        full_body = layout.centre(layout.root, [("full_body_btn", 2)])
-        click(window, half_body, env)
-        click(window, close, env)
-
-        state["last"] = ad
-        def stage_still():
-            path = screen.shot(window, "stage")
-            still = difference(path, state["last"]) < 0.002 and not near(pixel(path, *face), (0x3a, 0x24, 0x48))
-            state["last"] = path
-            return path if still else None
-        stage = wait_for("stage after the interstitial", stage_still, 15, game, log_path, step=0.3)
-        sd, colours = region_stats(stage, (0, 0, layout.width, layout.width))
-        if sd < 0.05 or colours < 64:
-            raise Failure("the stage shows no figure (deviation %.3f, %d colours): %s" % (sd, colours, stage))
-        if difference(stage, title, (play[0] - 60, play[1] - 30, 120, 60)) < 0.02:
-            raise Failure("the title screen is still shown: " + stage)
-        banner = pixel(stage, layout.width // 2, layout.height - 8)
-        if not near(banner, (0x9b, 0x5d, 0xe5)):
-            raise Failure("no banner at the bottom (%s there): %s" % (banner, stage))
-        print("stage with figure: %s (deviation %.3f, %d colours), banner shown" % (stage, sd, colours))
-
-        # The zoom buttons answer real clicks: the half-body view differs from the stage as the
-        # interstitial left it (so the click under the ad did not count), the full-body view
-        # brings it back.
-        stage_box = (0, 0, layout.width, layout.width)
-        click(window, half_body, env)
-        zoomed = wait_for("half-body view", lambda: changed(screen, window, "zoom2", stage, stage_box, True),
-                          10, game, log_path)
-        click(window, full_body, env)
-        wait_for("full-body view again", lambda: changed(screen, window, "zoom1", stage, stage_box, False),
-                 10, game, log_path)
-        print("zoom: %s, and back" % zoomed)
-
-        # Saving: with no session bus and no zenity the picture goes straight into Pictures.
-        if shutil.which("zenity", path=env.get("PATH")):
-            print("zenity is installed: the save dialog would wait for a player, so saving is not tried")
-        else:
-            save = layout.centre(layout.root, [("save_btn_mc", 2), ("save_bt", 1)])
-            click(window, save, env)
-            saved = os.path.join(home, "Pictures", PICTURE)
-            wait_for("saved picture", lambda: os.path.exists(saved) and "picture saved" in open(log_path).read(),
-                     15, game, log_path)
-            geometry = run(["identify", "-format", "%w %h %m", saved]).stdout.split()
-            if geometry != ["540", "540", "JPEG"]:
-                raise Failure("the saved picture is %s, not a 540x540 JPEG" % geometry)
-            # The stage on screen and the picture agree, away from the buttons along the stage's
-            # edges, which stand over the stage but are not part of it.
-            d = difference(saved, stage, (80, 80, 380, 460))
-            if d > 0.08:
-                raise Failure("the saved picture differs from the stage on screen (RMSE %.3f)" % d)
-            if "picture saved: " + saved not in open(log_path).read():
-                raise Failure("the log does not name the saved picture's path")
-            leftovers = [n for n in os.listdir(os.path.join(home, "Pictures")) if n != PICTURE]
-            if leftovers:
-                raise Failure("files besides the picture in Pictures: %s" % leftovers)
-            print("saved %s, matching the stage (RMSE %.3f)" % (saved, d))
-
-        # The settings drawer's link to the maker's site opens in the system browser.
-        click(window, layout.centre(layout.root, [("options_menu_open", 2), ("options_btn", 1)]), env)
-        site = layout.centre(layout.root, [("options_menu_open", 2), ("site_btn", 15)])
-        def browsed():
-            click(window, site, env)
-            time.sleep(0.3)
-            return os.path.exists(opened) and open(opened).read()
-        urls = wait_for("the site opened in the browser", browsed, 10, game, log_path, step=0.5)
-        if "utm_source=tovalin_app_game" not in urls.splitlines()[0]:
-            raise Failure("the browser was asked for %r" % urls)
-        print("browser asked for: %s" % urls.splitlines()[0])
-
-        run([args.close, window], env)
-        try:
-            status = game.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            raise Failure("the game did not end within 10 s of its window being closed")
-        log = open(log_path).read()
-        require_clean_end(log, status, args.source)
-        if "url_txt:file://" not in log:
-            raise Failure("the log has no url_txt line:\n" + log)
-        for fault in ("cannot play", "no music named", "no audio at all"):
-            if fault in log:
-                raise Failure("the title tune did not play:\n" + log)
-        if os.path.exists(os.path.join(home, "Documents", "somefile.txt")):
-            raise Failure("somefile.txt was created")
-        print("window closed, clean exit; game log:\n" + log)
+        game = Game(args, display)
+        game.launch()
+        run(game)
         return 0
     except Failure as e:
         print("FAILED: %s" % e)
         return 1
     finally:
-        if game and game.poll() is None:
+        if game:
             game.kill()
-            game.wait()
         xvfb.terminate()
         xvfb.wait()
 
 
+def title_to_stage(game):
+    layout, env, args, home, opened = game.layout, game.env, game.args, game.home, game.opened
+    window = game.window
+    print("window %s after %.2f s" % (window, time.time() - game.started))
+
+    whole = (0, 0, layout.width, layout.height)
+
+    def drawn_logo():
+        path = game.shot("logo")
+        sd, colours = region_stats(path, whole)
+        return path if sd > 0.02 and colours > 8 else None
+    logo = game.wait_for("logo on screen", drawn_logo, 10, step=0.05)
+    print("logo drawn after %.2f s: %s" % (time.time() - game.started, logo))
+
+    # The title screen: the picture moves no more, is no longer the logo, and shows something
+    # where the manifest puts the play button.
+    play = layout.centre(layout.root, [("intro_screen", 2), ("play_btn", 1)])
+    button = (play[0] - 40, play[1] - 20, 80, 40)
+    title = game.wait_for("title screen with its play button at (%d, %d)" % play,
+                          settled(game, "title", logo, lambda p: region_stats(p, button)[0] > 0.02), 30, step=0.3)
+    print("title screen after %.2f s: %s, play button at (%d, %d)"
+          % (time.time() - game.started, title, play[0], play[1]))
+    if difference(title, logo) < 0.02:
+        raise Failure("the logo animation was never seen before the title screen: " + logo)
+
+    game.click(play)
+
+    # The house interstitial takes the screen; its close button is where its art says.
+    close = layout.centre("house_interstitial", [("close_btn", 1)])
+    face = (close[0], close[1] - 16)  # the button's dark face, beside its white cross
+
+    def ad_shown():
+        path = game.shot("interstitial")
+        return path if near(pixel(path, *face), (0x3a, 0x24, 0x48)) else None
+    ad = game.wait_for("house interstitial", ad_shown, 15, step=0.3)
+    print("interstitial: %s, close button at (%d, %d)" % (ad, close[0], close[1]))
+
+    # Its close button asks for the pointing hand, the ad around it does not.
+    def cursor_over(point):
+        run(["xdotool", "mousemove", "--window", window, str(int(point[0])), str(int(point[1]))], env)
+        return lambda: run([args.cursor], env).stdout.strip()
+    over_close = cursor_over(close)
+    game.wait_for("pointing hand over the close button", lambda: "hand" in over_close(), 5)
+    over_ad = cursor_over((layout.width // 2, layout.height // 2))
+    game.wait_for("arrow over the ad", lambda: "hand" not in over_ad(), 5)
+    # While it shows it takes all input: a click on the zoom button under it does nothing.
+    half_body = layout.centre(layout.root, [("half_body_btn", 2)])
+    full_body = layout.centre(layout.root, [("full_body_btn", 2)])
+    game.click(half_body)
+    game.click(close)
+
+    stage = game.wait_for("stage after the interstitial",
+                          settled(game, "stage", ad, lambda p: not near(pixel(p, *face), (0x3a, 0x24, 0x48))),
+                          15, step=0.3)
+    sd, colours = region_stats(stage, (0, 0, layout.width, layout.width))
+    if sd < 0.05 or colours < 64:
+        raise Failure("the stage shows no figure (deviation %.3f, %d colours): %s" % (sd, colours, stage))
+    if difference(stage, title, (play[0] - 60, play[1] - 30, 120, 60)) < 0.02:
+        raise Failure("the title screen is still shown: " + stage)
+    banner = pixel(stage, layout.width // 2, layout.height - 8)
+    if not near(banner, (0x9b, 0x5d, 0xe5)):
+        raise Failure("no banner at the bottom (%s there): %s" % (banner, stage))
+    print("stage with figure: %s (deviation %.3f, %d colours), banner shown" % (stage, sd, colours))
+
+    # The zoom buttons answer real clicks: the half-body view differs from the stage as the
+    # interstitial left it (so the click under the ad did not count), the full-body view
+    # brings it back.
+    stage_box = (0, 0, layout.width, layout.width)
+    game.click(half_body)
+    zoomed = game.wait_for("half-body view", lambda: changed(game.screen, window, "zoom2", stage, stage_box, True), 10)
+    game.click(full_body)
+    game.wait_for("full-body view again", lambda: changed(game.screen, window, "zoom1", stage, stage_box, False), 10)
+    print("zoom: %s, and back" % zoomed)
+
+    # Saving: with no session bus and no zenity the picture goes straight into Pictures.
+    if shutil.which("zenity", path=env.get("PATH")):
+        print("zenity is installed: the save dialog would wait for a player, so saving is not tried")
+    else:
+        game.click(layout.centre(layout.root, [("save_btn_mc", 2), ("save_bt", 1)]))
+        saved = os.path.join(home, "Pictures", PICTURE)
+        game.wait_for("saved picture", lambda: os.path.exists(saved) and "picture saved" in game.log(), 15)
+        geometry = run(["identify", "-format", "%w %h %m", saved]).stdout.split()
+        if geometry != ["540", "540", "JPEG"]:
+            raise Failure("the saved picture is %s, not a 540x540 JPEG" % geometry)
+        # The stage on screen and the picture agree, away from the buttons along the stage's
+        # edges, which stand over the stage but are not part of it.
+        d = difference(saved, stage, (80, 80, 380, 460))
+        if d > 0.08:
+            raise Failure("the saved picture differs from the stage on screen (RMSE %.3f)" % d)
+        if "picture saved: " + saved not in game.log():
+            raise Failure("the log does not name the saved picture's path")
+        leftovers = [n for n in os.listdir(os.path.join(home, "Pictures")) if n != PICTURE]
+        if leftovers:
+            raise Failure("files besides the picture in Pictures: %s" % leftovers)
+        print("saved %s, matching the stage (RMSE %.3f)" % (saved, d))
+
+    # The settings drawer's link to the maker's site opens in the system browser.
+    game.click(layout.centre(layout.root, [("options_menu_open", 2), ("options_btn", 1)]))
+    site = layout.centre(layout.root, [("options_menu_open", 2), ("site_btn", 15)])
+
+    def browsed():
+        game.click(site)
+        time.sleep(0.3)
+        return os.path.exists(opened) and open(opened).read()
+    urls = game.wait_for("the site opened in the browser", browsed, 10, step=0.5)
+    if "utm_source=tovalin_app_game" not in urls.splitlines()[0]:
+        raise Failure("the browser was asked for %r" % urls)
+    print("browser asked for: %s" % urls.splitlines()[0])
+
+    run([args.close, window], env)
+    log = game.require_clean_end(game.ended(10, "its window being closed"))
+    if "url_txt:file://" not in log:
+        raise Failure("the log has no url_txt line:\n" + log)
+    for fault in ("cannot play", "no music named", "no audio at all"):
+        if fault in log:
+            raise Failure("the title tune did not play:\n" + log)
+    if os.path.exists(os.path.join(home, "Documents", "somefile.txt")):
+        raise Failure("somefile.txt was created")
+    print("window closed, clean exit; game log:\n" + log)
+
+
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(play(title_to_stage, "--cursor"))

@@ -4,6 +4,7 @@
 
 namespace testing_support {
 
+// Kept apart from the game's own figure table on purpose: the tests hold the game's rows to these.
 const std::vector<FigurePart>& figure_table() {
   static const std::vector<FigurePart> kTable = [] {
     std::vector<FigurePart> t = {

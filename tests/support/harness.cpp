@@ -5,10 +5,6 @@
 #include "scene/manifest.h"
 #include "scene/scene.h"
 
-#ifdef DRESSUP_HAVE_RENDER
-#include "render/renderer.h"
-#endif
-
 namespace testing_support {
 
 namespace {
@@ -50,18 +46,10 @@ bool hit_centre(const scene::Clip& clip, double& x, double& y) {
 Harness::Harness(Options options) : options_(std::move(options)) {
   platform_.lifecycle.arch = options_.architecture;
   scene::Catalog catalog = scene::load_manifest(options_.assets);
-  platform::Picture* picture = nullptr;
-  if (options_.real_picture) {
-#ifdef DRESSUP_HAVE_RENDER
-    render_catalog_ = std::make_unique<scene::Catalog>(catalog);
-    renderer_ = std::make_unique<render::Renderer>(*render_catalog_, options_.assets);
-    picture_ = std::make_unique<render::RendererPicture>(*renderer_);
-    picture = picture_.get();
-#else
-    throw HarnessError("a real picture needs the renderer, which this build lacks");
-#endif
-  }
-  game_ = std::make_unique<app::Game>(std::move(catalog), platform_.platform(picture), options_.art_check);
+  if (options_.real_picture) real_picture_ = std::make_unique<RealPicture>(catalog, options_.assets);
+  game_ = std::make_unique<app::Game>(std::move(catalog),
+                                      platform_.platform(real_picture_ ? real_picture_->picture() : nullptr),
+                                      options_.art_check);
 }
 
 Harness::~Harness() = default;

@@ -38,13 +38,7 @@
 #include "platform/null/null_platform.h"
 #include "scene/clip.h"
 #include "tests/support/paths.h"
-
-#ifdef DRESSUP_HAVE_RENDER
-namespace render {
-class Renderer;
-class RendererPicture;
-}  // namespace render
-#endif
+#include "tests/support/real_picture.h"
 
 namespace testing_support {
 
@@ -105,7 +99,7 @@ class Harness {
 #ifdef DRESSUP_HAVE_RENDER
   /// The renderer behind the real picture; nullptr unless Options::real_picture.
   [[nodiscard]] render::Renderer* renderer() {
-    return renderer_.get();
+    return real_picture_ ? real_picture_->renderer() : nullptr;
   }
 #endif
 
@@ -114,11 +108,7 @@ class Harness {
 
   Options options_;
   platform::null::NullPlatform platform_;
-#ifdef DRESSUP_HAVE_RENDER
-  std::unique_ptr<scene::Catalog> render_catalog_;
-  std::unique_ptr<render::Renderer> renderer_;
-  std::unique_ptr<render::RendererPicture> picture_;
-#endif
+  std::unique_ptr<RealPicture> real_picture_;
   std::unique_ptr<app::Game> game_;
   bool started_ = false;
   bool last_routed_ = false;

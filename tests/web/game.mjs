@@ -155,6 +155,34 @@ export function two_frames(page) {
   );
 }
 
+// What the page says on its console once the game has drawn its first frame or shown a fault.
+const kFirstFrameSaid = 'dressup: the first frame is drawn';
+
+/// Opens `url` on the page and resolves once the game has drawn its first frame or shown a
+/// fault, with no script of playwright's own run in the page meanwhile: its helpers, parsed in
+/// the page when first used (as waitForFunction does), took 15 to 20 ms of the page's thread in
+/// the middle of a launch. For timing a launch; check the page with Session.started() after.
+export async function open_quietly(page, url, timeout_ms = 20000) {
+  let timer;
+  const said = new Promise((ok, fail) => {
+    timer = setTimeout(() => fail(new Error(`no first frame in ${timeout_ms} ms`)), timeout_ms);
+    page.on('console', (m) => m.text() === kFirstFrameSaid && ok());
+  });
+  await page.addInitScript((word) => {
+    const look = () =>
+      window.dressup && (window.dressup.ready || window.dressup.error)
+        ? console.debug(word)
+        : setTimeout(look, 5);
+    look();
+  }, kFirstFrameSaid);
+  try {
+    await page.goto(url, { waitUntil: 'commit' });
+    await said;
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 /// A phone's first visit to the app at `url`, on a profile of its own (see open_profile), until
 /// the app's service worker is active.
 export async function first_visit(url, device = kDevices.phone390) {
