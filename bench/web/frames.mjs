@@ -15,9 +15,11 @@
 //     work (reading lists, painting a raster) for three times what the work took
 //     (painter.js's dressupPainterSlowdown), as slower cores would take four times as long.
 // A press is timed from its pointerdown (the event's own time stamp) to the end of the first
-// frame the game draws after the pointerup (the canvas painted; the browser shows it at its next
-// vsync), and to the last frame it caused: a shuffle's first frame is the new outfit, a zoom's
-// its figure stretched from the rasters at hand, the sharp figure coming with the last (the
+// frame the game draws after the pointerup's time stamp (the canvas painted; the browser shows it
+// at its next vsync; it may be the button's own frame, when both events wait in one task), to the
+// frame drawn in or after the release's handling (from the pointerdown and from the pointerup),
+// and to the last frame it caused: a shuffle's first frame is the new outfit, a zoom's release's
+// frame its figure stretched from the rasters at hand, the sharp figure coming with the last (the
 // checks below say which). Frame gaps are the intervals of a requestAnimationFrame loop the script runs from the
 // press to the last frame the press caused; long tasks come from a PerformanceObserver.
 // Usage: node bench/web/frames.mjs [--runs N] [--only desktop-2x|phone|phone-4x|phone-4x-painters]
@@ -36,16 +38,12 @@ import { kDevices as kTestDevices, launch, open_page } from '../../tests/web/bro
 import { category_pages, Session } from '../../tests/web/game.mjs';
 import { Layout } from '../../tests/web/layout.mjs';
 import { serve } from '../../tests/web/server.mjs';
+import { take_option } from './options.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
 const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = args.indexOf(name);
-  if (i < 0) return fallback;
-  const [, v] = args.splice(i, 2);
-  return v;
-};
+const option = (name, fallback) => take_option(args, name, fallback);
 const kRuns = Number(option('--runs', '1'));
 const kOnly = option('--only', null);
 const kAlone = args.includes('--alone') && args.splice(args.indexOf('--alone'), 1).length > 0;
@@ -142,6 +140,9 @@ function probe() {
     'pointerup',
     (e) => {
       p.up = e.timeStamp;
+      // The frames drawn so far: the press's own (its button down) may come after the release's
+      // time stamp, when both events wait in one task, so the release's frame is told by count.
+      p.up_at = p.frames.length;
     },
     true
   );
@@ -246,7 +247,7 @@ class Game {
       p.long_mark = p.long.length;
       p.decode_mark = p.decodes.length;
       p.paint_mark = p.paints.length;
-      p.down = p.up = null;
+      p.down = p.up = p.up_at = null;
       p.start();
     });
     await this.page.waitForTimeout(50);
@@ -261,7 +262,9 @@ class Game {
           const p = window.__probe,
             f = p.frames.slice(p.mark);
           return (
-            p.up !== null && f.some((t) => t > p.up) && performance.now() - f[f.length - 1] > quiet
+            p.up_at !== null &&
+            p.frames.length > p.up_at &&
+            performance.now() - f[f.length - 1] > quiet
           );
         }, 1000 * slow),
       20000 * slow,
@@ -272,6 +275,7 @@ class Game {
       p.running = false;
       const frames = p.frames.slice(p.mark).filter((t) => t > p.down);
       const first = frames.find((t) => t > p.up);
+      const released = p.frames[p.up_at];
       const last = frames[frames.length - 1];
       // The loop's intervals from the press to the vsync after the last frame drawn.
       const ticks = p.ticks.filter((t) => t >= p.down - 17 && t <= last + 17);
@@ -281,6 +285,12 @@ class Game {
       const paints = p.paints.slice(p.paint_mark).filter(([t]) => t >= p.down && t <= last);
       return {
         latency: first - p.down,
+        // The release's own frame (a zoom's figure), from the pointerdown and from the release.
+        released: released - p.down,
+        from_up: released - p.up,
+        // Which frame since the press's mark is the release's (a zoom acts on the release; the
+        // button's own frame may come before it).
+        up_index: p.up_at - p.mark,
         settled: last - p.down,
         frames: frames.length,
         gaps,
@@ -361,8 +371,11 @@ async function session(url, device, layout) {
     for (const [i, [what, at]] of checks.entries()) {
       const before = await g.page.evaluate(() => window.__probe.sign(window.dressup.canvas));
       const mark = await g.page.evaluate(() => window.__probe.signs.length);
-      await g.press(at);
-      const signs = await g.page.evaluate((m) => window.__probe.signs.slice(m), mark);
+      const pressed = await g.press(at);
+      // From the release's frame: a zoom's button goes down in a frame of its own first.
+      const signs = await g.page
+        .evaluate((m) => window.__probe.signs.slice(m), mark)
+        .then((all) => all.slice(Math.max(0, pressed.up_index)));
       if (process.env.SHOTS && i === 0) {
         const shots = await g.page.evaluate(() => {
           const s = window.__probe.shots;
@@ -377,10 +390,20 @@ async function session(url, device, layout) {
           )
         );
       }
+      // A zoom's first frame is stretched, so it is near the figure it settles on, not the same:
+      // nearer it by three times than the figure before is.
+      const gap = (a, b) => {
+        const x = a.split(',').map(Number),
+          y = b.split(',').map(Number);
+        return Math.sqrt(x.reduce((sum, v, k) => sum + (v - y[k]) ** 2, 0) / x.length) / 255;
+      };
       r.checked.push({
         what,
         changed: signs[0] !== before,
-        final: signs[0] === signs.at(-1),
+        final:
+          what === 'zoom'
+            ? gap(signs[0], signs.at(-1)) < gap(before, signs.at(-1)) / 3
+            : signs[0] === signs.at(-1),
         frames: signs.length,
       });
     }
@@ -430,6 +453,8 @@ function main_thread_time(file) {
 // What one run measured for one moment (a list of presses).
 function moment(presses) {
   const lat = presses.map((p) => p.latency);
+  const up = presses.map((p) => p.from_up);
+  const released = presses.map((p) => p.released);
   const gaps = presses.flatMap((p) => p.gaps);
   const long = presses.flatMap((p) => p.long);
   const settled = presses.map((p) => p.settled);
@@ -437,6 +462,10 @@ function moment(presses) {
     first: lat[0],
     median: median(lat),
     worst: worst(lat),
+    released_median: median(released),
+    released_worst: worst(released),
+    up_median: median(up),
+    up_worst: worst(up),
     settled_median: median(settled),
     settled_worst: worst(settled),
     frames: median(presses.map((p) => p.frames)),
@@ -460,6 +489,10 @@ function print_moment(title, m, aim, settled_aim) {
   console.log(
     `  ${title} (${m.n} presses): press to new frame first ${ms(m.first)}, median ${ms(m.median)},` +
       ` worst ${ms(m.worst)} ms${aim ? ` (aim ${aim}; ${m.over33} over 33 ms)` : ''}`
+  );
+  console.log(
+    `    the release's frame: from the pointerdown median ${ms(m.released_median)}, worst` +
+      ` ${ms(m.released_worst)} ms; from the release median ${ms(m.up_median)}, worst ${ms(m.up_worst)} ms`
   );
   console.log(
     `    to the last frame it caused (${m.frames} frames a press, median): median ${ms(m.settled_median)},` +
@@ -543,9 +576,10 @@ async function main() {
         for (const what of ['shuffle', 'zoom']) {
           const c = r.checked.filter((x) => x.what === what);
           console.log(
-            `  checked ${what} presses whose first frame after the press already shows the figure the` +
-              ` screen settles on: ${c.filter((x) => x.changed && x.final).length} of ${c.length}` +
-              ` (frames each: ${c.map((x) => x.frames).join(', ')}; first frame changed the figure:` +
+            `  checked ${what} presses whose first frame after the release already shows the figure the` +
+              ` screen settles on${what === 'zoom' ? ' (stretched: nearer it than to the one before by 3x)' : ''}:` +
+              ` ${c.filter((x) => x.changed && x.final).length} of ${c.length}` +
+              ` (frames each from the release: ${c.map((x) => x.frames).join(', ')}; first frame changed the figure:` +
               ` ${c.filter((x) => x.changed).length})`
           );
         }

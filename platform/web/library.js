@@ -90,7 +90,17 @@ mergeInto(LibraryManager.library, {
   dressup_draw_scaled: function (target, handle, x, y, w, h, alpha) {
     dressupPage.draw(target, handle, alpha, x, y, w, h);
   },
+  dressup_composes_runs: function () {
+    return window.dressup && window.dressup.stretchEach ? 0 : 1;
+  },
+  dressup_run_begin: function (w, h) {
+    dressupPage.runBegin(w, h);
+  },
+  dressup_run_end: function (target, x, y, w, h) {
+    dressupPage.runEnd(target, x, y, w, h);
+  },
   dressup_shown: function (sharp, drawn) {
+    if (sharp) dressupPage.scratch = null;
     const hook = window.dressup;
     if (!hook) return;
     // The pixels each frame drew again, for the tests that bound them.

@@ -62,6 +62,14 @@ void dressup_draw(int target, int handle, int x, int y, double alpha);
 /// Draws a raster stretched over the rectangle (x, y, width, height), at an alpha.
 void dressup_draw_scaled(int target, int handle, double x, double y, double width, double height,
                          double alpha);
+/// Whether runs of layers stretched alike are composed before they are stretched (1), or each
+/// layer is stretched on its own (0: the tests compare the two).
+int dressup_composes_runs();
+/// Starts composing layers on the page's run canvas (target -1), cleared to width x height
+/// transparent pixels.
+void dressup_run_begin(int width, int height);
+/// Draws the run canvas's width x height pixels stretched over the rectangle (x, y, w, h).
+void dressup_run_end(int target, double x, double y, double width, double height);
 /// Tells the page's test hook that a frame is on the screen, every drawing from its own raster
 /// (sharp) or some stretched from another's, and how many of its pixels were drawn again.
 void dressup_shown(int sharp, double drawn);

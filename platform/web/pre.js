@@ -138,8 +138,7 @@ var dressupPage = {
     listen(window, 'keydown', () => this.unlockSound());
     // A lost context leaves the canvas blank; drawing resumes, whole, once it is restored.
     listen(canvas, 'contextlost', () => (this.kept = false));
-    listen(canvas, 'contextrestored', () => this.redrawWhole());
-    if (window.dressup) window.dressup.redrawWhole = () => this.redrawWhole();
+    listen(canvas, 'contextrestored', () => Module._web_redraw());
     listen(document, 'visibilitychange', () => Module._web_visible(document.hidden ? 0 : 1));
     listen(window, 'popstate', () => {
       if (!(history.state && history.state.dressup) && !this.ended) Module._web_back();
@@ -166,6 +165,7 @@ var dressupPage = {
       observer.observe(canvas);
     }
     if (document.hidden) Module._web_visible(0);
+    if (window.dressup) window.dressup.redraw = () => Module._web_redraw();
   },
 
   // ---- Sound: the browser lets it start only after a touch or a key ----
@@ -365,11 +365,7 @@ var dressupPage = {
     this.targets.set(target, this.canvasOf(w, h).getContext('2d'));
     return 0;
   },
-  // The screen drawn again whole, as after a lost context.
-  redrawWhole() {
-    this.kept = false;
-    Module._web_redraw();
-  },
+
   context(target) {
     return this.targets.get(target);
   },
@@ -381,6 +377,21 @@ var dressupPage = {
     c.globalAlpha = alpha;
     c.drawImage(image, ...at);
     c.globalAlpha = 1;
+  },
+  // The canvas where a run of layers that one zoom stretches alike is composed before it is
+  // stretched once; kept while frames are stretched, let go with the first sharp one. The test
+  // hook's stretchEach asks for each layer stretched on its own, to compare the two.
+  scratch: null,
+  runBegin(w, h) {
+    let s = this.scratch;
+    if (!s || s.width < w || s.height < h) {
+      s = this.scratch = this.canvasOf(Math.max(w, s ? s.width : 0), Math.max(h, s ? s.height : 0));
+      this.targets.set(-1, s.getContext('2d'));
+    } else this.targets.get(-1).clearRect(0, 0, w, h);
+    this.run = [w, h];
+  },
+  runEnd(target, x, y, w, h) {
+    this.targets.get(target).drawImage(this.scratch, 0, 0, this.run[0], this.run[1], x, y, w, h);
   },
   tint(handle, source, r, g, b) {
     const src = this.images.get(source),

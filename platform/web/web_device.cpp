@@ -22,8 +22,11 @@ namespace platform::web {
 
 namespace {
 
-// How often a screen shown from stand-ins is drawn again while its own rasters keep coming.
-constexpr double kSharpenMs = 100;
+// How often a screen shown from stand-ins is drawn again while its own rasters keep coming. Each
+// frame in between puts the sharp one off: it is a long task on a slow phone, and the painters
+// slow while the page's thread works. So the screen waits for the last raster unless the
+// painters take long.
+constexpr double kSharpenMs = 400;
 
 // ---- Services ----
 
@@ -379,6 +382,8 @@ void WebDevice::set_visible(bool visible) {
 }
 
 void WebDevice::redraw() {
+  impl_->shown.reset();
+  impl_->held_back.reset();
   impl_->canvas_kept = false;
   turn();
 }

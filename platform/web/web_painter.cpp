@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/web/page.h"
@@ -215,13 +216,20 @@ WebPainter::Painted WebPainter::painted(const render::DrawItem& item) {
   const Source s = source(item);
   if (!s.entry || s.entry->rect.empty()) return {};
   if (s.exact) return {s.entry->handle, s.entry->rect};
-  const Placed p = stretched(s.key, s.entry->rect, render::raster_key(item));
+  const render::RasterKey wanted = render::raster_key(item);
+  const Placed p = stretched(s.key, s.entry->rect, wanted);
+  // Stretched within a run (paint()), a layer may be moved half a pixel onto the run's grid,
+  // and the filter blends its edge pixels with the next ones of the run, a pixel of the old
+  // scale stretched.
+  const int mx = static_cast<int>(std::ceil(wanted.sx / s.key.sx)) + 1,
+            my = static_cast<int>(std::ceil(wanted.sy / s.key.sy)) + 1;
   return {s.entry->handle,
-          {static_cast<int>(std::floor(p.x0)), static_cast<int>(std::floor(p.y0)),
-           static_cast<int>(std::ceil(p.x1)), static_cast<int>(std::ceil(p.y1))}};
+          {static_cast<int>(std::floor(p.x0)) - mx, static_cast<int>(std::floor(p.y0)) - my,
+           static_cast<int>(std::ceil(p.x1)) + mx, static_cast<int>(std::ceil(p.y1)) + my}};
 }
 
 bool WebPainter::begin(int target, int width, int height) {
+  target_rect_ = {0, 0, width, height};
   return dressup_begin(target, width, height) != 0;
 }
 
@@ -242,9 +250,71 @@ void WebPainter::fill(int target, const render::PixelRect& r, uint32_t rgb) {
   dressup_fill(target, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, (rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
 }
 
+// A run of stand-ins that one zoom stretches alike (the same ratio of scales, their rasters on
+// one grid of whole pixels at the old scale) is composed at the old scale, each raster copied 1:1,
+// and that stretched once: the screen's pixels filtered once instead of once for each layer.
+// Compositing them over each other first changes nothing, since painting over is associative;
+// only the filter's blending at their edges differs, by a little.
+struct WebPainter::Run {
+  struct Layer {
+    int handle;
+    double x, y, w, h;  // where it lands on the target, stretched
+    int iu, iv;         // its top-left pixel on the old scale's grid, from the run's first
+    double alpha;
+  };
+  std::vector<Layer> layers;
+  double fx = 1, fy = 1;
+
+  // Whether the layer goes on the run's grid; a layer off it by half a target pixel or less is
+  // put on it.
+  bool joins(const Layer& l, double lfx, double lfy, int& iu, int& iv) const {
+    if (layers.empty()) {
+      iu = iv = 0;
+      return true;
+    }
+    if (std::abs(lfx - fx) > 1e-9 * fx || std::abs(lfy - fy) > 1e-9 * fy) return false;
+    const double u = (l.x - layers[0].x) / fx, v = (l.y - layers[0].y) / fy;
+    iu = static_cast<int>(std::lround(u));
+    iv = static_cast<int>(std::lround(v));
+    return std::abs(u - iu) * fx <= 0.5 && std::abs(v - iv) * fy <= 0.5;
+  }
+};
+
+void WebPainter::flush(Run& run, int target, const render::PixelRect& cut) {
+  // Shrinking, the filter already reads only the target's pixels: composing first would cost more.
+  if (run.layers.size() < 2 || run.fx * run.fy <= 1) {
+    for (const Run::Layer& l : run.layers) dressup_draw_scaled(target, l.handle, l.x, l.y, l.w, l.h, l.alpha);
+    run.layers.clear();
+    return;
+  }
+  const double ox = run.layers[0].x, oy = run.layers[0].y;
+  // The run's pixels at the old scale, as far as the target shows them (a pixel more each side
+  // for the filter).
+  int u0 = std::numeric_limits<int>::max(), v0 = u0, u1 = std::numeric_limits<int>::min(), v1 = u1;
+  for (const Run::Layer& l : run.layers) {
+    u0 = std::min(u0, l.iu);
+    v0 = std::min(v0, l.iv);
+    u1 = std::max(u1, l.iu + static_cast<int>(std::lround(l.w / run.fx)));
+    v1 = std::max(v1, l.iv + static_cast<int>(std::lround(l.h / run.fy)));
+  }
+  u0 = std::max(u0, static_cast<int>(std::floor((cut.x0 - ox) / run.fx)) - 1);
+  v0 = std::max(v0, static_cast<int>(std::floor((cut.y0 - oy) / run.fy)) - 1);
+  u1 = std::min(u1, static_cast<int>(std::ceil((cut.x1 - ox) / run.fx)) + 1);
+  v1 = std::min(v1, static_cast<int>(std::ceil((cut.y1 - oy) / run.fy)) + 1);
+  if (u1 > u0 && v1 > v0) {
+    dressup_run_begin(u1 - u0, v1 - v0);
+    for (const Run::Layer& l : run.layers) dressup_draw(kRunTarget, l.handle, l.iu - u0, l.iv - v0, l.alpha);
+    dressup_run_end(target, ox + u0 * run.fx, oy + v0 * run.fy, (u1 - u0) * run.fx, (v1 - v0) * run.fy);
+  }
+  run.layers.clear();
+}
+
 void WebPainter::paint(int target, const std::vector<render::DrawItem>& items, int dx, int dy,
                        const render::PixelRect& clip) {
   if (!clip.empty()) dressup_clip(target, clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0);
+  const render::PixelRect cut = clip.empty() ? target_rect_ : render::cut(clip, target_rect_);
+  const bool runs = dressup_composes_runs() != 0;
+  Run run;
   for (const auto& item : items) {
     if (item.path == render::ColorPath::kSkip) continue;
     const Source s = source(item);
@@ -257,13 +327,30 @@ void WebPainter::paint(int target, const std::vector<render::DrawItem>& items, i
     const double alpha =
         item.path == render::ColorPath::kGeneral ? 1 : std::clamp(item.color.alpha_mul, 0.0, 1.0);
     if (s.exact) {
+      flush(run, target, cut);
       dressup_draw(target, e->handle, dx + item.x + e->rect.x0, dy + item.y + e->rect.y0, alpha);
-    } else {
-      const Placed p = stretched(s.key, e->rect, render::raster_key(item));
+      continue;
+    }
+    const render::RasterKey wanted = render::raster_key(item);
+    const Placed p = stretched(s.key, e->rect, wanted);
+    if (!runs) {
       dressup_draw_scaled(target, e->handle, dx + item.x + p.x0, dy + item.y + p.y0, p.x1 - p.x0, p.y1 - p.y0,
                           alpha);
+      continue;
     }
+    Run::Layer l{e->handle, dx + item.x + p.x0, dy + item.y + p.y0, p.x1 - p.x0, p.y1 - p.y0, 0, 0, alpha};
+    const double fx = wanted.sx / s.key.sx, fy = wanted.sy / s.key.sy;
+    if (!run.joins(l, fx, fy, l.iu, l.iv)) {
+      flush(run, target, cut);
+      l.iu = l.iv = 0;
+    }
+    if (run.layers.empty()) {
+      run.fx = fx;
+      run.fy = fy;
+    }
+    run.layers.push_back(l);
   }
+  flush(run, target, cut);
   if (!clip.empty()) dressup_unclip(target);
 }
 

@@ -53,7 +53,7 @@ class WebPainter : public render::InkSource {
   /// (render::DrawItem::later) may instead be left out until its raster comes.
   bool presentable(const std::vector<render::DrawItem>& items, bool allow_later = false);
   /// What paint() would paint of an item now: the raster it comes from (0: nothing, the item is
-  /// left out or shows nothing) and the pixels it covers, relative to its placement pixel; a
+  /// left out or shows nothing) and the pixels it may cover, relative to its placement pixel; a
   /// stand-in stretched may reach past the item's bounds by its stretched edge.
   struct Painted {
     int source = 0;
@@ -97,6 +97,10 @@ class WebPainter : public render::InkSource {
     Entry* entry = nullptr;
     bool exact = false;
   };
+  struct Run;
+  // The page's canvas where a run of stretched layers is composed.
+  static constexpr int kRunTarget = -1;
+  void flush(Run& run, int target, const render::PixelRect& cut);
   Entry* base(const render::DrawItem& item, const render::RasterKey& key, bool ask);
   Source source(const render::DrawItem& item);
   std::optional<render::RasterKey> stand_in(const render::DrawItem& item, const render::RasterKey& key);
@@ -104,6 +108,7 @@ class WebPainter : public render::InkSource {
   void dropped(const render::RasterKey& key, Entry& e);
 
   std::map<std::string, render::Box> inks_;
+  render::PixelRect target_rect_;  // of the target begun last
   render::BasicRasterCache<Entry> cache_;
   // The drawings' rasters at hand in their own colours, by drawing: where stand-ins are found.
   std::unordered_map<std::string, std::vector<render::RasterKey>> at_hand_;

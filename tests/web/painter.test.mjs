@@ -7,7 +7,7 @@ import { after, before, test } from 'node:test';
 
 import { kDevices, launch } from './browser.mjs';
 import { category_pages, keep, serve_site, Session } from './game.mjs';
-import { decode_png, rmse } from './pixels.mjs';
+import { decode_png, rmse, worst_tile } from './pixels.mjs';
 
 const kFigure = [0, 0, 540, 540];
 // The style panel, above the category bar.
@@ -163,6 +163,137 @@ for (const which of [1, 2]) {
     assert.ok(rmse(after_press, sharp, kPanel) < 0.005, `${name}: the sharp frame is not the last`);
   });
 }
+
+// The painters' answers held from now on: release(n) hands on the first n of those held so far;
+// then idle() says whether every raster asked for is answered and held.
+function hold_painters(page) {
+  return page.evaluate(() => {
+    const pool = window.dressup.painters;
+    const done = pool.done;
+    const held = (window.__held = []);
+    pool.done = (...answer) => held.push(answer);
+    window.__release = (n = held.length) => {
+      for (const answer of held.splice(0, n)) done(...answer);
+      return held.length;
+    };
+    window.__idle = () =>
+      pool.asked.length === 0 &&
+      pool.held.length === 0 &&
+      pool.workers.every((w) => w.pending.size === 0);
+    window.__unhold = () => {
+      pool.done = done;
+      window.__release();
+    };
+  });
+}
+
+// The screen drawn anew (nothing else changing meanwhile): its picture and whether it was sharp,
+// or null if it waits for rasters still held. With each, every stretched layer on its own.
+async function drawn_anew(page, each = false) {
+  const frame = await page.evaluate(async (each) => {
+    const hook = window.dressup;
+    const n = window.__shown.length;
+    hook.stretchEach = each;
+    hook.redraw();
+    for (let t = 0; t < 50 && window.__shown.length === n; ++t)
+      await new Promise((ok) => setTimeout(ok, 20));
+    hook.stretchEach = false;
+    const f = window.__shown[n];
+    return f ? { sharp: f.sharp, png: f.canvas.toDataURL() } : null;
+  }, each);
+  return (
+    frame && { sharp: frame.sharp, ...decode_png(Buffer.from(frame.png.split(',')[1], 'base64')) }
+  );
+}
+
+// On the phone, where a zoom stretches most, a top in colours of the player's: a zoom in, a
+// shuffle while zoomed, a zoom out, and a zoom in on another outfit, each with the painters' answers handed on a third at a time. Every screen shown partly
+// stretched is drawn again with each layer stretched on its own, and the two must look alike;
+// the sharp last frame must be the very screen drawn anew.
+test('stretched runs of layers look as the layers stretched each on its own, and the last frame as the screen drawn anew', async () => {
+  const phone = await Session.open(browser, server, kDevices.phone390, { name: 'painter-stretch' });
+  try {
+    await phone.to_stage();
+    const page = phone.page;
+    // A top in two colours of the player's, so that coloured layers are stretched too.
+    for (const steps of [
+      [
+        ['icons_menu', 2],
+        ['icon_btn_02', 1],
+      ],
+      [
+        ['icons_menu', 2],
+        ['tops_bt', 2],
+      ],
+      [
+        ['options_menu', 2],
+        ['tops_options', 7],
+        ['opt02', 1],
+      ],
+      [
+        ['all_colors_menu', 2],
+        ['tops_color01_menu', 8],
+        ['color_menu', 1],
+        ['color04', 1],
+      ],
+      [
+        ['all_colors_menu', 2],
+        ['color01_switch_mc', 8],
+      ],
+      [
+        ['all_colors_menu', 2],
+        ['tops_color02_menu', 9],
+        ['color_menu', 1],
+        ['color01', 1],
+      ],
+    ]) {
+      const shown = await phone.still('dressing');
+      await phone.press(phone.at(steps));
+      await phone.changed('dressed', shown, [0, 0, 540, 960], 15000, 0.002);
+    }
+    let stretched = 0;
+    for (const [name, steps] of [
+      ['zoom-in', [['half_body_btn', 2]]],
+      ['zoomed-shuffle', kShuffle],
+      ['zoom-out', [['full_body_btn', 2]]],
+      ['shuffle', kShuffle],
+      ['zoom-in-again', [['half_body_btn', 2]]],
+    ]) {
+      await record_frames(page);
+      await hold_painters(page);
+      await phone.press(phone.at(steps));
+      for (let left = 1; left > 0;) {
+        await phone.wait_for(`${name}: painters done`, () => page.evaluate(() => window.__idle()));
+        const composed = await drawn_anew(page);
+        if (composed && !composed.sharp) {
+          const each = await drawn_anew(page, true);
+          ++stretched;
+          keep(phone, `${name}-${stretched}-runs`, composed);
+          keep(phone, `${name}-${stretched}-each`, each);
+          const whole = rmse(composed, each),
+            tile = worst_tile(composed, each);
+          assert.ok(
+            whole < 0.005 && tile.mean < 8,
+            `${name}: the stretched runs differ from each layer stretched (RMSE ${whole.toFixed(4)},` +
+              ` worst tile ${tile.mean.toFixed(1)} at ${tile.x},${tile.y})`
+          );
+        }
+        left = await page.evaluate(() => window.__release(Math.ceil(window.__held.length / 3)));
+      }
+      await page.evaluate(() => window.__unhold());
+      await phone.still(`${name}-still`);
+      const frames = await recorded(page);
+      const last = frames.at(-1),
+        anew = await drawn_anew(page);
+      assert.ok(last.sharp && anew.sharp, `${name}: the last frame is not sharp`);
+      const d = rmse(last, anew);
+      assert.equal(d, 0, `${name}: the last frame differs from the screen drawn anew (RMSE ${d})`);
+    }
+    assert.ok(stretched >= 2, `only ${stretched} screens were stretched`);
+  } finally {
+    await phone.close();
+  }
+});
 
 test('a painter that fails or is lost is replaced and the rasters it held are painted again', async () => {
   const start = await s.page.evaluate(() => {

@@ -123,7 +123,7 @@ async function against_whole(s) {
       c = d.canvas;
     d.shownPixels = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
     d.framesAt = d.frames;
-    d.redrawWhole();
+    d.redraw();
   });
   await settled(s, 'the frame drawn whole');
   return s.page.evaluate(() => {
@@ -237,6 +237,7 @@ test('a canvas that lost its context is drawn again whole', async () => {
     const d = window.dressup,
       c = d.canvas;
     d.framesAt = d.frames;
+    d.drawnMost = 0;
     c.dispatchEvent(new Event('contextlost'));
     // What a lost context leaves: nothing of the last frame.
     c.getContext('2d').clearRect(0, 0, c.width, c.height);
@@ -246,9 +247,9 @@ test('a canvas that lost its context is drawn again whole', async () => {
   const got = await s.page.evaluate(() => {
     const d = window.dressup,
       c = d.canvas;
-    return { frames: d.frames - d.framesAt, drawn: d.drawn, all: c.width * c.height };
+    return { frames: d.frames - d.framesAt, most: d.drawnMost, all: c.width * c.height };
   });
-  assert.equal(got.frames, 1);
-  assert.equal(got.drawn, got.all, 'not drawn whole');
+  assert.ok(got.frames >= 1, 'no frame was drawn');
+  assert.equal(got.most, got.all, 'not drawn whole');
   assert.equal((await against_whole(s)).differ, 0, 'differs from the frame drawn whole');
 });

@@ -56,6 +56,13 @@ void dressup_draw(int target, int, int, int, double) {
 void dressup_draw_scaled(int target, int, double, double, double, double, double) {
   ++page->draws[target];
 }
+int dressup_composes_runs() {
+  return 1;
+}
+void dressup_run_begin(int, int) {}
+void dressup_run_end(int target, double, double, double, double) {
+  ++page->draws[target];
+}
 void dressup_encode(int, int, int id) {
   page->encodes.push_back(id);
 }
