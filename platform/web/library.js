@@ -100,6 +100,7 @@ mergeInto(LibraryManager.library, {
     dressupPage.runEnd(target, x, y, w, h);
   },
   dressup_shown: function (sharp, drawn) {
+    dressupPage.shown();
     if (sharp) dressupPage.scratch = null;
     const hook = window.dressup;
     if (!hook) return;

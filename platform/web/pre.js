@@ -166,16 +166,26 @@ var dressupPage = {
     }
     if (document.hidden) Module._web_visible(0);
     if (window.dressup) window.dressup.redraw = () => Module._web_redraw();
+    // The first frame is planned now, at the size the canvas has (as the observer snaps it where
+    // the pixel ratio gives whole pixels): the observer's first answer comes only with the
+    // page's next frame, and changes nothing where it agrees.
+    const r = canvas.getBoundingClientRect();
+    if (r.width > 0 && r.height > 0) {
+      this.width = snap(r.width);
+      this.height = snap(r.height);
+      Module._web_resize(this.width, this.height);
+    }
   },
 
   // ---- Sound: the browser lets it start only after a touch or a key ----
   // Making the sound's context takes the page's thread some 50 ms on a first visit (3 ms on a
-  // later launch, where it still came before the first frame: the page is idle for a moment
-  // while the first rasters are painted), so it is made once the page is idle after the art is
-  // in (or at the first touch, if that comes sooner), and the tune is fetched and decoded after
-  // it and after the art: on a slow first visit the tune's half megabyte would share the
-  // network with the lists the title waits for, and no tune is heard before a touch anyway.
-  // Until then the channels only keep their volumes.
+  // later launch, where it came before the first frame: the page is idle for a moment while the
+  // first rasters are painted), so it is made once the page is idle after the first frame (or
+  // at the first touch, if that comes sooner; made once the art was in as well, it lengthened
+  // the long tasks Lighthouse counts), and the tune is fetched and decoded after it and after
+  // the art: on a slow first visit the tune's half megabyte would share the network with the
+  // lists the title waits for, and no tune is heard before a touch anyway. Until then the
+  // channels only keep their volumes.
   loadMusic(file) {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
@@ -189,7 +199,7 @@ var dressupPage = {
       };
       a.ready = new Promise((ok) => (a.made = ok));
       const idle = window.requestIdleCallback || ((fn) => setTimeout(fn, 500));
-      this.artIn().then(() => idle(a.make, { timeout: 2000 }));
+      this.firstFrame.then(() => idle(a.make, { timeout: 2000 }));
     }
     const a = this.audio;
     if (a.buffers.has(file)) return;
@@ -441,3 +451,5 @@ var dressupPage = {
       );
   },
 };
+// Resolves once the game's first frame is on the canvas (dressupPage.shown() says so).
+dressupPage.firstFrame = new Promise((ok) => (dressupPage.shown = ok));

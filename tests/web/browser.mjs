@@ -178,7 +178,7 @@ export async function new_page(context) {
   page.cdp = await context.identify(page);
   const log = [];
   page.on('console', (m) => log.push(`${m.type()}: ${m.text()}`));
-  page.on('pageerror', (e) => log.push(`pageerror: ${e.message}`));
+  page.on('pageerror', (e) => log.push(`pageerror: ${e.name}: ${e.message}`));
   page.console_log = log;
   return page;
 }
