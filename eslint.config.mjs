@@ -33,6 +33,7 @@ export default [
         LibraryManager: 'readonly',
         UTF8ToString: 'readonly',
         HEAPU8: 'readonly',
+        HEAP32: 'readonly',
         dressupLists: 'readonly', // painter.js, loaded before the game's code
       },
     },

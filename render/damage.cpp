@@ -37,7 +37,7 @@ int64_t waste(const PixelRect& a, const PixelRect& b) {
 size_t paint_hash(const DrawItem& i) {
   size_t h = std::hash<const void*>{}(i.drawing);
   auto mix = [&h](size_t v) { hash_mix(h, v); };
-  for (int v : {i.x, i.y, i.phase_x, i.phase_y}) mix(std::hash<int>{}(v));
+  for (int v : {i.x, i.y, i.phase_x, i.phase_y, i.source}) mix(std::hash<int>{}(v));
   const scene::ColorSettings& c = i.color;
   for (double v : {i.sx, i.sy, c.red_mul, c.green_mul, c.blue_mul, c.alpha_mul, c.red_off, c.green_off,
                    c.blue_off, c.alpha_off})
@@ -110,7 +110,8 @@ bool match(const std::vector<DrawItem>& a, const std::vector<DrawItem>& b, std::
 bool same_paint(const DrawItem& a, const DrawItem& b) {
   return a.drawing == b.drawing && a.x == b.x && a.y == b.y && a.phase_x == b.phase_x &&
          a.phase_y == b.phase_y && a.sx == b.sx && a.sy == b.sy && a.windowed == b.windowed &&
-         (!a.windowed || a.window == b.window) && a.path == b.path && a.color == b.color;
+         (!a.windowed || a.window == b.window) && a.path == b.path && a.color == b.color &&
+         a.source == b.source;
 }
 
 PixelRect screen_box(const ScreenPlan& plan, const DrawItem& item) {
@@ -172,6 +173,23 @@ std::vector<PixelRect> damage(const ScreenPlan& before, const ScreenPlan& after,
   std::vector<PixelRect> rects;
   if (!add_changes(before, after, rects)) return {whole};
   return or_whole(std::move(rects), whole);
+}
+
+std::vector<PixelRect> damage(const ScreenPlan& before, const ScreenPlan& after,
+                              const ScreenPlan& before_over, const ScreenPlan& after_over,
+                              const PixelRect& whole) {
+  std::vector<PixelRect> rects;
+  if (!add_changes(before, after, rects) || !add_changes(before_over, after_over, rects)) return {whole};
+  return or_whole(std::move(rects), whole);
+}
+
+void touching(const ScreenPlan& plan, const std::vector<PixelRect>& rects, std::vector<DrawItem>& out) {
+  out.clear();
+  for (const DrawItem& item : plan.items) {
+    const PixelRect box = screen_box(plan, item);
+    if (std::any_of(rects.begin(), rects.end(), [&](const PixelRect& r) { return overlap(box, r); }))
+      out.push_back(item);
+  }
 }
 
 }  // namespace render

@@ -8,8 +8,8 @@
 namespace render {
 
 /// Whether two items paint the same pixels alike: the same raster (drawing, scale, phase and
-/// window) at the same placement pixel, with the same colour settings (a held control's
-/// darkening among them).
+/// window, painted from the same source) at the same placement pixel, with the same colour
+/// settings (a held control's darkening among them).
 [[nodiscard]] bool same_paint(const DrawItem& a, const DrawItem& b);
 
 /// The device pixels of the screen that an item of a plan can paint, cut to the game's area.
@@ -33,6 +33,16 @@ constexpr size_t kMostDamageRects = 8;
 /// The rectangles of one plan's changes, or whole.
 [[nodiscard]] std::vector<PixelRect> damage(const ScreenPlan& before, const ScreenPlan& after,
                                             const PixelRect& whole);
+
+/// The same for a screen of two layers: the game's plan and that of the scenes over it (the house
+/// ads, standing on the whole screen), each compared with the last frame's.
+[[nodiscard]] std::vector<PixelRect> damage(const ScreenPlan& before, const ScreenPlan& after,
+                                            const ScreenPlan& before_over, const ScreenPlan& after_over,
+                                            const PixelRect& whole);
+
+/// The items of a plan whose boxes touch any of the rectangles, in painting order: what a frame
+/// drawn again in them paints.
+void touching(const ScreenPlan& plan, const std::vector<PixelRect>& rects, std::vector<DrawItem>& out);
 
 /// Adds r to rectangles that do not overlap, joining it with those it overlaps and with those
 /// it is cheaper to draw together with than apart, and joining the cheapest pairs while there

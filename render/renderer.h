@@ -170,8 +170,6 @@ class ScreenCompositor {
  private:
   // Draws the rectangle r of the screen planned in plan_ afresh.
   void draw_rect(cairo_surface_t* target, const PixelRect& r);
-  // The items of plan whose boxes touch a rectangle of damage_, in painting order.
-  void touching(const ScreenPlan& plan, std::vector<DrawItem>& out) const;
 
   Renderer* renderer_;
   const scene::Scene* scene_;

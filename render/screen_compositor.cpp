@@ -50,15 +50,6 @@ void ScreenCompositor::draw_rect(cairo_surface_t* target, const PixelRect& r) {
   if (!over_items_.empty()) renderer_->paint(over_items_, part, over_.area.x0 - r.x0, over_.area.y0 - r.y0);
 }
 
-void ScreenCompositor::touching(const ScreenPlan& plan, std::vector<DrawItem>& out) const {
-  out.clear();
-  for (const DrawItem& item : plan.items) {
-    const PixelRect box = screen_box(plan, item);
-    if (std::any_of(damage_.begin(), damage_.end(), [&](const PixelRect& r) { return overlap(box, r); }))
-      out.push_back(item);
-  }
-}
-
 bool ScreenCompositor::compose(cairo_surface_t* target, const Viewport& vp,
                                const std::vector<PlacedScene>& over, uint64_t over_key) {
   if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
@@ -82,17 +73,16 @@ bool ScreenCompositor::compose(cairo_surface_t* target, const Viewport& vp,
   over_.items.clear();
   for (const PlacedScene& s : over)
     walk(s.scene->root(), s.vp, w, h, s.scene->held(), renderer_->ink(), over_.items);
-  damage_.clear();
-  if (from_last && add_changes(last_, plan_, damage_) && add_changes(last_over_, over_, damage_))
-    damage_ = or_whole(std::move(damage_), whole);
+  if (from_last)
+    damage_ = render::damage(last_, plan_, last_over_, over_, whole);
   else
     damage_.assign(1, whole);
   cairo_surface_flush(target);
   // Every rectangle is painted from the items that touch any of them (each cuts the others'
   // away), so that the rasters they lack are all made together, on every raster thread, by the
   // first.
-  touching(plan_, game_items_);
-  touching(over_, over_items_);
+  touching(plan_, damage_, game_items_);
+  touching(over_, damage_, over_items_);
   for (const PixelRect& r : damage_) draw_rect(target, r);
   cairo_surface_mark_dirty(target);
   valid_ = true;

@@ -98,6 +98,10 @@ struct DrawItem {
   /// swatch, a button); the stage's figure and background, which a shuffle or a style changes
   /// together, are not, so that they change whole.
   bool later = false;
+  /// The raster a painter paints it from, where it may choose among several (a stand-in at
+  /// another scale while the item's own is made); 0 where there is no choice. Items painted from
+  /// different rasters paint different pixels.
+  int source = 0;
 };
 
 /// A held control is drawn a little darker.

@@ -59,7 +59,7 @@ mergeInto(LibraryManager.library, {
     dressupPage.fromPixels(handle, rgba, w, h);
   },
   dressup_begin: function (target, w, h) {
-    dressupPage.begin(target, w, h);
+    return dressupPage.begin(target, w, h);
   },
   dressup_fill: function (target, x, y, w, h, r, g, b) {
     const c = dressupPage.context(target);
@@ -71,6 +71,14 @@ mergeInto(LibraryManager.library, {
     c.save();
     c.beginPath();
     c.rect(x, y, w, h);
+    c.clip();
+  },
+  dressup_clip_rects: function (target, xywh, count) {
+    const c = dressupPage.context(target);
+    c.save();
+    c.beginPath();
+    for (let i = 0, at = xywh >> 2; i < count; i++, at += 4)
+      c.rect(HEAP32[at], HEAP32[at + 1], HEAP32[at + 2], HEAP32[at + 3]);
     c.clip();
   },
   dressup_unclip: function (target) {
@@ -91,11 +99,15 @@ mergeInto(LibraryManager.library, {
   dressup_run_end: function (target, x, y, w, h) {
     dressupPage.runEnd(target, x, y, w, h);
   },
-  dressup_shown: function (sharp) {
+  dressup_shown: function (sharp, drawn) {
     dressupPage.shown();
     if (sharp) dressupPage.scratch = null;
     const hook = window.dressup;
     if (!hook) return;
+    // The pixels each frame drew again, for the tests that bound them.
+    hook.drawn = drawn;
+    hook.drawnMost = Math.max(hook.drawnMost || 0, drawn);
+    if (!sharp) hook.stretchedFrames = (hook.stretchedFrames || 0) + 1;
     if (!hook.ready) hook.firstFrameMs = performance.now();
     hook.ready = true;
     hook.sharp = !!sharp;

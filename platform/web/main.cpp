@@ -99,7 +99,8 @@ EMSCRIPTEN_KEEPALIVE void web_back() {
   if (the_game) the_game->device.back();
 }
 
-/// The test hook's: the screen planned and drawn anew, as if nothing were on it.
+/// The screen planned and drawn anew, whole, as if nothing were on it: the canvas lost what it
+/// showed, or the test hook compares the two.
 EMSCRIPTEN_KEEPALIVE void web_redraw() {
   if (the_game) the_game->device.redraw();
 }

@@ -45,13 +45,17 @@ void dressup_tint(int handle, int source, double r, double g, double b);
 void dressup_read_pixels(int source, uint8_t* rgba);
 /// Makes a raster of unpremultiplied RGBA pixels.
 void dressup_from_pixels(int handle, const uint8_t* rgba, int width, int height);
-/// Starts painting a target of width x height pixels.
-void dressup_begin(int target, int width, int height);
+/// Starts painting a target of width x height pixels; 0 when it does not hold what was last
+/// painted into it (made, resized or its context lost since), else 1.
+int dressup_begin(int target, int width, int height);
 /// Fills a rectangle of a target with an opaque colour.
 void dressup_fill(int target, int x, int y, int width, int height, int r, int g, int b);
 /// Cuts what follows on a target to a rectangle, until dressup_unclip.
 void dressup_clip(int target, int x, int y, int width, int height);
-/// Ends the cut of dressup_clip.
+/// Cuts what follows on a target to `count` rectangles (x, y, width, height each), until
+/// dressup_unclip.
+void dressup_clip_rects(int target, const int* xywh, int count);
+/// Ends the cut of dressup_clip or dressup_clip_rects.
 void dressup_unclip(int target);
 /// Draws a raster 1:1 with its top-left pixel at (x, y), at an alpha.
 void dressup_draw(int target, int handle, int x, int y, double alpha);
@@ -67,8 +71,8 @@ void dressup_run_begin(int width, int height);
 /// Draws the run canvas's width x height pixels stretched over the rectangle (x, y, w, h).
 void dressup_run_end(int target, double x, double y, double width, double height);
 /// Tells the page's test hook that a frame is on the screen, every drawing from its own raster
-/// (sharp) or some stretched from another's.
-void dressup_shown(int sharp);
+/// (sharp) or some stretched from another's, and how many of its pixels were drawn again.
+void dressup_shown(int sharp, double drawn);
 /// Tells the page's test hook that a new frame waits for its rasters while the last one stays.
 void dressup_held();
 /// Encodes a target as JPEG and hands the bytes to web_encoded(id, ...) later.

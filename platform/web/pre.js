@@ -136,6 +136,9 @@ var dressupPage = {
     ])
       listen(canvas, type, (e) => e.preventDefault(), { passive: false });
     listen(window, 'keydown', () => this.unlockSound());
+    // A lost context leaves the canvas blank; drawing resumes, whole, once it is restored.
+    listen(canvas, 'contextlost', () => (this.kept = false));
+    listen(canvas, 'contextrestored', () => Module._web_redraw());
     listen(document, 'visibilitychange', () => Module._web_visible(document.hidden ? 0 : 1));
     listen(window, 'popstate', () => {
       if (!(history.state && history.state.dressup) && !this.ended) Module._web_back();
@@ -354,17 +357,25 @@ var dressupPage = {
   canvasOf(w, h) {
     return dressupLists.canvasOf(w, h);
   },
+  // Whether the screen's canvas still holds the last frame painted into it: not once it is
+  // resized (which clears it), nor once its context is lost.
+  kept: false,
   begin(target, w, h) {
     if (target === 0) {
+      let kept = this.kept;
       if (this.canvas.width !== w || this.canvas.height !== h) {
         this.canvas.width = w;
         this.canvas.height = h;
+        kept = false;
       }
       if (!this.targets.has(0)) this.targets.set(0, this.canvas.getContext('2d', { alpha: false }));
-      return;
+      this.kept = true;
+      return kept ? 1 : 0;
     }
     this.targets.set(target, this.canvasOf(w, h).getContext('2d'));
+    return 0;
   },
+
   context(target) {
     return this.targets.get(target);
   },

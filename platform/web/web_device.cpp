@@ -14,6 +14,7 @@
 #include "platform/game_loop.h"
 #include "platform/web/page.h"
 #include "platform/web/web_painter.h"
+#include "render/damage.h"
 #include "render/walk.h"
 #include "scene/scene.h"
 
@@ -190,8 +191,16 @@ struct WebDevice::Impl {
     bool sharp = false;  // every drawing from its own raster, none stretched from another's
   };
   void paint(const Frame& f);
-  bool rasters_came = false;  // since the screen was last painted
-  double painted_at = 0;      // when that ended, in ms of emscripten_get_now()
+  // The items of a list as the painter paints them now: each with the raster it comes from and
+  // the pixels it covers, those it leaves out or that show nothing left out.
+  void as_painted(const std::vector<render::DrawItem>& items, std::vector<render::DrawItem>& out);
+  // What the canvas shows, as painted: a frame is drawn again only where it differs, and only
+  // when canvas_kept (the canvas has not been resized or lost its context since).
+  render::ScreenPlan canvas_game, canvas_ads;
+  bool canvas_kept = false;
+  std::vector<render::DrawItem> touched;  // kept between frames for its capacity
+  bool rasters_came = false;              // since the screen was last painted
+  double painted_at = 0;                  // when that ended, in ms of emscripten_get_now()
   std::optional<Frame> shown, held_back;
   render::Viewport shown_vp;
 };
@@ -204,7 +213,9 @@ void WebDevice::Impl::draw() {
     Frame f;
     f.stamp = render::stamp(*game, width, height, vp);
     f.ads = loop.scenes.stamp();
-    if (shown && shown->stamp == f.stamp && shown->ads == f.ads) {
+    // A canvas that lost what it showed is drawn whole from a frame planned afresh, its rasters
+    // asked for again: those of the screen shown may have gone from the cache since.
+    if (shown && canvas_kept && shown->stamp == f.stamp && shown->ads == f.ads) {
       // Shown from stand-ins: the rasters that have come since are painted in. Each time the
       // whole screen is drawn again, at a phone's pace a long task of its own, so they are
       // painted in all at once as the last comes, or every kSharpenMs while they keep coming.
@@ -249,13 +260,45 @@ void WebDevice::Impl::draw() {
   }
 }
 
+void WebDevice::Impl::as_painted(const std::vector<render::DrawItem>& items,
+                                 std::vector<render::DrawItem>& out) {
+  out.clear();
+  for (const render::DrawItem& item : items) {
+    const WebPainter::Painted p = painter->painted(item);
+    if (!p.source) continue;
+    out.push_back(item);
+    out.back().source = p.source;
+    out.back().bounds = p.box;
+  }
+}
+
 void WebDevice::Impl::paint(const Frame& f) {
-  painter->begin(0, f.stamp.width, f.stamp.height);
-  painter->fill(0, {0, 0, f.stamp.width, f.stamp.height}, 0x000000);
-  painter->fill(0, f.plan.area, 0xffffff);
-  painter->paint(0, f.plan.items, f.plan.area.x0, f.plan.area.y0, f.plan.area);
-  painter->paint(0, f.ad_items, 0, 0);
-  dressup_shown(f.sharp ? 1 : 0);
+  const render::PixelRect whole{0, 0, f.stamp.width, f.stamp.height};
+  const bool kept = painter->begin(0, whole.x1, whole.y1) && canvas_kept;
+  render::ScreenPlan now{f.plan.vp, f.plan.area, {}}, ads_now{f.plan.vp, whole, {}};
+  as_painted(f.plan.items, now.items);
+  as_painted(f.ad_items, ads_now.items);
+  const std::vector<render::PixelRect> rects =
+      kept ? render::damage(canvas_game, now, canvas_ads, ads_now, whole)
+           : std::vector<render::PixelRect>{whole};
+  double drawn = 0;
+  if (!rects.empty()) {
+    // Each rectangle is drawn afresh as the whole screen would be, cut at its edges: black, the
+    // white game, the game's items cut at its area, the ads over it.
+    painter->clip(0, rects);
+    painter->fill(0, whole, 0x000000);
+    painter->fill(0, f.plan.area, 0xffffff);
+    render::touching(now, rects, touched);
+    painter->paint(0, touched, f.plan.area.x0, f.plan.area.y0, f.plan.area);
+    render::touching(ads_now, rects, touched);
+    painter->paint(0, touched, 0, 0);
+    painter->unclip(0);
+    for (const render::PixelRect& r : rects) drawn += double(r.x1 - r.x0) * (r.y1 - r.y0);
+  }
+  canvas_game = std::move(now);
+  canvas_ads = std::move(ads_now);
+  canvas_kept = true;
+  dressup_shown(f.sharp ? 1 : 0, drawn);
   painted_at = emscripten_get_now();
 }
 
@@ -271,7 +314,7 @@ std::optional<std::pair<double, double>> WebDevice::Impl::to_game(double x, doub
 void WebDevice::Impl::schedule() {
   if (failed || lifecycle.quit()) return;
   const bool animating = loop.animating();
-  const bool frame_wanted = animating || held_back.has_value() || !shown ||
+  const bool frame_wanted = animating || held_back.has_value() || !shown || !canvas_kept ||
                             !(shown->stamp == render::stamp(*game, width, height, shown_vp)) ||
                             shown->ads != loop.scenes.stamp();
   if (frame_wanted && visible && (!held_back || animating)) dressup_request_frame();
@@ -343,6 +386,7 @@ void WebDevice::set_visible(bool visible) {
 void WebDevice::redraw() {
   impl_->shown.reset();
   impl_->held_back.reset();
+  impl_->canvas_kept = false;
   turn();
 }
 

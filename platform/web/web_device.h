@@ -44,7 +44,8 @@ class WebDevice {
   void set_visible(bool visible);
   /// The browser's or the phone's back.
   void back();
-  /// Draws the screen anew from its plan, forgetting what is shown (the tests compare the two).
+  /// Draws the screen anew from its plan, whole, forgetting what is shown: the canvas lost what it
+  /// held (its context was lost and restored), or the tests compare the two.
   void redraw();
 
  private:

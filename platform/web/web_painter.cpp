@@ -211,9 +211,38 @@ bool WebPainter::presentable(const std::vector<render::DrawItem>& items, bool al
   return true;
 }
 
-void WebPainter::begin(int target, int width, int height) {
+WebPainter::Painted WebPainter::painted(const render::DrawItem& item) {
+  if (item.path == render::ColorPath::kSkip) return {};
+  const Source s = source(item);
+  if (!s.entry || s.entry->rect.empty()) return {};
+  if (s.exact) return {s.entry->handle, s.entry->rect};
+  const render::RasterKey wanted = render::raster_key(item);
+  const Placed p = stretched(s.key, s.entry->rect, wanted);
+  // Stretched within a run (paint()), a layer may be moved half a pixel onto the run's grid,
+  // and the filter blends its edge pixels with the next ones of the run, a pixel of the old
+  // scale stretched.
+  const int mx = static_cast<int>(std::ceil(wanted.sx / s.key.sx)) + 1,
+            my = static_cast<int>(std::ceil(wanted.sy / s.key.sy)) + 1;
+  return {s.entry->handle,
+          {static_cast<int>(std::floor(p.x0)) - mx, static_cast<int>(std::floor(p.y0)) - my,
+           static_cast<int>(std::ceil(p.x1)) + mx, static_cast<int>(std::ceil(p.y1)) + my}};
+}
+
+bool WebPainter::begin(int target, int width, int height) {
   target_rect_ = {0, 0, width, height};
-  dressup_begin(target, width, height);
+  return dressup_begin(target, width, height) != 0;
+}
+
+void WebPainter::clip(int target, const std::vector<render::PixelRect>& rects) {
+  std::vector<int> xywh;
+  xywh.reserve(rects.size() * 4);
+  for (const render::PixelRect& r : rects)
+    for (int v : {r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0}) xywh.push_back(v);
+  dressup_clip_rects(target, xywh.data(), static_cast<int>(rects.size()));
+}
+
+void WebPainter::unclip(int target) {
+  dressup_unclip(target);
 }
 
 void WebPainter::fill(int target, const render::PixelRect& r, uint32_t rgb) {

@@ -52,10 +52,23 @@ class WebPainter : public render::InkSource {
   /// another scale or phase; with allow_later, an item that may come later
   /// (render::DrawItem::later) may instead be left out until its raster comes.
   bool presentable(const std::vector<render::DrawItem>& items, bool allow_later = false);
-  /// Starts painting canvas `target` (0: the screen) at width x height device pixels.
-  void begin(int target, int width, int height);
+  /// What paint() would paint of an item now: the raster it comes from (0: nothing, the item is
+  /// left out or shows nothing) and the pixels it may cover, relative to its placement pixel; a
+  /// stand-in stretched may reach past the item's bounds by its stretched edge.
+  struct Painted {
+    int source = 0;
+    render::PixelRect box;
+  };
+  [[nodiscard]] Painted painted(const render::DrawItem& item);
+  /// Starts painting canvas `target` (0: the screen) at width x height device pixels; false
+  /// when the target does not hold what was last painted into it (the screen resized, or its
+  /// context lost).
+  bool begin(int target, int width, int height);
   /// Fills a rectangle of the target with an opaque colour (0xRRGGBB).
   void fill(int target, const render::PixelRect& r, uint32_t rgb);
+  /// Cuts what the target paints to rectangles, until unclip().
+  void clip(int target, const std::vector<render::PixelRect>& rects);
+  void unclip(int target);
   /// Paints the items whose rasters, or stand-ins for them, are at hand, their pixels shifted by
   /// (dx, dy), cut to `clip` when it is not empty.
   void paint(int target, const std::vector<render::DrawItem>& items, int dx, int dy,

@@ -68,6 +68,10 @@ TEST(Damage, CoversWhatChangedAndLittleElse) {
     i.phase_x = 2;
     return i;
   };
+  auto stood_in = [](DrawItem i) {
+    i.source = 7;
+    return i;
+  };
   const DrawItem a = item(kA, 100, 100), b = item(kB, 110, 100);
   struct Case {
     const char* what;
@@ -79,6 +83,7 @@ TEST(Damage, CoversWhatChangedAndLittleElse) {
       {"an item moved", {a, still}, {moved(a, 30), still}, {{109, 99, 131, 121}, {139, 99, 161, 121}}},
       {"a colour changed", {a, still}, {tinted(a), still}, {{109, 99, 131, 121}}},
       {"a sub-pixel phase changed", {still, a}, {still, phased(a)}, {{109, 99, 131, 121}}},
+      {"painted from another raster of it", {a, still}, {stood_in(a), still}, {{109, 99, 131, 121}}},
       {"an item appeared", {still}, {a, still}, {{109, 99, 131, 121}}},
       {"an item went", {a, still}, {still}, {{109, 99, 131, 121}}},
       // Either is drawn again: their overlap at least.

@@ -42,11 +42,13 @@ void dressup_release(int) {}
 void dressup_tint(int, int, double, double, double) {}
 void dressup_read_pixels(int, uint8_t*) {}
 void dressup_from_pixels(int, const uint8_t*, int, int) {}
-void dressup_begin(int target, int, int) {
+int dressup_begin(int target, int, int) {
   page->draws[target] = 0;
+  return 0;
 }
 void dressup_fill(int, int, int, int, int, int, int, int) {}
 void dressup_clip(int, int, int, int, int) {}
+void dressup_clip_rects(int, const int*, int) {}
 void dressup_unclip(int) {}
 void dressup_draw(int target, int, int, int, double) {
   ++page->draws[target];
