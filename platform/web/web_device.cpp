@@ -216,9 +216,10 @@ void WebDevice::Impl::draw() {
     // A canvas that lost what it showed is drawn whole from a frame planned afresh, its rasters
     // asked for again: those of the screen shown may have gone from the cache since.
     if (shown && canvas_kept && shown->stamp == f.stamp && shown->ads == f.ads) {
-      // Shown from stand-ins: the rasters that have come since are painted in. Each time the
-      // whole screen is drawn again, at a phone's pace a long task of its own, so they are
-      // painted in all at once as the last comes, or every kSharpenMs while they keep coming.
+      // Shown from stand-ins: the rasters that have come since are painted in. After a zoom
+      // that is most of the screen again, at a phone's pace a long task of its own that also
+      // slows the painters, so they are painted in all at once as the last comes, or every
+      // kSharpenMs while they keep coming.
       const double now = emscripten_get_now();
       if (!shown->sharp && rasters_came && (painter->making() == 0 || now - painted_at >= kSharpenMs)) {
         rasters_came = false;
