@@ -66,13 +66,6 @@ mergeInto(LibraryManager.library, {
     c.fillStyle = `rgb(${r},${g},${b})`;
     c.fillRect(x, y, w, h);
   },
-  dressup_clip: function (target, x, y, w, h) {
-    const c = dressupPage.context(target);
-    c.save();
-    c.beginPath();
-    c.rect(x, y, w, h);
-    c.clip();
-  },
   dressup_clip_rects: function (target, xywh, count) {
     const c = dressupPage.context(target);
     c.save();

@@ -50,12 +50,10 @@ void dressup_from_pixels(int handle, const uint8_t* rgba, int width, int height)
 int dressup_begin(int target, int width, int height);
 /// Fills a rectangle of a target with an opaque colour.
 void dressup_fill(int target, int x, int y, int width, int height, int r, int g, int b);
-/// Cuts what follows on a target to a rectangle, until dressup_unclip.
-void dressup_clip(int target, int x, int y, int width, int height);
 /// Cuts what follows on a target to `count` rectangles (x, y, width, height each), until
 /// dressup_unclip.
 void dressup_clip_rects(int target, const int* xywh, int count);
-/// Ends the cut of dressup_clip or dressup_clip_rects.
+/// Ends the cut of dressup_clip_rects.
 void dressup_unclip(int target);
 /// Draws a raster 1:1 with its top-left pixel at (x, y), at an alpha.
 void dressup_draw(int target, int handle, int x, int y, double alpha);

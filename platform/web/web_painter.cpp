@@ -311,7 +311,7 @@ void WebPainter::flush(Run& run, int target, const render::PixelRect& cut) {
 
 void WebPainter::paint(int target, const std::vector<render::DrawItem>& items, int dx, int dy,
                        const render::PixelRect& clip) {
-  if (!clip.empty()) dressup_clip(target, clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0);
+  if (!clip.empty()) WebPainter::clip(target, {clip});
   const render::PixelRect cut = clip.empty() ? target_rect_ : render::cut(clip, target_rect_);
   const bool runs = dressup_composes_runs() != 0;
   Run run;
@@ -351,7 +351,7 @@ void WebPainter::paint(int target, const std::vector<render::DrawItem>& items, i
     run.layers.push_back(l);
   }
   flush(run, target, cut);
-  if (!clip.empty()) dressup_unclip(target);
+  if (!clip.empty()) unclip(target);
 }
 
 void WebPainter::raster_done(int handle, bool ok) {

@@ -47,7 +47,6 @@ int dressup_begin(int target, int, int) {
   return 0;
 }
 void dressup_fill(int, int, int, int, int, int, int, int) {}
-void dressup_clip(int, int, int, int, int) {}
 void dressup_clip_rects(int, const int*, int) {}
 void dressup_unclip(int) {}
 void dressup_draw(int target, int, int, int, double) {
