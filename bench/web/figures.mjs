@@ -10,9 +10,10 @@ import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import { kDevices, new_page, open_profile } from '../../tests/web/browser.mjs';
-import { category_pages, first_visit, open_quietly, Session } from '../../tests/web/game.mjs';
+import { category_pages, first_visit, Session } from '../../tests/web/game.mjs';
 import { Layout } from '../../tests/web/layout.mjs';
 import { serve } from '../../tests/web/server.mjs';
+import { offline_launches } from './offline.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const dir = path.resolve(process.argv[2] || path.join(here, '../../build/web'));
@@ -150,31 +151,23 @@ async function first_visit_bytes() {
 }
 
 async function offline_launch() {
-  const srv = await serve(dir, { compress: true });
-  const { context, page } = await first_visit(srv.url, kPhone);
-  try {
-    await game_on(page).started();
-    await srv.close();
-    await context.setOffline(true);
-    await page.close();
-    const times = [];
-    for (let i = 0; i < kLaunches; ++i) {
-      const p = await new_page(context);
-      await open_quietly(p, srv.url);
-      await game_on(p).started();
+  const times = [];
+  await offline_launches(
+    dir,
+    kPhone,
+    kLaunches,
+    async (p, open) => {
+      await open();
       if (!(await p.evaluate(() => navigator.serviceWorker.controller !== null)))
         throw new Error('not offline');
       times.push(await p.evaluate(() => window.dressup.firstFrameMs));
-      await p.close();
-    }
-    console.log(
-      `launch to the first logo frame from the offline cache: median ${median(times).toFixed(0)} ms` +
-        ` of ${kLaunches} (aim 150 ms): ${times.map((t) => t.toFixed(0)).join(', ')}`
-    );
-  } finally {
-    await context.close();
-    await srv.close();
-  }
+    },
+    { name: 'figures' }
+  );
+  console.log(
+    `launch to the first logo frame from the offline cache: median ${median(times).toFixed(0)} ms` +
+      ` of ${kLaunches} (aim 150 ms): ${times.map((t) => t.toFixed(0)).join(', ')}`
+  );
 }
 
 async function memory_after_every_category() {

@@ -11,25 +11,18 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { kDevices, new_page } from '../../tests/web/browser.mjs';
-import { first_visit, open_quietly, Session } from '../../tests/web/game.mjs';
-import { Layout } from '../../tests/web/layout.mjs';
-import { serve } from '../../tests/web/server.mjs';
+import { kDevices } from '../../tests/web/browser.mjs';
+import { offline_launches } from './offline.mjs';
+import { take_option } from './options.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const at = args.indexOf(name);
-  if (at < 0) return fallback;
-  const [, value] = args.splice(at, 2);
-  return value;
-};
-const runs = Number(option('--runs', 3));
-const keep = option('--keep', null);
+const runs = Number(take_option(args, '--runs', 3));
+const keep = take_option(args, '--keep', null);
 // How long the first visit's page stays open after its first frame.
-const settle = Number(option('--settle', 0));
+const settle = Number(take_option(args, '--settle', 0));
 // How long each launch's page stays open after it is traced, as a player plays on.
-const stay = Number(option('--stay', 0));
+const stay = Number(take_option(args, '--stay', 0));
 const dir = path.resolve(args[0] || path.join(here, '../../build/web'));
 
 const kCategories = [
@@ -128,22 +121,13 @@ function report(events, nav_ts, first_frame_ms) {
   return lines.join('\n');
 }
 
-const srv = await serve(dir, { compress: true });
-const { context, page } = await first_visit(srv.url, kDevices.phone390);
-const game_on = (p) => Session.of(p, new Layout(dir), { name: 'launch-trace' });
-try {
-  await game_on(page).started();
-  await page.waitForTimeout(settle);
-  await srv.close();
-  await context.setOffline(true);
-  await page.close();
-  const all = [];
-  for (let i = 0; i < runs; ++i) {
-    const p = await new_page(context);
-    const events = await traced(p, async () => {
-      await open_quietly(p, srv.url);
-      await game_on(p).started();
-    });
+const all = [];
+await offline_launches(
+  dir,
+  kDevices.phone390,
+  runs,
+  async (p, open, i) => {
+    const events = await traced(p, open);
     all.push(...events);
     const timing = await p.evaluate(() => {
       const n = performance.getEntriesByType('navigation')[0];
@@ -194,10 +178,7 @@ try {
     if (nav) console.log(report(events, nav.ts, timing.first));
     else console.log('  (no navigationStart in the trace)');
     await p.waitForTimeout(stay);
-    await p.close();
-  }
-  if (keep) fs.writeFileSync(keep, JSON.stringify({ traceEvents: all }));
-} finally {
-  await context.close();
-  await srv.close();
-}
+  },
+  { name: 'launch-trace', settle }
+);
+if (keep) fs.writeFileSync(keep, JSON.stringify({ traceEvents: all }));
