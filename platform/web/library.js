@@ -94,7 +94,7 @@ mergeInto(LibraryManager.library, {
   },
   dressup_shown: function (sharp, drawn) {
     dressupPage.shown();
-    if (sharp) dressupPage.scratch = null;
+    if (sharp) dressupPage.scratches = [];
     const hook = window.dressup;
     if (!hook) return;
     // The pixels each frame drew again, for the tests that bound them.

@@ -370,6 +370,7 @@ var dressupPage = {
       }
       if (!this.targets.has(0)) this.targets.set(0, this.canvas.getContext('2d', { alpha: false }));
       this.kept = true;
+      this.runs = 0;
       return kept ? 1 : 0;
     }
     this.targets.set(target, this.canvasOf(w, h).getContext('2d'));
@@ -388,20 +389,30 @@ var dressupPage = {
     c.drawImage(image, ...at);
     c.globalAlpha = 1;
   },
-  // The canvas where a run of layers that one zoom stretches alike is composed before it is
-  // stretched once; kept while frames are stretched, let go with the first sharp one. The test
-  // hook's stretchEach asks for each layer stretched on its own, to compare the two.
-  scratch: null,
+  // The canvases where runs of layers that one zoom stretches alike are composed before each is
+  // stretched once: one for each run of a frame, since a canvas drawn from and then drawn into
+  // again is first copied whole by the browser (some 4 ms a run on the phone). Kept while frames
+  // are stretched, let go with the first sharp one. The test hook's stretchEach asks for each
+  // layer stretched on its own, to compare the two.
+  scratches: [],
+  runs: 0, // of the frame being drawn
   runBegin(w, h) {
-    let s = this.scratch;
+    let s = this.scratches[this.runs];
     if (!s || s.width < w || s.height < h) {
-      s = this.scratch = this.canvasOf(Math.max(w, s ? s.width : 0), Math.max(h, s ? s.height : 0));
+      s = this.scratches[this.runs] = this.canvasOf(
+        Math.max(w, s ? s.width : 0),
+        Math.max(h, s ? s.height : 0)
+      );
       this.targets.set(-1, s.getContext('2d'));
-    } else this.targets.get(-1).clearRect(0, 0, w, h);
-    this.run = [w, h];
+    } else {
+      this.targets.set(-1, s.getContext('2d'));
+      this.targets.get(-1).clearRect(0, 0, w, h);
+    }
+    this.run = [w, h, s];
+    this.runs++;
   },
   runEnd(target, x, y, w, h) {
-    this.targets.get(target).drawImage(this.scratch, 0, 0, this.run[0], this.run[1], x, y, w, h);
+    this.targets.get(target).drawImage(this.run[2], 0, 0, this.run[0], this.run[1], x, y, w, h);
   },
   tint(handle, source, r, g, b) {
     const src = this.images.get(source),

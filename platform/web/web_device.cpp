@@ -367,6 +367,11 @@ void WebDevice::pointer(int kind, double x, double y) {
     fail(e.what());
     return;
   }
+  // A frame still held back for its rasters was never seen, and a press changes what the screen
+  // should show: planned anew, the press's own frame is not kept waiting behind the old one (a
+  // tap's release, its down frame held back by the figure's rasters, would otherwise show the
+  // figure as it was once those come, and only then its own).
+  m.held_back.reset();
   turn();
 }
 

@@ -85,7 +85,9 @@ void WebPainter::set_listener(std::function<void()> ready, std::function<void(co
 
 void WebPainter::dropped(const render::RasterKey& key, Entry& e) {
   if (e.handle) dressup_release(e.handle);
-  if (key.form != render::RasterForm::kColor || !e.ready) return;
+  if (key.form != render::RasterForm::kColor) return;
+  by_handle_.erase(e.handle);
+  if (!e.ready) return;
   auto it = at_hand_.find(key.id);
   if (it == at_hand_.end()) return;
   std::erase(it->second, key);
@@ -108,6 +110,7 @@ WebPainter::Entry* WebPainter::base(const render::DrawItem& item, const render::
     throw std::runtime_error("art file '" + e.file + "': drawing '" + key.id +
                              "' is too large at this scale");
   pending_[e.handle] = key;
+  by_handle_[e.handle] = {key, kept};
   dressup_raster(e.handle, item.drawing->file.c_str(), item.drawing->id.c_str(), item.sx, item.sy,
                  render::phase_offset(item.phase_x) - e.rect.x0,
                  render::phase_offset(item.phase_y) - e.rect.y0, e.rect.x1 - e.rect.x0,
@@ -118,14 +121,15 @@ WebPainter::Entry* WebPainter::base(const render::DrawItem& item, const render::
 // The raster of the same drawing at hand at the scale nearest the item's that covers all that
 // the item's own raster would: a window of a large drawing may have been made for another part
 // of it. Its edges may fall short by the pixel of antialiasing every raster has around its ink.
-std::optional<render::RasterKey> WebPainter::stand_in(const render::DrawItem& item,
-                                                      const render::RasterKey& key) {
+std::optional<render::RasterKey> WebPainter::stand_in(const render::DrawItem& item, const render::RasterKey& key,
+                                                      const render::RasterKey* at) {
   auto it = at_hand_.find(key.id);
   if (it == at_hand_.end()) return std::nullopt;
   const render::PixelRect wanted = raster_rect(item, ink(*item.drawing));
   std::optional<render::RasterKey> best;
   double best_gap = 0;
   for (const render::RasterKey& k : it->second) {
+    if (at && (k.sx != at->sx || k.sy != at->sy)) continue;
     const Entry* e = cache_.peek(k);
     if (!e || !e->ready) continue;
     const Placed p = stretched(k, e->rect, key);
@@ -211,13 +215,42 @@ bool WebPainter::presentable(const std::vector<render::DrawItem>& items, bool al
   return true;
 }
 
+WebPainter::Source WebPainter::chosen(const render::DrawItem& item) {
+  auto it = item.source ? by_handle_.find(item.source) : by_handle_.end();
+  if (it == by_handle_.end()) return source(item);
+  const render::RasterKey& k = it->second.key;
+  return {k, it->second.entry,
+          k.sx == item.sx && k.sy == item.sy && k.phase_x == item.phase_x && k.phase_y == item.phase_y &&
+              k.windowed == item.windowed && (!k.windowed || k.window == item.window)};
+}
+
 WebPainter::Painted WebPainter::painted(const render::DrawItem& item) {
   if (item.path == render::ColorPath::kSkip) return {};
-  const Source s = source(item);
+  Source s = source(item);
+  if (s.exact && run_from_) {
+    // Folded into the run of stand-ins before it, from its raster at the run's scale.
+    if (auto k = stand_in(item, s.key, &*run_from_)) {
+      s.key = *k;
+      s.entry = cache_.find(*k);
+      s.exact = false;
+    }
+  }
   if (!s.entry || s.entry->rect.empty()) return {};
-  if (s.exact) return {s.entry->handle, s.entry->rect};
+  on_screen_.push_back(s.key);
+  if (s.exact) {
+    run_from_.reset();
+    return {s.entry->handle, s.entry->rect};
+  }
+  if (!stretching_ && was_sharp_) way_back_ = {shown_before_.begin(), shown_before_.end()};
+  stretching_ = true;
+  way_back_.insert(s.key);
   const render::RasterKey wanted = render::raster_key(item);
   const Placed p = stretched(s.key, s.entry->rect, wanted);
+  // Only a stretch starts a run: a stand-in at the same scale (another phase) is drawn alone.
+  if (s.key.sx * s.key.sy < wanted.sx * wanted.sy)
+    run_from_ = s.key;
+  else
+    run_from_.reset();
   // Stretched within a run (paint()), a layer may be moved half a pixel onto the run's grid,
   // and the filter blends its edge pixels with the next ones of the run, a pixel of the old
   // scale stretched.
@@ -228,8 +261,21 @@ WebPainter::Painted WebPainter::painted(const render::DrawItem& item) {
            static_cast<int>(std::ceil(p.x1)) + mx, static_cast<int>(std::ceil(p.y1)) + my}};
 }
 
+void WebPainter::end_turn() {
+  for (const render::RasterKey& key : on_screen_) cache_.find(key);
+  for (const render::RasterKey& key : way_back_) cache_.find(key);
+  cache_.end_turn();
+}
+
 bool WebPainter::begin(int target, int width, int height) {
   target_rect_ = {0, 0, width, height};
+  if (target == 0) {
+    std::swap(shown_before_, on_screen_);
+    on_screen_.clear();
+    was_sharp_ = !stretching_;
+    stretching_ = false;
+    run_from_.reset();
+  }
   return dressup_begin(target, width, height) != 0;
 }
 
@@ -317,8 +363,8 @@ void WebPainter::paint(int target, const std::vector<render::DrawItem>& items, i
   Run run;
   for (const auto& item : items) {
     if (item.path == render::ColorPath::kSkip) continue;
-    const Source s = source(item);
-    if (!s.entry || s.entry->rect.empty()) continue;
+    const Source s = chosen(item);
+    if (!s.entry || !s.entry->ready || s.entry->rect.empty()) continue;
     const Entry* e = s.entry;
     if (item.path != render::ColorPath::kPlain) {
       e = coloured(item, s.key, *s.entry);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/picture.h"
@@ -43,8 +44,9 @@ class WebPainter : public render::InkSource {
   void set_listener(std::function<void()> ready, std::function<void(const std::string&)> failed);
 
   /// The page's turn is over: the cache drops what no list of it asked for or painted, as far
-  /// as it is beyond its bound.
-  void end_turn() { cache_.end_turn(); }
+  /// as it is beyond its bound, but never what the screen shows, nor the rasters the last
+  /// stretched screen was drawn from (see painted()).
+  void end_turn();
   /// Whether every raster of the items is at hand; asks for those that are not, first those of
   /// drawings that have no raster at any other scale.
   bool ready(const std::vector<render::DrawItem>& items);
@@ -52,9 +54,14 @@ class WebPainter : public render::InkSource {
   /// another scale or phase; with allow_later, an item that may come later
   /// (render::DrawItem::later) may instead be left out until its raster comes.
   bool presentable(const std::vector<render::DrawItem>& items, bool allow_later = false);
-  /// What paint() would paint of an item now: the raster it comes from (0: nothing, the item is
-  /// left out or shows nothing) and the pixels it may cover, relative to its placement pixel; a
-  /// stand-in stretched may reach past the item's bounds by its stretched edge.
+  /// What paint() paints of an item: the raster it comes from (0: nothing, the item is left out
+  /// or shows nothing) and the pixels it may cover, relative to its placement pixel; a stand-in
+  /// stretched may reach past the item's bounds by its stretched edge. Asked of every item of
+  /// the screen in painting order after begin(0), it chooses their rasters for the frame (an
+  /// item given its source so is painted from that raster) and names them to the cache as what
+  /// the screen shows. Within a run of stretched stand-ins an item already sharp is stretched
+  /// too, from its raster at the run's scale where there is one: the run is then stretched
+  /// once, not broken into pieces each filtered over the whole of its own bounds.
   struct Painted {
     int source = 0;
     render::PixelRect box;
@@ -103,7 +110,11 @@ class WebPainter : public render::InkSource {
   void flush(Run& run, int target, const render::PixelRect& cut);
   Entry* base(const render::DrawItem& item, const render::RasterKey& key, bool ask);
   Source source(const render::DrawItem& item);
-  std::optional<render::RasterKey> stand_in(const render::DrawItem& item, const render::RasterKey& key);
+  // The source painted() chose for an item, or source(item) for an item it was not asked of.
+  Source chosen(const render::DrawItem& item);
+  // A stand-in for the item's own raster (key); with `at`, only one made at the scale of `at`.
+  std::optional<render::RasterKey> stand_in(const render::DrawItem& item, const render::RasterKey& key,
+                                            const render::RasterKey* at = nullptr);
   Entry* coloured(const render::DrawItem& item, const render::RasterKey& base_key, const Entry& base);
   void dropped(const render::RasterKey& key, Entry& e);
 
@@ -113,7 +124,22 @@ class WebPainter : public render::InkSource {
   // The drawings' rasters at hand in their own colours, by drawing: where stand-ins are found.
   std::unordered_map<std::string, std::vector<render::RasterKey>> at_hand_;
   std::unordered_map<int, render::RasterKey> pending_;  // handle -> key, while being made
+  // The rasters in the drawings' own colours by handle, for painting the items painted() chose
+  // them for.
+  struct Held {
+    render::RasterKey key;
+    Entry* entry;
+  };
+  std::unordered_map<int, Held> by_handle_;
+  std::optional<render::RasterKey> run_from_;  // the stand-in painted() chose last, in a run
   int next_handle_ = 1;
+  // What the screen shows, and the way back: what it showed before it was last stretched from
+  // stand-ins, kept whatever the bound. On a phone the zoomed figure's rasters fill most of the
+  // bound and would evict the figure as it was, and a zoom back would wait for all of it again.
+  std::vector<render::RasterKey> on_screen_, shown_before_;
+  std::unordered_set<render::RasterKey, render::RasterKeyHash> way_back_;
+  bool stretching_ = false;  // the screen being painted has stand-ins
+  bool was_sharp_ = true;    // the one before it had none
   std::function<void()> on_ready_;
   std::function<void(const std::string&)> on_failed_;
   std::map<int, Picture::JpegDone> encodes_;
