@@ -100,8 +100,13 @@ var dressupPage = {
     const lost = (e) => {
       if (active === null || (e && e.pointerId !== undefined && e.pointerId !== active)) return;
       active = null;
-      Module._web_pointer(3, 0, 0);
+      Module._web_pointer(3, 0, 0, 0);
     };
+    // More input already waits (a tap's release queued with its down): the frame is drawn with
+    // it, or at the next animation frame, the one this frame would have been shown in anyway.
+    const scheduling = navigator.scheduling;
+    const waiting = () =>
+      scheduling && scheduling.isInputPending && scheduling.isInputPending() ? 1 : 0;
     listen(canvas, 'pointerdown', (e) => {
       e.preventDefault();
       this.unlockSound();
@@ -111,20 +116,20 @@ var dressupPage = {
       try {
         canvas.setPointerCapture(e.pointerId);
       } catch (err) {}
-      Module._web_pointer(1, ...at(e));
+      Module._web_pointer(1, ...at(e), waiting());
     });
     const end = (kind) => (e) => {
       this.unlockSound(); // a touch lets sound start only as it ends
       if (e.pointerId !== active) return;
       active = null;
-      Module._web_pointer(kind, ...at(e));
+      Module._web_pointer(kind, ...at(e), 0);
     };
     listen(canvas, 'pointerup', end(2));
     listen(canvas, 'pointercancel', end(3));
     listen(canvas, 'lostpointercapture', lost);
     listen(window, 'blur', () => lost());
     listen(canvas, 'pointermove', (e) => {
-      if (e.pointerType === 'mouse' && active === null) Module._web_pointer(0, ...at(e));
+      if (e.pointerType === 'mouse' && active === null) Module._web_pointer(0, ...at(e), 0);
     });
     for (const type of [
       'contextmenu',

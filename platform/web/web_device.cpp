@@ -341,7 +341,7 @@ void WebDevice::turn() {
 
 // ---- Input ----
 
-void WebDevice::pointer(int kind, double x, double y) {
+void WebDevice::pointer(int kind, double x, double y, bool at_next_frame) {
   Impl& m = *impl_;
   if (m.failed || m.lifecycle.quit() || !m.game) return;
   try {
@@ -372,7 +372,10 @@ void WebDevice::pointer(int kind, double x, double y) {
   // tap's release, its down frame held back by the figure's rasters, would otherwise show the
   // figure as it was once those come, and only then its own).
   m.held_back.reset();
-  turn();
+  if (at_next_frame)
+    m.schedule();
+  else
+    turn();
 }
 
 void WebDevice::resize(int width, int height) {

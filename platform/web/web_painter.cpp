@@ -245,6 +245,7 @@ WebPainter::Painted WebPainter::painted(const render::DrawItem& item) {
   stretching_ = true;
   way_back_.insert(s.key);
   const render::RasterKey wanted = render::raster_key(item);
+  on_screen_.push_back(wanted);  // coming, or come and not yet painted in
   const Placed p = stretched(s.key, s.entry->rect, wanted);
   // Only a stretch starts a run: a stand-in at the same scale (another phase) is drawn alone.
   if (s.key.sx * s.key.sy < wanted.sx * wanted.sy)
@@ -262,7 +263,10 @@ WebPainter::Painted WebPainter::painted(const render::DrawItem& item) {
 }
 
 void WebPainter::end_turn() {
+  // Kept whatever the bound, lest the cache drop what it waits for to make room for what it
+  // keeps: the screen's rasters, those still being made, then the way back.
   for (const render::RasterKey& key : on_screen_) cache_.find(key);
+  for (const auto& [handle, key] : pending_) cache_.find(key);
   for (const render::RasterKey& key : way_back_) cache_.find(key);
   cache_.end_turn();
 }

@@ -44,8 +44,9 @@ class WebPainter : public render::InkSource {
   void set_listener(std::function<void()> ready, std::function<void(const std::string&)> failed);
 
   /// The page's turn is over: the cache drops what no list of it asked for or painted, as far
-  /// as it is beyond its bound, but never what the screen shows, nor the rasters the last
-  /// stretched screen was drawn from (see painted()).
+  /// as it is beyond its bound, but never what the screen shows or waits for, a raster being
+  /// made, nor what the screen showed before it was last stretched from stand-ins (the way back
+  /// of a zoom), though the bound is passed for them.
   void end_turn();
   /// Whether every raster of the items is at hand; asks for those that are not, first those of
   /// drawings that have no raster at any other scale.
@@ -133,9 +134,10 @@ class WebPainter : public render::InkSource {
   std::unordered_map<int, Held> by_handle_;
   std::optional<render::RasterKey> run_from_;  // the stand-in painted() chose last, in a run
   int next_handle_ = 1;
-  // What the screen shows, and the way back: what it showed before it was last stretched from
-  // stand-ins, kept whatever the bound. On a phone the zoomed figure's rasters fill most of the
-  // bound and would evict the figure as it was, and a zoom back would wait for all of it again.
+  // What the screen shows (with the rasters of its own it waits for), and the way back: what it
+  // showed before it was last stretched from stand-ins. On a phone the zoomed figure's rasters
+  // fill most of the bound and would evict the figure as it was, and a zoom back would wait for
+  // all of it again.
   std::vector<render::RasterKey> on_screen_, shown_before_;
   std::unordered_set<render::RasterKey, render::RasterKeyHash> way_back_;
   bool stretching_ = false;  // the screen being painted has stand-ins

@@ -125,6 +125,74 @@ test('a zoom shows the figure at its new scale at once, stretched from the raste
   await s.still('zoom1', 10000, (img) => rmse(img, before_zoom, kFigure) < 0.004);
 });
 
+// A press while the screen waits for its rasters (a shuffle's new outfit, still being painted)
+// goes straight to what the press makes of it: the frame held back was never seen, and showing
+// it first would put the press's own frame off until then.
+test('a zoom pressed while a shuffle waits for its rasters shows the zoomed new outfit first', async () => {
+  await s.still('before-held-shuffle');
+  await record_frames(s.page);
+  await hold_painters(s.page);
+  await s.press(s.at(kShuffle));
+  await s.wait_for('the shuffle painted and held', () =>
+    s.page.evaluate(() => window.__idle() && window.__held.length > 0)
+  );
+  const mark = await s.page.evaluate(() => window.__shown.length);
+  await s.press(s.at([['half_body_btn', 2]]));
+  await s.wait_for('the zoom painted and held', () => s.page.evaluate(() => window.__idle()));
+  await s.page.evaluate(() => window.__unhold());
+  const zoomed = await s.still('held-shuffle-zoomed', 15000, () => true, { sharp: true });
+  const frames = (await recorded(s.page)).slice(mark);
+  assert.ok(frames.length > 0, 'no frame after the zoom');
+  keep(s, 'held-shuffle-first-frame', frames[0]);
+  const d = rmse(frames[0], zoomed, kFigure);
+  assert.ok(
+    d < 0.01,
+    `the first frame after the zoom is not the zoomed new outfit (RMSE ${d.toFixed(3)})`
+  );
+  await s.press(s.at([['full_body_btn', 2]]));
+  await s.changed('held-shuffle-unzoomed', zoomed, kFigure);
+});
+
+// On the phone the zoomed figure's rasters fill most of the cache: the figure as it was before
+// the zoom must stay, so that a zoom back is drawn at once, sharp, without a raster painted.
+test('on the phone a zoom back shows the figure as it was at once and sharp', async () => {
+  const phone = await Session.open(browser, server, kDevices.phone390, {
+    name: 'painter-zoom-back',
+  });
+  try {
+    await phone.to_stage();
+    // A few outfits first, as a player's, in the cache with the one shown.
+    for (let i = 0; i < 3; ++i) {
+      const shown = await phone.still(`outfit-${i}`);
+      await phone.press(phone.at(kShuffle));
+      await phone.changed(`outfit-${i + 1}`, shown, kFigure);
+    }
+    const full = await phone.still('full-body', 15000, () => true, { sharp: true });
+    await phone.press(phone.at([['half_body_btn', 2]]));
+    await phone.changed('half-body', full, kFigure);
+    await phone.still('half-body-sharp', 15000, () => true, { sharp: true });
+    await record_frames(phone.page);
+    await hold_painters(phone.page);
+    await phone.press(phone.at([['full_body_btn', 2]]));
+    await phone.page
+      .waitForFunction(() => window.__shown.length > 0, null, { timeout: 5000 })
+      .catch(() => assert.fail('the zoom back waited for rasters of the figure shown before'));
+    const [first] = await recorded(phone.page);
+    keep(phone, 'zoom-back-first-frame', first);
+    assert.ok(first.sharp, 'the zoom back was drawn from stand-ins');
+    const back = await phone.still('zoomed-back'),
+      d = rmse(back, full, kFigure);
+    assert.ok(d < 0.004, `the zoom back is not the figure before the zoom (RMSE ${d.toFixed(4)})`);
+    assert.equal(
+      await phone.page.evaluate(() => window.__held.length),
+      0,
+      'rasters were painted again'
+    );
+  } finally {
+    await phone.close();
+  }
+});
+
 // A category's first press, none of its panel's rasters made yet: its swatches (hairs_hl), and
 // a panel with a decoration of its own beside them (eyes: its page dots).
 for (const which of [1, 2]) {
