@@ -566,6 +566,18 @@ async function main() {
           print_moment('shuffle', m.shuffles, '33 ms and 50 ms for the whole new outfit');
           print_moment('zoom toggle', m.zooms, '33 ms', '100 ms for the sharp figure');
         }
+        // The toggles alternate, a zoom in first: each way apart, since a zoom out may find its
+        // rasters at hand where a zoom in never does.
+        const way = (k) => moment(r.zooms.filter((_, i) => i % 2 === k));
+        for (const [name, z] of [
+          ['in', way(0)],
+          ['out', way(1)],
+        ])
+          console.log(
+            `    zoom ${name} (${z.n} presses): the release's frame median ${ms(z.released_median)},` +
+              ` worst ${ms(z.released_worst)} ms; the last frame median ${ms(z.settled_median)},` +
+              ` worst ${ms(z.settled_worst)} ms`
+          );
         if (r.trace) {
           console.log(
             `  a shuffle traced (${ms(r.traced.latency)} ms to its frame): main thread busy ${ms(r.trace.busy)} ms;` +

@@ -121,7 +121,8 @@ WebPainter::Entry* WebPainter::base(const render::DrawItem& item, const render::
 // The raster of the same drawing at hand at the scale nearest the item's that covers all that
 // the item's own raster would: a window of a large drawing may have been made for another part
 // of it. Its edges may fall short by the pixel of antialiasing every raster has around its ink.
-std::optional<render::RasterKey> WebPainter::stand_in(const render::DrawItem& item, const render::RasterKey& key,
+std::optional<render::RasterKey> WebPainter::stand_in(const render::DrawItem& item,
+                                                      const render::RasterKey& key,
                                                       const render::RasterKey* at) {
   auto it = at_hand_.find(key.id);
   if (it == at_hand_.end()) return std::nullopt;
