@@ -127,11 +127,11 @@ class WebPainter : public render::InkSource {
   std::unordered_map<int, render::RasterKey> pending_;  // handle -> key, while being made
   // The rasters in the drawings' own colours by handle, for painting the items painted() chose
   // them for.
-  struct Held {
+  struct Made {
     render::RasterKey key;
     Entry* entry;
   };
-  std::unordered_map<int, Held> by_handle_;
+  std::unordered_map<int, Made> by_handle_;
   std::optional<render::RasterKey> run_from_;  // the stand-in painted() chose last, in a run
   int next_handle_ = 1;
   // What the screen shows (with the rasters of its own it waits for), and the way back: what it
