@@ -139,7 +139,6 @@ await offline_launches(
           fetchStart: r(n.fetchStart),
           responseStart: r(n.responseStart),
           responseEnd: r(n.responseEnd),
-          source: n.workerMatchedSourceType || '',
           domInteractive: r(n.domInteractive),
           domContentLoaded: r(n.domContentLoadedEventEnd),
         },
@@ -149,9 +148,6 @@ await offline_launches(
           worker: r(e.workerStart),
           response: r(e.responseStart),
           end: r(e.responseEnd),
-          // Where the service worker's static routes sent it ('cache', 'fetch-event', ...), where
-          // the browser tells.
-          source: e.workerMatchedSourceType || '',
         })),
         marks: performance.getEntriesByType('mark').map((m) => [m.name, r(m.startTime)]),
       };
@@ -169,8 +165,7 @@ await offline_launches(
     for (const r of timing.resources)
       console.log(
         `  ${r.name.padEnd(22)} asked ${String(r.start).padStart(6)}  worker ${String(r.worker).padStart(6)}` +
-          `  answer ${String(r.response).padStart(6)} .. ${String(r.end).padStart(6)}` +
-          (r.source ? '  routed to ' + r.source : '')
+          `  answer ${String(r.response).padStart(6)} .. ${String(r.end).padStart(6)}`
       );
     for (const [name, at] of timing.marks) console.log(`  mark ${name} ${at}`);
     const cache = events.filter((e) =>
