@@ -75,6 +75,7 @@ function probe() {
     long: [],
     decodes: [],
     paints: [],
+    rasters: [],
     ticks: [],
     running: false,
     sign: null,
@@ -114,14 +115,41 @@ function probe() {
   new PerformanceObserver((list) => {
     for (const e of list.getEntries()) p.long.push([e.startTime, e.duration]);
   }).observe({ type: 'longtask', buffered: true });
-  // Each raster's answer from a painter: when it came and how long its painting took there.
+  // Each raster's answer from a painter: when it came and how long its painting took there, and
+  // its way through the painter: when it was handed on, when the painter had it, began it, had
+  // read the drawing, painted its fills and made its bitmap (in the page's clock), and its pixels.
   const Painter = window.Worker;
+  let painters = 0;
+  const handed = new Map();
   window.Worker = class extends Painter {
     constructor(...a) {
       super(...a);
+      const painter = painters++;
       this.addEventListener('message', (e) => {
-        if (e.data && e.data.ms !== undefined) p.paints.push([performance.now(), e.data.ms]);
+        const m = e.data;
+        if (!m || m.ms === undefined) return;
+        const now = performance.now();
+        p.paints.push([now, m.ms]);
+        const h = handed.get(m.handle);
+        if (!h || !m.at || m.at.length !== 5) return;
+        handed.delete(m.handle);
+        const [got, start, read, filled, made] = m.at.map((t) => t - performance.timeOrigin);
+        p.rasters.push({
+          painter,
+          posted: h.at,
+          got,
+          start,
+          read,
+          filled,
+          made,
+          back: now,
+          px: h.px,
+        });
       });
+    }
+    postMessage(m, ...rest) {
+      if (m && m.type === 'raster') handed.set(m.handle, { at: performance.now(), px: m.w * m.h });
+      return super.postMessage(m, ...rest);
     }
   };
   const decode = HTMLImageElement.prototype.decode;
@@ -247,6 +275,19 @@ class Game {
       p.long_mark = p.long.length;
       p.decode_mark = p.decodes.length;
       p.paint_mark = p.paints.length;
+      p.raster_mark = p.rasters.length;
+      // When the game asked for each raster.
+      const pool = window.dressup.painters;
+      if (pool && !pool.timed) {
+        pool.timed = true;
+        p.asks = [];
+        const raster = pool.raster.bind(pool);
+        pool.raster = (req) => {
+          if (req.tries === undefined) p.asks.push(performance.now());
+          return raster(req);
+        };
+      }
+      p.ask_mark = p.asks?.length ?? 0;
       p.down = p.up = p.up_at = null;
       p.start();
     });
@@ -302,6 +343,17 @@ class Game {
         decode_worst: decodes.length ? Math.max(...decodes.map((d) => d[1] - d[0])) : 0,
         rasters: paints.length,
         painting: paints.reduce((a, [, ms]) => a + ms, 0),
+        asked: (p.asks ?? []).slice(p.ask_mark).map((t) => t - p.down),
+        // Each raster's way through its painter, from the pointerdown.
+        ways: p.rasters
+          .slice(p.raster_mark)
+          .filter((r) => r.back >= p.down && r.back <= last)
+          .map((r) => {
+            const o = { painter: r.painter, px: r.px };
+            for (const k of ['posted', 'got', 'start', 'read', 'filled', 'made', 'back'])
+              o[k] = r[k] - p.down;
+            return o;
+          }),
       };
     });
   }
@@ -450,6 +502,38 @@ function main_thread_time(file) {
   return { busy: busy / 1000, top };
 }
 
+// Where a press's rasters (those answered by its last frame) spent their time: the sums over
+// them of each step (reading the drawing, painting its fills, which takes in getting the new
+// canvas's memory at the first, making the bitmap, the answer's way back to the page, the wait
+// in the painter before it began); from the first raster handed on to the last answer (the
+// makespan) against the busiest painter's time and all painters' time; the costliest raster;
+// and when the game asked for them and the first was handed on, after the pointerdown.
+function raster_ways(ways, asked) {
+  if (!ways.length) return null;
+  const sum = (f) => ways.reduce((a, w) => a + f(w), 0);
+  const busy = new Map();
+  for (const w of ways) busy.set(w.painter, (busy.get(w.painter) ?? 0) + (w.made - w.start));
+  const handed = Math.min(...ways.map((w) => w.posted));
+  const largest = ways.reduce((a, b) => (b.made - b.start > a.made - a.start ? b : a));
+  return {
+    rasters: ways.length,
+    asked_first: asked.length ? Math.min(...asked) : NaN,
+    asked_last: asked.length ? Math.max(...asked) : NaN,
+    mpx: sum((w) => w.px) / 1e6,
+    read: sum((w) => w.read - w.start),
+    fills: sum((w) => w.filled - w.read),
+    bitmap: sum((w) => w.made - w.filled),
+    back: sum((w) => w.back - w.made),
+    waited: sum((w) => w.start - w.got),
+    handed,
+    makespan: Math.max(...ways.map((w) => w.back)) - handed,
+    busiest: Math.max(...busy.values()),
+    all: sum((w) => w.made - w.start),
+    largest: largest.made - largest.start,
+    largest_mpx: largest.px / 1e6,
+  };
+}
+
 // What one run measured for one moment (a list of presses).
 function moment(presses) {
   const lat = presses.map((p) => p.latency);
@@ -481,6 +565,13 @@ function moment(presses) {
     rasters: median(presses.map((p) => p.rasters)),
     painting: median(presses.map((p) => p.painting)),
     painting_worst: worst(presses.map((p) => p.painting)),
+    ways: (() => {
+      const each = presses.map((p) => raster_ways(p.ways ?? [], p.asked ?? [])).filter(Boolean);
+      if (!each.length) return null;
+      const m = {};
+      for (const k of Object.keys(each[0])) m[k] = median(each.map((w) => w[k]));
+      return m;
+    })(),
   };
 }
 
@@ -507,6 +598,15 @@ function print_moment(title, m, aim, settled_aim) {
     `    painters: ${m.rasters} rasters a press (median), their painting in all median` +
       ` ${ms(m.painting)}, worst ${ms(m.painting_worst)} ms`
   );
+  const w = m.ways;
+  if (w)
+    console.log(
+      `    painters' steps (medians over the presses, ms): ${w.rasters} rasters, ${w.mpx.toFixed(2)} Mpx;` +
+        ` reading ${ms(w.read)}, fills ${ms(w.fills)}, bitmaps ${ms(w.bitmap)}, answers' way back` +
+        ` ${ms(w.back)}, waiting in a painter ${ms(w.waited)}; asked for from ${ms(w.asked_first)}` +
+        ` to ${ms(w.asked_last)}, first handed on ${ms(w.handed)} after the pointerdown, makespan ${ms(w.makespan)}, busiest painter ${ms(w.busiest)}, all ${ms(w.all)};` +
+        ` largest raster ${ms(w.largest)} (${w.largest_mpx.toFixed(2)} Mpx)`
+    );
 }
 
 async function main() {

@@ -80,6 +80,11 @@ var dressupLists = (() => {
     has(id) {
       return this.ranges.has(id);
     }
+    // The bytes of a drawing's list: about how many points its paths have.
+    size(id) {
+      const range = this.ranges.get(id);
+      return range ? range[1] - range[0] : 0;
+    }
     fills(id) {
       let fills = this.decoded.get(id);
       if (fills) return fills;
@@ -193,7 +198,7 @@ var dressupLists = (() => {
 // The lists come in two bundles: the start one, which the first frame waits for, and the rest,
 // asked for once a drawing needs it (the game asks for every art file after its first frame).
 // Each worker is given every bundle as it arrives, so none has to wait for one when a raster
-// comes; the rasters asked for in one of the page's tasks are handed on in the next (handOn).
+// comes; the rasters asked for together are handed on together (handOn).
 dressupLists.Pool = class {
   constructor(script, done, size) {
     this.script = script;
@@ -204,7 +209,6 @@ dressupLists.Pool = class {
     this.workers = [];
     this.held = []; // answers not yet handed on
     this.asked = []; // rasters not yet handed on
-    this.turn = null;
     this.holding = null;
     this.replaced = 0;
     this.local = !dressupLists.Pool.workersPaint(); // the page paints, the workers cannot
@@ -212,8 +216,6 @@ dressupLists.Pool = class {
     // slow themselves by this factor.
     this.slowdown = globalThis.dressupPainterSlowdown || 1;
     if (this.local) return;
-    this.turn = new MessageChannel();
-    this.turn.port1.onmessage = () => this.handOn();
     const cores = (typeof navigator !== 'undefined' && navigator.hardwareConcurrency) || 2;
     const n = size || Math.min(4, Math.max(2, cores - 1)); // one core for the page and the game
     for (let k = 0; k < n; k++) this.workers.push(this.start());
@@ -247,7 +249,7 @@ dressupLists.Pool = class {
       const req = w.pending.get(m.handle);
       if (!req) return;
       w.pending.delete(m.handle);
-      w.load -= dressupLists.Pool.cost(req);
+      w.load -= this.cost(req);
       if (m.error) this.answer(m.handle, null, `${req.file}: drawing '${req.id}': ${m.error}`);
       else this.answer(m.handle, m.bitmap, null);
     };
@@ -301,9 +303,17 @@ dressupLists.Pool = class {
     return read;
   }
 
-  // What a raster costs a painter, about: its pixels, and a little for the drawing's paths.
-  static cost(req) {
-    return req.w * req.h + 20000;
+  // What a raster costs a painter, about, in pixels' worth: a new canvas and its bitmap are
+  // paid by the pixel, reading the drawing and building its paths by the byte of its list, and
+  // each raster has a price of its own besides. Fitted to the painters' times for the rasters of
+  // 20 shuffles at 1080x1920 (bench/web/frames.mjs): by pixels alone it told a raster's time
+  // half as well, and a painter given two costly drawings was the last by milliseconds.
+  cost(req) {
+    if (req.cost === undefined) {
+      const list = this.files.get(req.file);
+      req.cost = req.w * req.h + 50 * (list ? list.size(req.id) : 0) + 18000;
+    }
+    return req.cost;
   }
 
   raster(req) {
@@ -339,23 +349,23 @@ dressupLists.Pool = class {
       return;
     }
     this.asked.push(req);
-    if (this.asked.length === 1) this.turn.port2.postMessage(0);
+    if (this.asked.length === 1) queueMicrotask(() => this.handOn());
   }
 
-  // Hands on the rasters asked for since the last turn, largest first, each to the painter
-  // with the fewest pixels left. Not at once: the page's frame is drawn in the same task as the
-  // asking, and Chromium's painting in workers waits while the page's thread works (a zoom's
-  // rasters took three to four times the painters' time painted beside its stretched frame, and
-  // came no sooner).
+  // Hands on the rasters asked for in one go of the game's (a microtask after the first),
+  // costliest first, each to the painter with the least work left: the painters then start
+  // while the page's thread is still busy with the game's call and its frame, where a task of
+  // its own came after them (a shuffle at 1080x1920 asked for its rasters 1.2 ms after the
+  // press, and they were handed on at 8.7 ms).
   handOn() {
-    const asked = this.asked.sort((a, b) => dressupLists.Pool.cost(b) - dressupLists.Pool.cost(a));
+    const asked = this.asked.sort((a, b) => this.cost(b) - this.cost(a));
     this.asked = [];
     for (const req of asked) {
       let w = this.workers[0];
       for (const o of this.workers) if (o.load < w.load) w = o;
       if (w.pending.size === 0) w.heard = performance.now();
       w.pending.set(req.handle, req);
-      w.load += dressupLists.Pool.cost(req);
+      w.load += this.cost(req);
       w.worker.postMessage({
         type: 'raster',
         handle: req.handle,
@@ -367,6 +377,7 @@ dressupLists.Pool = class {
         ty: req.ty,
         w: req.w,
         h: req.h,
+        cost: this.cost(req),
       });
     }
     this.watch();
@@ -443,7 +454,7 @@ dressupLists.Pool.kTries = 3;
 dressupLists.Pool.kHoldMs = 100;
 
 // In a worker: the page sends the bundles of lists it has fetched and asks for rasters; each
-// comes back as an ImageBitmap, or as the reason it could not be made. The largest raster
+// comes back as an ImageBitmap, or as the reason it could not be made. The costliest raster
 // asked for is painted first.
 if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope) {
   const files = new Map();
@@ -466,24 +477,37 @@ if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScop
   turn.port1.onmessage = () => {
     turning = false;
     let at = 0;
-    for (let k = 1; k < asked.length; k++)
-      if (asked[k].w * asked[k].h > asked[at].w * asked[at].h) at = k;
+    for (let k = 1; k < asked.length; k++) if (asked[k].cost > asked[at].cost) at = k;
     const m = asked.splice(at, 1)[0];
     const t0 = performance.now();
+    // When each step of the raster ended, for the figures (bench/web/frames.mjs): the drawing
+    // read, its fills painted (the canvas gets its memory at the first), the bitmap made.
+    const steps = [];
     let bitmap = null,
       error = null;
     try {
       const file = files.get(m.file);
       if (!file) throw new Error('its display list was never sent');
-      bitmap = dressupLists
-        .paint(file, m.id, m.sx, m.sy, m.tx, m.ty, m.w, m.h)
-        .transferToImageBitmap();
+      file.fills(m.id);
+      steps.push(performance.now());
+      const canvas = dressupLists.paint(file, m.id, m.sx, m.sy, m.tx, m.ty, m.w, m.h);
+      steps.push(performance.now());
+      bitmap = canvas.transferToImageBitmap();
+      steps.push(performance.now());
     } catch (err) {
       error = String((err && err.message) || err);
     }
     slowed(t0);
+    const clock = (t) => performance.timeOrigin + t;
     self.postMessage(
-      { type: 'raster', handle: m.handle, bitmap, error, ms: performance.now() - t0 },
+      {
+        type: 'raster',
+        handle: m.handle,
+        bitmap,
+        error,
+        ms: performance.now() - t0,
+        at: [m.got, t0, ...steps].map(clock),
+      },
       bitmap ? [bitmap] : []
     );
     next();
@@ -501,6 +525,7 @@ if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScop
         break;
       }
       case 'raster':
+        m.got = performance.now();
         asked.push(m);
         next();
         break;
