@@ -187,8 +187,7 @@ int main(int argc, char** argv) {
   auto* s = new Starting{nullptr, std::nullopt, argc > 1 ? argv[1] : ""};
   start_step(s, [](Starting& s) {
     // The art files are fetched as they are needed, and each is checked once it is in.
-    s.doc.reset(new scene::CborDocument(
-        scene::cbor_manifest(manifest_bytes(), "manifest.cbor")));
+    s.doc.reset(new scene::CborDocument(scene::cbor_manifest(manifest_bytes(), "manifest.cbor")));
     s.catalog.emplace(scene::parse_manifest(*s.doc, "manifest.cbor"));
     platform::require_house_ads(*s.catalog);
     emscripten_async_call(build_game, &s, 0);
