@@ -7,10 +7,18 @@ import { first_visit, open_quietly, Session } from '../../tests/web/game.mjs';
 import { Layout } from '../../tests/web/layout.mjs';
 import { serve } from '../../tests/web/server.mjs';
 
-export async function offline_launches(dir, device, count, launch, { name, settle = 0 } = {}) {
+/// The app of `dir` installed on a profile of its own and then offline: launch(fn) opens a new
+/// page of it, hands fn the page and open() and closes the page; close() ends the profile.
+/// `cold` stops the service worker before each launch, as a phone has it after a while.
+export async function installed_app(dir, device, { name, settle = 0, cold = false } = {}) {
   const srv = await serve(dir, { compress: true });
   const { context, page } = await first_visit(srv.url, device);
-  const game_on = (p) => Session.of(p, new Layout(dir), { name });
+  const layout = new Layout(dir);
+  const game_on = (p) => Session.of(p, layout, { name });
+  const close = async () => {
+    await context.close();
+    await srv.close();
+  };
   try {
     await game_on(page).started();
     // The first visit's page may stay a while, as a player's would.
@@ -18,20 +26,31 @@ export async function offline_launches(dir, device, count, launch, { name, settl
     await srv.close();
     await context.setOffline(true);
     await page.close();
-    for (let i = 0; i < count; ++i) {
-      const p = await new_page(context);
-      await launch(
-        p,
-        async () => {
-          await open_quietly(p, srv.url);
-          await game_on(p).started();
-        },
-        i
-      );
-      await p.close();
+  } catch (e) {
+    await close();
+    throw e;
+  }
+  const launch = async (fn) => {
+    const p = await new_page(context);
+    if (cold) {
+      await p.cdp.send('ServiceWorker.enable');
+      await p.cdp.send('ServiceWorker.stopAllWorkers');
+      await p.cdp.send('ServiceWorker.disable');
     }
+    await fn(p, async () => {
+      await open_quietly(p, srv.url);
+      await game_on(p).started();
+    });
+    await p.close();
+  };
+  return { launch, close };
+}
+
+export async function offline_launches(dir, device, count, launch, options = {}) {
+  const app = await installed_app(dir, device, options);
+  try {
+    for (let i = 0; i < count; ++i) await app.launch((p, open) => launch(p, open, i));
   } finally {
-    await context.close();
-    await srv.close();
+    await app.close();
   }
 }

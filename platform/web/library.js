@@ -1,6 +1,13 @@
 // The browser's side of platform/web/page.h: each function hands one call to the page's glue
 // (pre.js), which holds the canvases, the art, the sound and the listeners.
 mergeInto(LibraryManager.library, {
+  dressup_manifest_size: function () {
+    return Module.dressupManifest.length;
+  },
+  dressup_manifest_copy: function (into) {
+    HEAPU8.set(Module.dressupManifest, into);
+    Module.dressupManifest = null;
+  },
   dressup_log: function (text) {
     console.log(UTF8ToString(text));
   },

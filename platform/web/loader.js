@@ -228,8 +228,7 @@
       printErr: (text) => console.error(text),
       onAbort: (what) => window.dressupFault('The game stopped: ' + what),
     });
-    module.FS.mkdir('/assets');
-    module.FS.writeFile('/assets/manifest.cbor', await manifest);
+    module.dressupManifest = await manifest; // main takes it (dressup_manifest_copy)
     module.callMain([await arch]);
   }
 

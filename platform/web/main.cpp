@@ -1,13 +1,12 @@
 // The game in a web page: the page's device, the painter and the game, wired together. The page
-// (loader.js) has put the start-up file, the manifest with the ink table, into /assets before main
-// runs; main reads it and returns, the game is built and started on the page's next turns, and
-// the page's event loop plays it from then on.
+// (loader.js) has fetched the start-up file, the manifest with the ink table, before main runs;
+// main reads it and returns, the game is built and started on the page's next turns, and the
+// page's event loop plays it from then on.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,16 +26,14 @@
 
 namespace {
 
-constexpr const char* kAssets = "/assets";
 // A page has room for a few lines; the first faults say what is wrong.
 constexpr int kFaultsShown = 5;
 
-// In one read: taken a character at a time, the start-up file cost the launch a few milliseconds.
-std::vector<uint8_t> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  std::vector<uint8_t> bytes(in ? static_cast<size_t>(in.tellg()) : 0);
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+// Copied straight from the page's bytes: through a file, the launch also ran (and compiled) the
+// file system's and the streams' code.
+std::vector<uint8_t> manifest_bytes() {
+  std::vector<uint8_t> bytes(dressup_manifest_size());
+  dressup_manifest_copy(bytes.data());
   return bytes;
 }
 
@@ -190,8 +187,7 @@ int main(int argc, char** argv) {
   auto* s = new Starting{nullptr, std::nullopt, argc > 1 ? argv[1] : ""};
   start_step(s, [](Starting& s) {
     // The art files are fetched as they are needed, and each is checked once it is in.
-    s.doc.reset(new scene::CborDocument(
-        scene::cbor_manifest(read_file(std::string(kAssets) + "/manifest.cbor"), "manifest.cbor")));
+    s.doc.reset(new scene::CborDocument(scene::cbor_manifest(manifest_bytes(), "manifest.cbor")));
     s.catalog.emplace(scene::parse_manifest(*s.doc, "manifest.cbor"));
     platform::require_house_ads(*s.catalog);
     emscripten_async_call(build_game, &s, 0);

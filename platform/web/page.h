@@ -6,6 +6,11 @@
 #include <cstdint>
 
 extern "C" {
+/// The size in bytes of the manifest the page fetched for the start-up.
+size_t dressup_manifest_size();
+/// Copies the manifest's bytes into `into` (dressup_manifest_size() of them); the page lets its
+/// own go.
+void dressup_manifest_copy(uint8_t* into);
 /// Writes a line to the browser's console.
 void dressup_log(const char* text);
 /// Shows the one message of a fault on the page.
