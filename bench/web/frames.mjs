@@ -23,9 +23,12 @@
 // checks below say which). Frame gaps are the intervals of a requestAnimationFrame loop the script runs from the
 // press to the last frame the press caused; long tasks come from a PerformanceObserver.
 // Usage: node bench/web/frames.mjs [--runs N] [--only desktop-2x|phone|phone-4x|phone-4x-painters]
-//   [--alone] [build/web]
+//   [--alone] [--loop-after-release] [build/web]
 //   --alone paints on the page's own thread, as a browser without canvases in its workers does:
 //   on phone-4x, all the painting slowed four times on one core.
+//   --loop-after-release starts the frame loop (the frame gaps) in a task after each release
+//   instead of before the press: a loop running through the press makes Chromium hold the page's
+//   tasks, the painters' answers among them, until the frame after it has begun.
 //   (needs build/rel/bench/bench_render for the desktop's figure; without it that is skipped)
 //   TRACE=file.json traces one more shuffle a device and prints where the main thread's time
 //   went; SHOTS=folder keeps the frames of one shuffle as PNGs.
@@ -47,6 +50,9 @@ const option = (name, fallback) => take_option(args, name, fallback);
 const kRuns = Number(option('--runs', '1'));
 const kOnly = option('--only', null);
 const kAlone = args.includes('--alone') && args.splice(args.indexOf('--alone'), 1).length > 0;
+const kLoopAfterRelease =
+  args.includes('--loop-after-release') &&
+  args.splice(args.indexOf('--loop-after-release'), 1).length > 0;
 const site = path.resolve(args[0] || path.join(root, 'build/web'));
 const kDesktopBench = path.join(root, 'build/rel/bench/bench_render');
 
@@ -168,6 +174,16 @@ function probe() {
     'pointerup',
     (e) => {
       p.up = e.timeStamp;
+      // With --loop-after-release the frame loop starts in a task after the release's: an
+      // animation frame asked for while an input event is handled makes Chromium hold the page's
+      // tasks after it (the painters' answers among them) until that frame has begun, which a
+      // player's phone, with no loop running, does not do for a press that draws nothing.
+      if (p.loop_wanted) {
+        p.loop_wanted = false;
+        const c = new MessageChannel();
+        c.port1.onmessage = () => p.start();
+        c.port2.postMessage(0);
+      }
       // The frames drawn so far: the press's own (its button down) may come after the release's
       // time stamp, when both events wait in one task, so the release's frame is told by count.
       p.up_at = p.frames.length;
@@ -269,7 +285,7 @@ class Game {
 
   // One press, timed; the frames it caused and the main thread's gaps meanwhile.
   async press(point) {
-    await this.page.evaluate(() => {
+    await this.page.evaluate((late) => {
       const p = window.__probe;
       p.mark = p.frames.length;
       p.long_mark = p.long.length;
@@ -289,8 +305,12 @@ class Game {
       }
       p.ask_mark = p.asks?.length ?? 0;
       p.down = p.up = p.up_at = null;
-      p.start();
-    });
+      if (late) {
+        p.ticks = [];
+        p.running = false;
+        p.loop_wanted = true;
+      } else p.start();
+    }, kLoopAfterRelease);
     await this.page.waitForTimeout(50);
     await this.session.press(point);
     // A zoom's sharp figure may come long after its first frame (700 ms with SVG images): a press ends only
