@@ -3,7 +3,8 @@
 //   launch to the first logo frame from the offline cache (aim 150 ms),
 //   bytes a first visit downloads, compressed as a web server sends them (aim 6 MB in all,
 //   the game's wasm and JS 2 MB of that),
-//   the page's memory after visiting every category (aim 150 MB).
+//   the page's memory after visiting every category, and again zoomed in after three shuffles
+//   there (aim 150 MB each).
 // Usage: node bench/web/figures.mjs [build/web]
 import fs from 'node:fs';
 import path from 'node:path';
@@ -195,18 +196,33 @@ async function memory_after_every_category() {
     await page.screenshot({
       path: path.join(process.env.DRESSUP_SHOTS || '/tmp', 'after-every-category.png'),
     });
-    await cdp.send('HeapProfiler.collectGarbage');
-    const heap = await cdp.send('Runtime.getHeapUsage');
-    const pictures = await page.evaluate(() => window.__picture_bytes());
-    const wasm = await page.evaluate(() =>
-      window.__wasm_memory ? window.__wasm_memory.buffer.byteLength : 0
-    );
+    const held = async (when) => {
+      await cdp.send('HeapProfiler.collectGarbage');
+      const heap = await cdp.send('Runtime.getHeapUsage');
+      const pictures = await page.evaluate(() => window.__picture_bytes());
+      const wasm = await page.evaluate(() =>
+        window.__wasm_memory ? window.__wasm_memory.buffer.byteLength : 0
+      );
+      console.log(
+        `memory ${when}: ${mb(heap.usedSize + wasm + pictures)} (aim 150 MB): JS heap ` +
+          `${mb(heap.usedSize)}, wasm memory ${mb(wasm)}, decoded pictures ${mb(pictures)}`
+      );
+    };
+    await held(`after visiting all ${visited} categories`);
+    // Zoomed, the cache holds the zoomed figure's large rasters and, past its bound, the figure
+    // as it was before the zoom, for the way back.
+    await g.press(g.at([['half_body_btn', 2]]));
+    await page.waitForTimeout(1500);
+    const shuffle = g.at([
+      ['shuffle_btn_mc', 2],
+      ['shuffle_btn', 1],
+    ]);
+    for (let k = 0; k < 3; ++k) {
+      await g.press(shuffle);
+      await page.waitForTimeout(1500);
+    }
+    await held('zoomed in, after three shuffles there');
     const renderers = renderer_bytes(context.profile);
-    console.log(
-      `memory after visiting all ${visited} categories: ${mb(heap.usedSize + wasm + pictures)}` +
-        ` (aim 150 MB): JS heap ${mb(heap.usedSize)}, wasm memory ${mb(wasm)}, decoded pictures ` +
-        `${mb(pictures)}`
-    );
     console.log(
       `  the game's page process holds ${mb(Math.max(...renderers))} of its own in all (the ` +
         `parsed art and the browser's own besides); other page processes: ` +
