@@ -226,6 +226,7 @@ WebPainter::Source WebPainter::chosen(const render::DrawItem& item) {
 }
 
 WebPainter::Painted WebPainter::painted(const render::DrawItem& item) {
+  listed_.push_back({item.drawing->id, item.sx, item.sy});
   if (item.path == render::ColorPath::kSkip) return {};
   Source s = source(item);
   if (s.exact && run_from_) {
@@ -263,7 +264,21 @@ WebPainter::Painted WebPainter::painted(const render::DrawItem& item) {
            static_cast<int>(std::ceil(p.x1)) + mx, static_cast<int>(std::ceil(p.y1)) + my}};
 }
 
+void WebPainter::forget_replaced() {
+  if (way_back_.empty()) return;
+  std::unordered_set<std::string> gone;
+  for (const Listed& l : listed_before_) {
+    if (std::find(listed_.begin(), listed_.end(), l) != listed_.end()) continue;
+    // Listed still, at another scale: a zoom, whose way back is all of the figure, also what
+    // it no longer shows.
+    if (std::any_of(listed_.begin(), listed_.end(), [&](const Listed& n) { return n.id == l.id; })) return;
+    gone.insert(l.id);
+  }
+  std::erase_if(way_back_, [&](const render::RasterKey& k) { return gone.contains(k.id); });
+}
+
 void WebPainter::end_turn() {
+  forget_replaced();
   // Kept whatever the bound, lest the cache drop what it waits for to make room for what it
   // keeps: the screen's rasters, those still being made, then the way back.
   for (const render::RasterKey& key : on_screen_) cache_.find(key);
@@ -277,6 +292,8 @@ bool WebPainter::begin(int target, int width, int height) {
   if (target == 0) {
     std::swap(shown_before_, on_screen_);
     on_screen_.clear();
+    std::swap(listed_before_, listed_);
+    listed_.clear();
     was_sharp_ = !stretching_;
     stretching_ = false;
     run_from_.reset();

@@ -140,6 +140,17 @@ class WebPainter : public render::InkSource {
   // all of it again.
   std::vector<render::RasterKey> on_screen_, shown_before_;
   std::unordered_set<render::RasterKey, render::RasterKeyHash> way_back_;
+  // The drawings the screen lists and the scales it wants them at, and the same of the one
+  // before it: a screen that lists the same drawings at the same scales, less some, was not
+  // zoomed, and the drawings it no longer lists were replaced (a shuffle while zoomed), so the
+  // way back has no use for them.
+  struct Listed {
+    std::string id;
+    double sx, sy;
+    bool operator==(const Listed&) const = default;
+  };
+  std::vector<Listed> listed_, listed_before_;
+  void forget_replaced();
   bool stretching_ = false;  // the screen being painted has stand-ins
   bool was_sharp_ = true;    // the one before it had none
   std::function<void()> on_ready_;

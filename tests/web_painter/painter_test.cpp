@@ -77,7 +77,8 @@ const char* kGame = R"({
     "p0": {"file": "art/figure.svg"}, "p1": {"file": "art/figure.svg"}, "p2": {"file": "art/figure.svg"},
     "p3": {"file": "art/figure.svg"}, "p4": {"file": "art/figure.svg"}, "p5": {"file": "art/figure.svg"},
     "p6": {"file": "art/figure.svg"}, "p7": {"file": "art/figure.svg"}, "p8": {"file": "art/figure.svg"},
-    "p9": {"file": "art/figure.svg"}, "pressed": {"file": "art/buttons.svg"}, "ad": {"file": "art/ad.svg"}
+    "p9": {"file": "art/figure.svg"}, "pressed": {"file": "art/buttons.svg"}, "ad": {"file": "art/ad.svg"},
+    "q0": {"file": "art/other.svg"}, "q1": {"file": "art/other.svg"}, "q2": {"file": "art/other.svg"}
   },
   "classes": {
     "root": {"frames": 1, "items": [
@@ -85,14 +86,15 @@ const char* kGame = R"({
       {"name": "p3", "drawing": "p3"}, {"name": "p4", "drawing": "p4"}, {"name": "p5", "drawing": "p5"},
       {"name": "p6", "drawing": "p6"}, {"name": "p7", "drawing": "p7"}, {"name": "p8", "drawing": "p8"},
       {"name": "p9", "drawing": "p9"}, {"name": "pressed", "drawing": "pressed", "x": 400, "y": 400},
-      {"name": "ad", "drawing": "ad"}
+      {"name": "ad", "drawing": "ad"},
+      {"name": "q0", "drawing": "q0"}, {"name": "q1", "drawing": "q1"}, {"name": "q2", "drawing": "q2"}
     ]}
   }
 })";
 const char* kInks = R"({"p0": [0, 0, 100, 100], "p1": [0, 0, 100, 100], "p2": [0, 0, 100, 100],
   "p3": [0, 0, 100, 100], "p4": [0, 0, 100, 100], "p5": [0, 0, 100, 100], "p6": [0, 0, 100, 100],
   "p7": [0, 0, 100, 100], "p8": [0, 0, 100, 100], "p9": [0, 0, 100, 100], "pressed": [0, 0, 40, 40],
-  "ad": [0, 0, 100, 20]})";
+  "ad": [0, 0, 100, 20], "q0": [0, 0, 100, 100], "q1": [0, 0, 100, 100], "q2": [0, 0, 100, 100]})";
 // The ink table as the start-up file holds it.
 const scene::CborDocument kInkTable(nlohmann::json::to_cbor(nlohmann::json::parse(kInks)));
 
@@ -113,14 +115,15 @@ struct PainterCache : ::testing::Test {
     s->start();
     s->root().at("pressed").set_visible(false);
     s->root().at("ad").set_visible(false);  // not in the game's list, walked apart
+    for (const char* part : {"q0", "q1", "q2"}) s->root().at(part).set_visible(false);  // another outfit's
   }
   void TearDown() override { page = nullptr; }
 
-  void plan(render::InkSource& ink) {
+  void plan(render::InkSource& ink, double zoom = kZoomed) {
     screen.clear();
     ads.clear();
-    render::walk(s->root(), {kZoomed, 0, 0}, kScreen, kScreen, nullptr, ink, screen);
-    render::walk(s->root().at("ad"), {kZoomed, 0, 0}, kScreen, kScreen, nullptr, ink, ads);
+    render::walk(s->root(), {zoom, 0, 0}, kScreen, kScreen, nullptr, ink, screen);
+    render::walk(s->root().at("ad"), {zoom, 0, 0}, kScreen, kScreen, nullptr, ink, ads);
   }
 
   // A turn as the page's device takes it while a new screen waits: both of its lists asked for,
@@ -206,6 +209,47 @@ TEST_F(PainterCache, APictureComesAndTheScreenDrawsAgainWhenTheScreenNearlyFills
   turn(painter, picture, screen_waits);
   EXPECT_EQ(screens_drawn, 3);
   EXPECT_LE(painter.cache_bytes(), on_screen + in_picture / 2);
+}
+
+// A zoom keeps the figure as it was for the way back past the bound; parts replaced while
+// zoomed (a shuffle there) are never drawn again, and the cache must not keep them.
+TEST_F(PainterCache, PartsReplacedWhileZoomedLeaveTheWayBack) {
+  // Room for the zoomed figure and most, not all, of the figure unzoomed.
+  const auto [zoomed, unzoomed] = sizes();
+  const size_t bound = zoomed + unzoomed * 17 / 20;
+  platform::web::WebPainter painter(cat, kInkTable.root(), bound);
+  platform::web::WebPicture picture(painter);
+  // A screen with the ad over it: at once when their rasters or stand-ins for them are at hand,
+  // as the device paints.
+  auto show = [&](double zoom) {
+    plan(painter, zoom);
+    for (int n = 0; n < 400; ++n) {
+      painter.ready(screen);
+      painter.ready(ads);
+      if (painter.presentable(screen) && painter.presentable(ads)) {
+        painter.begin(0, kScreen, kScreen);
+        for (const auto* list : {&screen, &ads})
+          for (const auto& item : *list) static_cast<void>(painter.painted(item));
+        painter.paint(0, screen, 0, 0);
+        painter.paint(0, ads, 0, 0);
+      }
+      painter.end_turn();
+      if (fake.making.empty() && painter.ready(screen) && painter.ready(ads)) return;
+      painter.raster_done(fake.making.front(), true);
+      fake.making.pop_front();
+    }
+    FAIL() << "the screen never came sharp";
+  };
+  show(1);
+  show(kZoomed);  // the unzoomed figure stretched first: the way back
+  for (int i = 0; i < 10; ++i) s->root().at("p" + std::to_string(i)).set_visible(i >= 3);
+  for (const char* part : {"q0", "q1", "q2"}) s->root().at(part).set_visible(true);
+  show(kZoomed);
+  EXPECT_LE(painter.cache_bytes(), bound);
+  // The parts kept zoom back sharp at once.
+  plan(painter, 1);
+  for (size_t i = 0; i < screen.size(); ++i)
+    if (screen[i].drawing->id[0] == 'p') EXPECT_TRUE(painter.ready({screen[i]})) << screen[i].drawing->id;
 }
 
 }  // namespace
