@@ -226,7 +226,7 @@ WebPainter::Source WebPainter::chosen(const render::DrawItem& item) {
 }
 
 WebPainter::Painted WebPainter::painted(const render::DrawItem& item) {
-  listed_.push_back({item.drawing->id, item.sx, item.sy});
+  listed_.push_back({item.drawing, item.sx, item.sy});
   if (item.path == render::ColorPath::kSkip) return {};
   Source s = source(item);
   if (s.exact && run_from_) {
@@ -265,14 +265,18 @@ WebPainter::Painted WebPainter::painted(const render::DrawItem& item) {
 }
 
 void WebPainter::forget_replaced() {
+  // Once for each screen listed: until the next, the same two lists would say the same again.
+  if (!listed_anew_) return;
+  listed_anew_ = false;
   if (way_back_.empty()) return;
-  std::unordered_set<std::string> gone;
+  std::unordered_set<std::string_view> gone;
   for (const Listed& l : listed_before_) {
     if (std::find(listed_.begin(), listed_.end(), l) != listed_.end()) continue;
     // Listed still, at another scale: a zoom, whose way back is all of the figure, also what
     // it no longer shows.
-    if (std::any_of(listed_.begin(), listed_.end(), [&](const Listed& n) { return n.id == l.id; })) return;
-    gone.insert(l.id);
+    if (std::any_of(listed_.begin(), listed_.end(), [&](const Listed& n) { return n.drawing == l.drawing; }))
+      return;
+    gone.insert(l.drawing->id);
   }
   std::erase_if(way_back_, [&](const render::RasterKey& k) { return gone.contains(k.id); });
 }
@@ -294,6 +298,7 @@ bool WebPainter::begin(int target, int width, int height) {
     on_screen_.clear();
     std::swap(listed_before_, listed_);
     listed_.clear();
+    listed_anew_ = true;
     was_sharp_ = !stretching_;
     stretching_ = false;
     run_from_.reset();

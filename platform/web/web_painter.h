@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -145,11 +146,12 @@ class WebPainter : public render::InkSource {
   // zoomed, and the drawings it no longer lists were replaced (a shuffle while zoomed), so the
   // way back has no use for them.
   struct Listed {
-    std::string id;
+    const scene::Drawing* drawing;  // the catalog's, one for each id
     double sx, sy;
     bool operator==(const Listed&) const = default;
   };
   std::vector<Listed> listed_, listed_before_;
+  bool listed_anew_ = false;  // a screen has been listed since forget_replaced() last looked
   void forget_replaced();
   bool stretching_ = false;  // the screen being painted has stand-ins
   bool was_sharp_ = true;    // the one before it had none
