@@ -403,16 +403,13 @@ var dressupPage = {
   runs: 0, // of the frame being drawn
   runBegin(w, h) {
     let s = this.scratches[this.runs];
-    if (!s || s.width < w || s.height < h) {
+    if (!s || s.width < w || s.height < h)
       s = this.scratches[this.runs] = this.canvasOf(
         Math.max(w, s ? s.width : 0),
         Math.max(h, s ? s.height : 0)
       );
-      this.targets.set(-1, s.getContext('2d'));
-    } else {
-      this.targets.set(-1, s.getContext('2d'));
-      this.targets.get(-1).clearRect(0, 0, w, h);
-    }
+    else s.getContext('2d').clearRect(0, 0, w, h);
+    this.targets.set(-1, s.getContext('2d'));
     this.run = [w, h, s];
     this.runs++;
   },
