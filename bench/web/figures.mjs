@@ -14,7 +14,7 @@ import { kDevices, new_page, open_profile } from '../../tests/web/browser.mjs';
 import { category_pages, first_visit, Session } from '../../tests/web/game.mjs';
 import { Layout } from '../../tests/web/layout.mjs';
 import { serve } from '../../tests/web/server.mjs';
-import { offline_launches } from './offline.mjs';
+import { median, offline_launches } from './offline.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const dir = path.resolve(process.argv[2] || path.join(here, '../../build/web'));
@@ -78,11 +78,6 @@ function watch_memory() {
     );
     return result;
   };
-}
-
-function median(xs) {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.floor(s.length / 2)];
 }
 
 // Memory of this profile's page processes (renderers) that no other process shares, in bytes.

@@ -8,7 +8,7 @@
 import os from 'node:os';
 import path from 'node:path';
 import { kDevices } from '../../tests/web/browser.mjs';
-import { installed_app } from './offline.mjs';
+import { installed_app, median } from './offline.mjs';
 import { take_option } from './options.mjs';
 
 const args = process.argv.slice(2);
@@ -19,12 +19,6 @@ if (!dirs.length) {
   console.error('usage: node bench/web/launches.mjs BUILD... [--runs N] [--cold]');
   process.exit(2);
 }
-
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = s.length >> 1;
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
-};
 
 const apps = [];
 try {

@@ -54,3 +54,10 @@ export async function offline_launches(dir, device, count, launch, options = {})
     await app.close();
   }
 }
+
+/// The middle of the launches' times (of an even count, the mean of the two in the middle).
+export function median(xs) {
+  const s = [...xs].sort((a, b) => a - b);
+  const m = s.length >> 1;
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+}
