@@ -21,14 +21,15 @@
 // and to the last frame it caused: a shuffle's first frame is the new outfit, a zoom's release's
 // frame its figure stretched from the rasters at hand, the sharp figure coming with the last (the
 // checks below say which). Frame gaps are the intervals of a requestAnimationFrame loop the script runs from the
-// press to the last frame the press caused; long tasks come from a PerformanceObserver.
+// release to the last frame the press caused; long tasks come from a PerformanceObserver.
 // Usage: node bench/web/frames.mjs [--runs N] [--only desktop-2x|phone|phone-4x|phone-4x-painters]
-//   [--alone] [--loop-after-release] [build/web]
+//   [--alone] [--loop-at-press] [build/web]
 //   --alone paints on the page's own thread, as a browser without canvases in its workers does:
 //   on phone-4x, all the painting slowed four times on one core.
-//   --loop-after-release starts the frame loop (the frame gaps) in a task after each release
-//   instead of before the press: a loop running through the press makes Chromium hold the page's
-//   tasks, the painters' answers among them, until the frame after it has begun.
+//   The frame loop (the frame gaps) starts in a task after each release: a loop running through
+//   the press makes Chromium hold the page's tasks, the painters' answers among them, until the
+//   frame after it has begun, which a player's page, with no loop of its own, is spared.
+//   --loop-at-press starts it before the press instead, as the figures before 1 January 2027 did.
 //   (needs build/rel/bench/bench_render for the desktop's figure; without it that is skipped)
 //   TRACE=file.json traces one more shuffle a device and prints where the main thread's time
 //   went; SHOTS=folder keeps the frames of one shuffle as PNGs.
@@ -50,9 +51,9 @@ const option = (name, fallback) => take_option(args, name, fallback);
 const kRuns = Number(option('--runs', '1'));
 const kOnly = option('--only', null);
 const kAlone = args.includes('--alone') && args.splice(args.indexOf('--alone'), 1).length > 0;
-const kLoopAfterRelease =
-  args.includes('--loop-after-release') &&
-  args.splice(args.indexOf('--loop-after-release'), 1).length > 0;
+const kLoopAfterRelease = !(
+  args.includes('--loop-at-press') && args.splice(args.indexOf('--loop-at-press'), 1).length > 0
+);
 const site = path.resolve(args[0] || path.join(root, 'build/web'));
 const kDesktopBench = path.join(root, 'build/rel/bench/bench_render');
 
@@ -174,7 +175,7 @@ function probe() {
     'pointerup',
     (e) => {
       p.up = e.timeStamp;
-      // With --loop-after-release the frame loop starts in a task after the release's: an
+      // The frame loop starts in a task after the release's (unless --loop-at-press): an
       // animation frame asked for while an input event is handled makes Chromium hold the page's
       // tasks after it (the painters' answers among them) until that frame has begun, which a
       // player's phone, with no loop running, does not do for a press that draws nothing.
@@ -210,15 +211,25 @@ const median = (xs) => (xs.length ? sorted(xs)[Math.floor((xs.length - 1) / 2)] 
 const worst = (xs) => (xs.length ? Math.max(...xs) : NaN);
 const ms = (v) => (Number.isFinite(v) ? v.toFixed(1) : '-');
 
-// The desktop's headless session at 1080x1920: its shuffle counters.
+// The desktop's headless session at 1080x1920: its shuffle counters, the median of three
+// sessions, as one session's median moved by a third between runs of a loaded machine.
 function desktop_shuffle() {
   if (!fs.existsSync(kDesktopBench)) return null;
   const out = execFileSync(
     kDesktopBench,
-    ['--benchmark_filter=BM_Session/2/', '--benchmark_format=json'],
+    [
+      '--benchmark_filter=BM_Session/2/',
+      '--benchmark_format=json',
+      '--benchmark_repetitions=3',
+      '--benchmark_report_aggregates_only=true',
+    ],
     { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }
   );
-  const b = JSON.parse(out).benchmarks[0];
+  // The spread's aggregates of a counter that is the same in every session come out as NaN,
+  // which JSON has no word for.
+  const b = JSON.parse(out.replace(/\bNaN\b/g, 'null')).benchmarks.find(
+    (r) => r.aggregate_name === 'median'
+  );
   return { first: b.shuffle_first, median: b.shuffle_med, worst: b.shuffle_worst };
 }
 
