@@ -77,8 +77,8 @@ EMSCRIPTEN_KEEPALIVE void web_turn() {
 }
 
 /// The pointer on the canvas (see WebDevice::pointer).
-EMSCRIPTEN_KEEPALIVE void web_pointer(int kind, double x, double y, int at_next_frame) {
-  if (the_game) the_game->device.pointer(kind, x, y, at_next_frame != 0);
+EMSCRIPTEN_KEEPALIVE void web_pointer(int kind, double x, double y, int input_waits) {
+  if (the_game) the_game->device.pointer(kind, x, y, input_waits != 0);
 }
 
 /// The canvas's size in device pixels.

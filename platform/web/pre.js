@@ -103,7 +103,7 @@ var dressupPage = {
       Module._web_pointer(3, 0, 0, 0);
     };
     // More input already waits (a tap's release queued with its down): the frame is drawn with
-    // it, or at the next animation frame, the one this frame would have been shown in anyway.
+    // it, or in a task after it, and shown at the same animation frame as it would have been.
     const scheduling = navigator.scheduling;
     const waiting = () =>
       scheduling && scheduling.isInputPending && scheduling.isInputPending() ? 1 : 0;

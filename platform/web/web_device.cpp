@@ -341,7 +341,7 @@ void WebDevice::turn() {
 
 // ---- Input ----
 
-void WebDevice::pointer(int kind, double x, double y, bool at_next_frame) {
+void WebDevice::pointer(int kind, double x, double y, bool input_waits) {
   Impl& m = *impl_;
   if (m.failed || m.lifecycle.quit() || !m.game) return;
   try {
@@ -372,8 +372,8 @@ void WebDevice::pointer(int kind, double x, double y, bool at_next_frame) {
   // tap's release, its down frame held back by the figure's rasters, would otherwise show the
   // figure as it was once those come, and only then its own).
   m.held_back.reset();
-  if (at_next_frame)
-    m.schedule();
+  if (input_waits)
+    dressup_wake(0);
   else
     turn();
 }

@@ -38,10 +38,11 @@ class WebDevice {
   /// One turn of the loop: due work, a tick when one is due, the frame if anything changed.
   void turn();
   /// The pointer: kind 0 moved (hover), 1 down, 2 up, 3 cancelled; at canvas device pixels.
-  /// With at_next_frame the screen is drawn at the page's next animation frame or the next
-  /// turn before it, not at once: more input waits behind this (a tap's release handled in
-  /// the same task as its down), and a frame drawn now would never be seen.
-  void pointer(int kind, double x, double y, bool at_next_frame = false);
+  /// With input_waits (more input waits behind this: a tap's release handled in the same task
+  /// as its down) the screen is drawn in a turn of its own after this task, not at once: a
+  /// frame drawn now would never be seen, and an animation frame asked for now would make the
+  /// browser hold the painters' answers to the input behind it until that frame.
+  void pointer(int kind, double x, double y, bool input_waits = false);
   /// The canvas now measures width x height device pixels.
   void resize(int width, int height);
   void set_visible(bool visible);
