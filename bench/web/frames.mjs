@@ -596,6 +596,7 @@ function moment(presses) {
     rasters: median(presses.map((p) => p.rasters)),
     painting: median(presses.map((p) => p.painting)),
     painting_worst: worst(presses.map((p) => p.painting)),
+    first_ways: presses.length ? raster_ways(presses[0].ways ?? [], presses[0].asked ?? []) : null,
     ways: (() => {
       const each = presses.map((p) => raster_ways(p.ways ?? [], p.asked ?? [])).filter(Boolean);
       if (!each.length) return null;
@@ -629,15 +630,15 @@ function print_moment(title, m, aim, settled_aim) {
     `    painters: ${m.rasters} rasters a press (median), their painting in all median` +
       ` ${ms(m.painting)}, worst ${ms(m.painting_worst)} ms`
   );
-  const w = m.ways;
-  if (w)
-    console.log(
-      `    painters' steps (medians over the presses, ms): ${w.rasters} rasters, ${w.mpx.toFixed(2)} Mpx;` +
-        ` reading ${ms(w.read)}, fills ${ms(w.fills)}, bitmaps ${ms(w.bitmap)}, answers' way back` +
-        ` ${ms(w.back)}, waiting in a painter ${ms(w.waited)}; asked for from ${ms(w.asked_first)}` +
-        ` to ${ms(w.asked_last)}, first handed on ${ms(w.handed)} after the pointerdown, makespan ${ms(w.makespan)}, busiest painter ${ms(w.busiest)}, all ${ms(w.all)};` +
-        ` largest raster ${ms(w.largest)} (${w.largest_mpx.toFixed(2)} Mpx)`
-    );
+  const steps = (w) =>
+    `${w.rasters} rasters, ${w.mpx.toFixed(2)} Mpx;` +
+    ` reading ${ms(w.read)}, fills ${ms(w.fills)}, bitmaps ${ms(w.bitmap)}, answers' way back` +
+    ` ${ms(w.back)}, waiting in a painter ${ms(w.waited)}; asked for from ${ms(w.asked_first)}` +
+    ` to ${ms(w.asked_last)}, first handed on ${ms(w.handed)} after the pointerdown, makespan ${ms(w.makespan)}, busiest painter ${ms(w.busiest)}, all ${ms(w.all)};` +
+    ` largest raster ${ms(w.largest)} (${w.largest_mpx.toFixed(2)} Mpx)`;
+  if (m.ways) console.log(`    painters' steps (medians over the presses, ms): ${steps(m.ways)}`);
+  // The first press of a kind is often its slowest (a shuffle from the outfit the game starts in).
+  if (m.first_ways) console.log(`    the first press's: ${steps(m.first_ways)}`);
 }
 
 async function main() {
