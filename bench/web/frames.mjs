@@ -9,8 +9,8 @@
 //   phone-4x: the same phone with Chromium's CPU slowed four times (as a phone's CPU is slower
 //     than this machine's): a shuffle's new outfit (aim 150 ms), a zoom's sharp figure (aim 300 ms).
 //     Chromium slows only the page's own thread so: its workers, which paint the rasters, it
-//     refuses to slow ("Operation is only supported for pages, not workers"), so these figures
-//     leave out what a phone's slower cores cost the painting;
+//     refuses to slow ("Operation is only supported for pages, not workers"), though their
+//     fills come out 2.5 to 6 times slower a pixel with the page slowed (their reading and bitmaps do not);
 //   phone-4x-painters: the same, and the painters slowed four times too: each spins after its
 //     work (reading lists, painting a raster) for three times what the work took
 //     (painter.js's dressupPainterSlowdown), as slower cores would take four times as long.
