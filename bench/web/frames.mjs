@@ -42,7 +42,7 @@ import { kDevices as kTestDevices, launch, open_page } from '../../tests/web/bro
 import { category_pages, Session } from '../../tests/web/game.mjs';
 import { Layout } from '../../tests/web/layout.mjs';
 import { serve } from '../../tests/web/server.mjs';
-import { take_option } from './options.mjs';
+import { take_flag, take_option } from './options.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -50,10 +50,8 @@ const args = process.argv.slice(2);
 const option = (name, fallback) => take_option(args, name, fallback);
 const kRuns = Number(option('--runs', '1'));
 const kOnly = option('--only', null);
-const kAlone = args.includes('--alone') && args.splice(args.indexOf('--alone'), 1).length > 0;
-const kLoopAfterRelease = !(
-  args.includes('--loop-at-press') && args.splice(args.indexOf('--loop-at-press'), 1).length > 0
-);
+const kAlone = take_flag(args, '--alone');
+const kLoopAtPress = take_flag(args, '--loop-at-press');
 const site = path.resolve(args[0] || path.join(root, 'build/web'));
 const kDesktopBench = path.join(root, 'build/rel/bench/bench_render');
 
@@ -321,7 +319,7 @@ class Game {
         p.running = false;
         p.loop_wanted = true;
       } else p.start();
-    }, kLoopAfterRelease);
+    }, !kLoopAtPress);
     await this.page.waitForTimeout(50);
     await this.session.press(point);
     // A zoom's sharp figure may come long after its first frame (700 ms with SVG images): a press ends only

@@ -9,12 +9,12 @@ import os from 'node:os';
 import path from 'node:path';
 import { kDevices } from '../../tests/web/browser.mjs';
 import { installed_app, median } from './offline.mjs';
-import { take_option } from './options.mjs';
+import { take_flag, take_option } from './options.mjs';
 
 const args = process.argv.slice(2);
 const runs = Number(take_option(args, '--runs', 15));
-const cold = args.includes('--cold');
-const dirs = args.filter((a) => a !== '--cold').map((d) => path.resolve(d));
+const cold = take_flag(args, '--cold');
+const dirs = args.map((d) => path.resolve(d));
 if (!dirs.length) {
   console.error('usage: node bench/web/launches.mjs BUILD... [--runs N] [--cold]');
   process.exit(2);
